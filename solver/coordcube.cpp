@@ -1,0 +1,265 @@
+#include "coordcube.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "table_cache.h"
+
+int16_t twistMove[TWIST_COUNT][MOVE_COUNT];
+int16_t flipMove[FLIP_COUNT][MOVE_COUNT];
+int16_t FRtoBR_Move[FRtoBR_COUNT][MOVE_COUNT];
+int16_t URFtoDLF_Move[URFtoDLF_COUNT][MOVE_COUNT];
+int16_t URtoDF_Move[URtoDF_COUNT][MOVE_COUNT];
+int16_t URtoUL_Move[URtoUL_COUNT][MOVE_COUNT];
+int16_t UBtoDF_Move[UBtoDF_COUNT][MOVE_COUNT];
+int16_t MergeURtoULandUBtoDF[MERGE_COUNT][MERGE_COUNT];
+
+// clang-format off
+const int16_t parityMove[PARITY_COUNT][MOVE_COUNT] = {
+  {1, 0, 1, 1, 0, 1, 1, 0, 1, 1, 0, 1, 1, 0, 1, 1, 0, 1},
+  {0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0},
+};
+// clang-format on
+
+uint8_t Slice_URFtoDLF_Parity_Prun[SLICE_URFtoDLF_PARITY_PRUN_COUNT / 2];
+uint8_t Slice_URtoDF_Parity_Prun[SLICE_URtoDF_PARITY_PRUN_COUNT / 2];
+uint8_t Slice_Twist_Prun[SLICE_TWIST_PRUN_COUNT / 2 + 1];
+uint8_t Slice_Flip_Prun[SLICE_FLIP_PRUN_COUNT / 2];
+
+std::atomic<int> PRUNING_INITED{0};
+
+namespace {
+
+std::atomic<FILE*> progressStream{stdout};
+
+constexpr int kPhase2Moves[] = {0, 1, 2, 4, 7, 9, 10, 11, 13, 16};
+constexpr int kAllMoves[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17};
+
+// Fills one move table: set each value on one working cube, turn every face four times (the
+// fourth turn restores the cube) and read the coordinate after the first three.
+template <typename Set, typename Get>
+void fillMoveTable(int16_t (*table)[MOVE_COUNT], int rows, bool corners, Set set, Get get) {
+  const CubieCube* moves = get_moveCube();
+  CubieCube cube{};
+  CubieCube* solved = get_cubiecube();
+  cube = *solved;
+  free(solved);
+  for (int x = 0; x < rows; ++x) {
+    set(&cube, x);
+    for (int face = 0; face < 6; ++face) {
+      for (int j = 0; j < 4; ++j) {
+        if (corners) {
+          cornerMultiply(&cube, &moves[face]);
+        } else {
+          edgeMultiply(&cube, &moves[face]);
+        }
+        if (j < 3) table[x][3 * face + j] = static_cast<int16_t>(get(&cube));
+      }
+    }
+  }
+}
+
+void fillMergeTable() {
+  for (int a = 0; a < MERGE_COUNT; ++a)
+    for (int b = 0; b < MERGE_COUNT; ++b)
+      MergeURtoULandUBtoDF[a][b] = static_cast<int16_t>(
+          getURtoDF_standalone(static_cast<int16_t>(a), static_cast<int16_t>(b)));
+}
+
+// Breadth-first fill of a pruning table from entry 0. Distances are gathered one byte per
+// entry and packed at the end. Early depths expand the entries of the current depth; once most
+// entries are reached it is cheaper to look from each unreached entry for a neighbour at the
+// current depth (every move set here holds each move's inverse, so both give the same
+// distances).
+template <typename Successor>
+void fillPruningTable(uint8_t* packed, int count, const int* moves, int moveCount,
+                      Successor successor) {
+  std::vector<uint8_t> dist(static_cast<size_t>(count), 0xFF);
+  dist[0] = 0;
+  int done = 1;
+  for (uint8_t depth = 0; done < count; ++depth) {
+    const auto next = static_cast<uint8_t>(depth + 1);
+    if (done < count / 3) {
+      for (int i = 0; i < count; ++i) {
+        if (dist[i] != depth) continue;
+        for (int k = 0; k < moveCount; ++k) {
+          const int j = successor(i, moves[k]);
+          if (dist[j] == 0xFF) {
+            dist[j] = next;
+            ++done;
+          }
+        }
+      }
+    } else {
+      for (int i = 0; i < count; ++i) {
+        if (dist[i] != 0xFF) continue;
+        for (int k = 0; k < moveCount; ++k) {
+          if (dist[successor(i, moves[k])] == depth) {
+            dist[i] = next;
+            ++done;
+            break;
+          }
+        }
+      }
+    }
+  }
+  // Unused high nibble of an odd-sized table's last byte stays 15.
+  memset(packed, 0xFF, static_cast<size_t>(count + 1) / 2);
+  for (int i = 0; i < count; ++i) setPruning(packed, i, dist[i]);
+}
+
+// The slice coordinate (FRtoBR / 24) after each move.
+std::vector<int16_t> sliceMoveTable() {
+  std::vector<int16_t> table(SLICE_COUNT * MOVE_COUNT);
+  for (int s = 0; s < SLICE_COUNT; ++s)
+    for (int m = 0; m < MOVE_COUNT; ++m)
+      table[s * MOVE_COUNT + m] = static_cast<int16_t>(FRtoBR_Move[24 * s][m] / 24);
+  return table;
+}
+
+template <typename XMove>
+void fillPhase2Pruning(uint8_t* packed, XMove xMove) {
+  fillPruningTable(packed, SLICE_URFtoDLF_PARITY_PRUN_COUNT, kPhase2Moves, 10, [&](int i, int m) {
+    const int parity = i % 2;
+    const int frToBr = (i / 2) % 24;
+    const int x = i / 48;
+    return 2 * (24 * xMove[x][m] + FRtoBR_Move[frToBr][m]) + parityMove[parity][m];
+  });
+}
+
+template <typename TMove>
+void fillPhase1Pruning(uint8_t* packed, int count, TMove tMove) {
+  const std::vector<int16_t> sliceMove = sliceMoveTable();
+  fillPruningTable(packed, count, kAllMoves, 18, [&](int i, int m) {
+    const int slice = i % SLICE_COUNT;
+    const int t = i / SLICE_COUNT;
+    return SLICE_COUNT * tMove[t][m] + sliceMove[slice * MOVE_COUNT + m];
+  });
+}
+
+struct Table {
+  const char* name;
+  void* data;
+  int32_t size;
+  bool isPruning;  // needs the move tables
+  void (*fill)();
+};
+
+// The twelve tables in the order they are loaded; each is computed only when its file is not
+// usable.
+const Table kTables[] = {
+    {"twistMove", twistMove, sizeof twistMove, false,
+     [] { fillMoveTable(twistMove, TWIST_COUNT, true, [](CubieCube* c, int x) { setTwist(c, static_cast<int16_t>(x)); }, getTwist); }},
+    {"flipMove", flipMove, sizeof flipMove, false,
+     [] { fillMoveTable(flipMove, FLIP_COUNT, false, [](CubieCube* c, int x) { setFlip(c, static_cast<int16_t>(x)); }, getFlip); }},
+    {"FRtoBR_Move", FRtoBR_Move, sizeof FRtoBR_Move, false,
+     [] { fillMoveTable(FRtoBR_Move, FRtoBR_COUNT, false, [](CubieCube* c, int x) { setFRtoBR(c, static_cast<int16_t>(x)); }, getFRtoBR); }},
+    {"URFtoDLF_Move", URFtoDLF_Move, sizeof URFtoDLF_Move, false,
+     [] { fillMoveTable(URFtoDLF_Move, URFtoDLF_COUNT, true, [](CubieCube* c, int x) { setURFtoDLF(c, static_cast<int16_t>(x)); }, getURFtoDLF); }},
+    {"URtoDF_Move", URtoDF_Move, sizeof URtoDF_Move, false,
+     [] { fillMoveTable(URtoDF_Move, URtoDF_COUNT, false, setURtoDF, getURtoDF); }},
+    {"URtoUL_Move", URtoUL_Move, sizeof URtoUL_Move, false,
+     [] { fillMoveTable(URtoUL_Move, URtoUL_COUNT, false, [](CubieCube* c, int x) { setURtoUL(c, static_cast<int16_t>(x)); }, getURtoUL); }},
+    {"UBtoDF_Move", UBtoDF_Move, sizeof UBtoDF_Move, false,
+     [] { fillMoveTable(UBtoDF_Move, UBtoDF_COUNT, false, [](CubieCube* c, int x) { setUBtoDF(c, static_cast<int16_t>(x)); }, getUBtoDF); }},
+    {"MergeURtoULandUBtoDF", MergeURtoULandUBtoDF, sizeof MergeURtoULandUBtoDF, false, fillMergeTable},
+    {"Slice_URFtoDLF_Parity_Prun", Slice_URFtoDLF_Parity_Prun, sizeof Slice_URFtoDLF_Parity_Prun, true,
+     [] { fillPhase2Pruning(Slice_URFtoDLF_Parity_Prun, URFtoDLF_Move); }},
+    {"Slice_URtoDF_Parity_Prun", Slice_URtoDF_Parity_Prun, sizeof Slice_URtoDF_Parity_Prun, true,
+     [] { fillPhase2Pruning(Slice_URtoDF_Parity_Prun, URtoDF_Move); }},
+    {"Slice_Twist_Prun", Slice_Twist_Prun, sizeof Slice_Twist_Prun, true,
+     [] { fillPhase1Pruning(Slice_Twist_Prun, SLICE_TWIST_PRUN_COUNT, twistMove); }},
+    {"Slice_Flip_Prun", Slice_Flip_Prun, sizeof Slice_Flip_Prun, true,
+     [] { fillPhase1Pruning(Slice_Flip_Prun, SLICE_FLIP_PRUN_COUNT, flipMove); }},
+};
+
+constexpr const char* kCornerPruningName = "Slice_URFtoDLF_Parity_Prun";
+
+void progress(const char* line) {
+  if (FILE* out = progressStream.load()) {
+    fputs(line, out);
+    fflush(out);
+  }
+}
+
+// Computes and saves the given tables, spread over the machine's cores (at most two workers:
+// the tables are few and large).
+void computeTables(const std::vector<const Table*>& tables, const char* table_dir) {
+  std::atomic<size_t> next{0};
+  auto worker = [&] {
+    for (size_t k; (k = next.fetch_add(1)) < tables.size();) {
+      const Table& t = *tables[k];
+      const bool corner = strcmp(t.name, kCornerPruningName) == 0;
+      if (corner) progress("1\n");
+      t.fill();
+      if (corner) progress("2\n");
+      dump_to_file(t.data, t.size, t.name, table_dir);
+      if (corner) progress("3\n");
+    }
+  };
+  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  const size_t helpers = std::min<size_t>(std::min(cores, 2u) - 1, tables.size() ? tables.size() - 1 : 0);
+  std::vector<std::thread> threads;
+  for (size_t h = 0; h < helpers; ++h) threads.emplace_back(worker);
+  worker();
+  for (auto& t : threads) t.join();
+}
+
+std::mutex initMutex;
+
+}  // namespace
+
+void set_table_progress_stream(FILE* stream) { progressStream.store(stream); }
+
+void setPruning(uint8_t* table, int32_t index, uint8_t value) {
+  if (index & 1) {
+    table[index / 2] &= static_cast<uint8_t>((value << 4) | 0x0F);
+  } else {
+    table[index / 2] &= static_cast<uint8_t>(value | 0xF0);
+  }
+}
+
+void initPruning(const char* table_dir) {
+  std::lock_guard<std::mutex> lock(initMutex);
+  if (PRUNING_INITED.load(std::memory_order_acquire)) return;
+  get_moveCube();
+  std::vector<const Table*> missingMoves;
+  std::vector<const Table*> missingPruning;
+  for (const Table& t : kTables) {
+    if (check_cached_table(t.name, t.data, t.size, table_dir) != 0)
+      (t.isPruning ? missingPruning : missingMoves).push_back(&t);
+  }
+  computeTables(missingMoves, table_dir);
+  computeTables(missingPruning, table_dir);
+  PRUNING_INITED.store(1, std::memory_order_release);
+}
+
+CoordCube* get_coordcube(const CubieCube* cubie) {
+  auto* result = static_cast<CoordCube*>(calloc(1, sizeof(CoordCube)));
+  result->twist = getTwist(cubie);
+  result->flip = getFlip(cubie);
+  result->parity = static_cast<int16_t>(cornerParity(cubie));
+  result->FRtoBR = getFRtoBR(cubie);
+  result->URFtoDLF = getURFtoDLF(cubie);
+  result->URtoUL = getURtoUL(cubie);
+  result->UBtoDF = getUBtoDF(cubie);
+  result->URtoDF = getURtoDF(cubie);
+  return result;
+}
+
+void move(CoordCube* coord, int32_t m, const char* table_dir) {
+  if (!PRUNING_INITED.load(std::memory_order_acquire)) initPruning(table_dir);
+  coord->twist = twistMove[coord->twist][m];
+  coord->flip = flipMove[coord->flip][m];
+  coord->parity = parityMove[coord->parity][m];
+  coord->FRtoBR = FRtoBR_Move[coord->FRtoBR][m];
+  coord->URFtoDLF = URFtoDLF_Move[coord->URFtoDLF][m];
+  coord->URtoUL = URtoUL_Move[coord->URtoUL][m];
+  coord->UBtoDF = UBtoDF_Move[coord->UBtoDF][m];
+  if (coord->URtoUL < MERGE_COUNT && coord->UBtoDF < MERGE_COUNT)
+    coord->URtoDF = MergeURtoULandUBtoDF[coord->URtoUL][coord->UBtoDF];
+}

@@ -1,0 +1,79 @@
+// The coordinate tables and the coordinate cube.
+//
+// Moves are numbered m = 3 * face + power - 1 (faces U, R, F, D, L, B; power 1 quarter turn,
+// 2 half turn, 3 inverse quarter turn). A move table holds, for every value x of one
+// coordinate and every move m, the coordinate after the move at [x][m]. A pruning table holds,
+// for a combination of coordinates, the least number of moves to bring it to 0 (4-bit entries,
+// two per byte, entry i in byte i / 2: low nibble for even i, high nibble for odd i).
+//
+// initPruning() fills every table once per process, loading each from the cache directory or
+// computing and saving it; PRUNING_INITED is set to 1 afterwards. It is safe to call from
+// several threads: the first caller builds, the others wait for it.
+#ifndef QUORVEL_COORDCUBE_H
+#define QUORVEL_COORDCUBE_H
+
+#include <atomic>
+#include <cstdint>
+#include <cstdio>
+
+#include "cubiecube.h"
+
+inline constexpr int MOVE_COUNT = 18;
+inline constexpr int SLICE_URFtoDLF_PARITY_PRUN_COUNT = 20160 * 24 * 2;  // 967680 entries
+inline constexpr int SLICE_URtoDF_PARITY_PRUN_COUNT = 20160 * 24 * 2;    // 967680 entries
+inline constexpr int SLICE_TWIST_PRUN_COUNT = 2187 * 495;                // 1082565 entries
+inline constexpr int SLICE_FLIP_PRUN_COUNT = 2048 * 495;                 // 1013760 entries
+
+extern int16_t twistMove[TWIST_COUNT][MOVE_COUNT];
+extern int16_t flipMove[FLIP_COUNT][MOVE_COUNT];
+extern int16_t FRtoBR_Move[FRtoBR_COUNT][MOVE_COUNT];
+extern int16_t URFtoDLF_Move[URFtoDLF_COUNT][MOVE_COUNT];
+// Rows are the phase-2 values of URtoDF; entries for moves outside phase 2 hold the low 16
+// bits of the coordinate and are never read.
+extern int16_t URtoDF_Move[URtoDF_COUNT][MOVE_COUNT];
+extern int16_t URtoUL_Move[URtoUL_COUNT][MOVE_COUNT];
+extern int16_t UBtoDF_Move[UBtoDF_COUNT][MOVE_COUNT];
+// Corner permutation parity after each move: quarter turns change it, half turns keep it.
+extern const int16_t parityMove[PARITY_COUNT][MOVE_COUNT];
+// URtoDF of the merged placements of URtoUL = a and UBtoDF = b, or -1 when they collide.
+extern int16_t MergeURtoULandUBtoDF[MERGE_COUNT][MERGE_COUNT];
+
+extern uint8_t Slice_URFtoDLF_Parity_Prun[SLICE_URFtoDLF_PARITY_PRUN_COUNT / 2];
+extern uint8_t Slice_URtoDF_Parity_Prun[SLICE_URtoDF_PARITY_PRUN_COUNT / 2];
+extern uint8_t Slice_Twist_Prun[SLICE_TWIST_PRUN_COUNT / 2 + 1];
+extern uint8_t Slice_Flip_Prun[SLICE_FLIP_PRUN_COUNT / 2];
+
+extern std::atomic<int> PRUNING_INITED;
+
+void initPruning(const char* table_dir);
+
+// Where the progress lines printed around the corner pruning table's computation go
+// (standard output unless changed; null silences them).
+void set_table_progress_stream(FILE* stream);
+
+inline int getPruning(const uint8_t* table, int32_t index) {
+  const uint8_t byte = table[index / 2];
+  return (index & 1) ? byte >> 4 : byte & 0x0F;
+}
+
+// ANDs value into the entry; on an entry that holds 15 this stores value.
+void setPruning(uint8_t* table, int32_t index, uint8_t value);
+
+// The cube as the search sees it.
+struct CoordCube {
+  int16_t twist;
+  int16_t flip;
+  int16_t parity;
+  int16_t FRtoBR;
+  int16_t URFtoDLF;
+  int16_t URtoUL;
+  int16_t UBtoDF;
+  int32_t URtoDF;
+};
+
+// A new coordinate cube of the cubie cube; released by the caller with free().
+CoordCube* get_coordcube(const CubieCube* cubie);
+// Applies move m through the tables (building them first if needed).
+void move(CoordCube* coord, int32_t m, const char* table_dir);
+
+#endif  // QUORVEL_COORDCUBE_H

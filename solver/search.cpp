@@ -1,0 +1,360 @@
+#include "search.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include "coordcube.h"
+#include "cubiecube.h"
+#include "facecube.h"
+
+namespace {
+
+constexpr int kMaxLevels = 31;  // the record holds levels 0..30
+constexpr int kCutMarker = 10;  // phase-1 bound that forbids descending from a cube
+constexpr int kLastFace = 5;   // B
+
+// A move on face f may not directly follow one on face g when f == g, or f is the opposite
+// face taken in the wrong order (U after D, R after L, F after B).
+inline bool skipped(int f, int g) { return f == g || f == g - 3; }
+
+inline int moveOf(const SearchRecord* r, int n) { return 3 * r->face[n] + r->power[n] - 1; }
+
+// The first face tried at a new level, after a move on face f: U and D are followed by R.
+inline int firstFace(int f) { return (f == U || f == D) ? R : U; }
+
+SolveStatus statusOfVerify(int code) {
+  switch (code) {
+    case -2: return SolveStatus::EdgeMissing;
+    case -3: return SolveStatus::EdgeFlipped;
+    case -4: return SolveStatus::CornerMissing;
+    case -5: return SolveStatus::CornerTwisted;
+    default: return SolveStatus::PiecesExchanged;
+  }
+}
+
+inline int phase1Bound(int flip, int twist, int slice) {
+  const int byFlip = getPruning(Slice_Flip_Prun, SLICE_COUNT * flip + slice);
+  const int byTwist = getPruning(Slice_Twist_Prun, SLICE_COUNT * twist + slice);
+  return byFlip > byTwist ? byFlip : byTwist;
+}
+
+// The phase-1 search (iterative deepening over the phase-1 length). Level 0 of the record
+// holds the input cube's coordinates.
+char* phase1Search(SearchRecord* r, int max_length, int time_limit, int mark_phases,
+                   SolveStatus* status) {
+  const std::time_t start = std::time(nullptr);
+  int n = 0;
+  int phase1_length = 1;
+  r->face[0] = U;
+  r->power[0] = 0;
+  r->phase1_bound[1] = 1;
+  for (;;) {
+    // Choose the move at level n: descend when the bound leaves room, else the next power,
+    // else the next face; a used-up level returns to the one above.
+    if (phase1_length - n > r->phase1_bound[n + 1]) {
+      r->face[n + 1] = firstFace(r->face[n]);
+      r->power[n + 1] = 1;
+      ++n;
+    } else {
+      for (;;) {
+        if (++r->power[n] <= 3) break;
+        r->power[n] = 1;
+        ++r->face[n];
+        if (n > 0)
+          while (r->face[n] <= kLastFace && skipped(r->face[n], r->face[n - 1])) ++r->face[n];
+        if (r->face[n] <= kLastFace) break;
+        // Level used up. The clock is read only here, in whole seconds.
+        if (std::time(nullptr) - start > time_limit) {
+          *status = SolveStatus::TimeLimit;
+          return nullptr;
+        }
+        if (n > 0) {
+          --n;  // the move of the level above gets its next power
+          continue;
+        }
+        if (phase1_length >= max_length) {
+          *status = SolveStatus::MoveLimit;
+          return nullptr;
+        }
+        ++phase1_length;
+        r->face[0] = U;
+        r->power[0] = 1;
+        break;
+      }
+    }
+
+    // Apply the move of level n.
+    const int m = moveOf(r, n);
+    r->flip[n + 1] = flipMove[r->flip[n]][m];
+    r->twist[n + 1] = twistMove[r->twist[n]][m];
+    r->slice[n + 1] = FRtoBR_Move[24 * r->slice[n]][m] / 24;
+    r->phase1_bound[n + 1] = phase1Bound(r->flip[n + 1], r->twist[n + 1], r->slice[n + 1]);
+
+    // Evaluate level n + 1. A phase-2 cube reached in the last four levels is not extended;
+    // only one reached at exactly the phase-1 length is handed to phase 2.
+    if (r->phase1_bound[n + 1] != 0 || n < phase1_length - 5) continue;
+    r->phase1_bound[n + 1] = kCutMarker;
+    if (n != phase1_length - 1) continue;
+    const int s = totalDepth(r, phase1_length, max_length);
+    if (s < 0) continue;
+    const int last1 = r->face[phase1_length - 1];
+    const int first2 = r->face[phase1_length];
+    if (s == phase1_length || (last1 != first2 && last1 != first2 + 3)) {
+      *status = SolveStatus::Solved;
+      return solutionToString(r, s, mark_phases ? phase1_length : -1);
+    }
+  }
+}
+
+char* solve(const char* facelets, int max_length, int time_limit, int mark_phases,
+            const char* table_dir, SolveStatus* status) {
+  if (max_length > kMaxLevels - 1) {
+    *status = SolveStatus::BadArgument;
+    return nullptr;
+  }
+  if (!PRUNING_INITED.load(std::memory_order_acquire)) initPruning(table_dir);
+
+  int count[6] = {};
+  bool foreign = false;
+  for (int i = 0; i < 54; ++i) {
+    switch (facelets[i]) {
+      case 'U': ++count[U]; break;
+      case 'R': ++count[R]; break;
+      case 'F': ++count[F]; break;
+      case 'D': ++count[D]; break;
+      case 'L': ++count[L]; break;
+      case 'B': ++count[B]; break;
+      default: foreign = true; break;
+    }
+  }
+  if (foreign) {
+    *status = SolveStatus::BadCharacter;
+    return nullptr;
+  }
+  for (int c : count) {
+    if (c != 9) {
+      *status = SolveStatus::WrongCounts;
+      return nullptr;
+    }
+  }
+
+  FaceCube* fc = get_facecube_fromstring(facelets);
+  CubieCube* cc = toCubieCube(fc);
+  free(fc);
+  const int code = verify(cc);
+  if (code != 0) {
+    free(cc);
+    *status = statusOfVerify(code);
+    return nullptr;
+  }
+  CoordCube* c = get_coordcube(cc);
+  free(cc);
+
+  SearchRecord record{};
+  record.twist[0] = c->twist;
+  record.flip[0] = c->flip;
+  record.parity[0] = c->parity;
+  record.FRtoBR[0] = c->FRtoBR;
+  record.URFtoDLF[0] = c->URFtoDLF;
+  record.URtoUL[0] = c->URtoUL;
+  record.UBtoDF[0] = c->UBtoDF;
+  record.slice[0] = c->FRtoBR / 24;
+  free(c);
+  return phase1Search(&record, max_length, time_limit, mark_phases, status);
+}
+
+inline int phase2CornerBound(const SearchRecord* r, int n) {
+  return getPruning(Slice_URFtoDLF_Parity_Prun, (24 * r->URFtoDLF[n] + r->FRtoBR[n]) * 2 + r->parity[n]);
+}
+
+inline int phase2EdgeBound(const SearchRecord* r, int n) {
+  return getPruning(Slice_URtoDF_Parity_Prun, (24 * r->URtoDF[n] + r->FRtoBR[n]) * 2 + r->parity[n]);
+}
+
+}  // namespace
+
+int totalDepth(SearchRecord* r, int phase1_length, int max_length) {
+  const int d1 = phase1_length;
+  const int phase2_limit = max_length - d1 < 10 ? max_length - d1 : 10;
+
+  // Carry the corner coordinates through the phase-1 moves and try the cheaper bound first.
+  for (int i = 0; i < d1; ++i) {
+    const int m = moveOf(r, i);
+    r->URFtoDLF[i + 1] = URFtoDLF_Move[r->URFtoDLF[i]][m];
+    r->FRtoBR[i + 1] = FRtoBR_Move[r->FRtoBR[i]][m];
+    r->parity[i + 1] = parityMove[r->parity[i]][m];
+  }
+  const int cornerBound = phase2CornerBound(r, d1);
+  if (cornerBound > phase2_limit) return -1;
+
+  for (int i = 0; i < d1; ++i) {
+    const int m = moveOf(r, i);
+    r->URtoUL[i + 1] = URtoUL_Move[r->URtoUL[i]][m];
+    r->UBtoDF[i + 1] = UBtoDF_Move[r->UBtoDF[i]][m];
+  }
+  r->URtoDF[d1] = MergeURtoULandUBtoDF[r->URtoUL[d1]][r->UBtoDF[d1]];
+  const int edgeBound = phase2EdgeBound(r, d1);
+  if (edgeBound > phase2_limit) return -1;
+
+  r->phase2_bound[d1] = cornerBound > edgeBound ? cornerBound : edgeBound;
+  if (r->phase2_bound[d1] == 0) return d1;
+
+  // Iterative deepening over the phase-2 length in the moves U, U2, U', R2, F2, D, D2, D', L2,
+  // B2 (faces U and D take every power, the others only half turns).
+  int n = d1;
+  int phase2_length = 1;
+  r->face[d1] = U;
+  r->power[d1] = 0;
+  r->phase2_bound[d1 + 1] = 1;
+  for (;;) {
+    if ((d1 + phase2_length) - n > r->phase2_bound[n + 1]) {
+      const bool upOrDown = r->face[n] == U || r->face[n] == D;
+      r->face[n + 1] = upOrDown ? R : U;
+      r->power[n + 1] = upOrDown ? 2 : 1;
+      ++n;
+    } else {
+      for (;;) {
+        r->power[n] += (r->face[n] == U || r->face[n] == D) ? 1 : 2;
+        if (r->power[n] <= 3) break;
+        // Next face; the first phase-2 move is not checked against the last phase-1 move here.
+        do {
+          ++r->face[n];
+          r->power[n] = (r->face[n] == U || r->face[n] == D) ? 1 : 2;
+        } while (n > d1 && r->face[n] <= kLastFace && skipped(r->face[n], r->face[n - 1]));
+        if (r->face[n] <= kLastFace) break;
+        if (n > d1) {
+          --n;
+          continue;
+        }
+        if (phase2_length >= phase2_limit) return -1;
+        ++phase2_length;
+        r->face[d1] = U;
+        r->power[d1] = 1;
+        break;
+      }
+    }
+
+    const int m = moveOf(r, n);
+    r->URFtoDLF[n + 1] = URFtoDLF_Move[r->URFtoDLF[n]][m];
+    r->FRtoBR[n + 1] = FRtoBR_Move[r->FRtoBR[n]][m];
+    r->parity[n + 1] = parityMove[r->parity[n]][m];
+    r->URtoDF[n + 1] = URtoDF_Move[r->URtoDF[n]][m];
+    const int byEdges = phase2EdgeBound(r, n + 1);
+    const int byCorners = phase2CornerBound(r, n + 1);
+    r->phase2_bound[n + 1] = byEdges > byCorners ? byEdges : byCorners;
+    if (r->phase2_bound[n + 1] == 0) return d1 + phase2_length;
+  }
+}
+
+char* solutionToString(const SearchRecord* record, int length, int boundary) {
+  auto* text = static_cast<char*>(calloc(static_cast<size_t>(3 * length + 5), 1));
+  if (text == nullptr) return nullptr;
+  static constexpr char kFaces[] = "URFDLB";
+  static constexpr char kPieces[] = "2 ' . ";  // "2 ", "' " and the phase mark ". "
+  char* out = text;
+  for (int i = 0; i < length; ++i) {
+    *out++ = kFaces[record->face[i]];
+    switch (record->power[i]) {
+      case 1: *out++ = ' '; break;
+      case 2: *out++ = kPieces[0]; *out++ = kPieces[1]; break;
+      case 3: *out++ = kPieces[2]; *out++ = kPieces[3]; break;
+      default: break;
+    }
+    if (i == boundary - 1) {
+      *out++ = kPieces[4];
+      *out++ = kPieces[5];
+    }
+  }
+  return text;
+}
+
+extern "C" char* solution(const char* facelets, int max_length, int time_limit, int mark_phases,
+                          const char* table_dir) {
+  SolveStatus status = SolveStatus::Solved;
+  return solve(facelets, max_length, time_limit, mark_phases, table_dir, &status);
+}
+
+char* solution(std::string_view facelets, int max_length, int time_limit, int mark_phases,
+               const char* table_dir, SolveStatus* status) {
+  SolveStatus local = SolveStatus::Solved;
+  if (status == nullptr) status = &local;
+  if (facelets.size() != 54) {
+    *status = SolveStatus::WrongLength;
+    return nullptr;
+  }
+  // Copy into a terminated buffer of our own: the view need not be terminated.
+  char buffer[55];
+  memcpy(buffer, facelets.data(), 54);
+  buffer[54] = 0;
+  return solve(buffer, max_length, time_limit, mark_phases, table_dir, status);
+}
+
+extern "C" void patternize(const char* facelets, const char* pattern, char* out) {
+  FaceCube* cubeFaces = get_facecube_fromstring(facelets);
+  FaceCube* patternFaces = get_facecube_fromstring(pattern);
+  CubieCube* cube = toCubieCube(cubeFaces);
+  CubieCube* patternCube = toCubieCube(patternFaces);
+  CubieCube* result = get_cubiecube();
+  invCubieCube(patternCube, result);
+  multiply(result, cube);
+  FaceCube* resultFaces = toFaceCube(result);
+  to_String(resultFaces, out);
+  free(cubeFaces);
+  free(patternFaces);
+  free(cube);
+  free(patternCube);
+  free(result);
+  free(resultFaces);
+}
+
+std::string describe_refusal(SolveStatus status, std::string_view facelets,
+                             const char* const face_names[6], int max_length, int time_limit) {
+  switch (status) {
+    case SolveStatus::Solved: return "solved";
+    case SolveStatus::WrongLength:
+      return "expected exactly 54 letters, got " + std::to_string(facelets.size());
+    case SolveStatus::BadCharacter: {
+      for (size_t i = 0; i < facelets.size() && i < 54; ++i) {
+        const auto c = static_cast<unsigned char>(facelets[i]);
+        if (strchr("URFDLB", c) != nullptr && c != 0) continue;
+        char shown[16];
+        if (c >= 0x21 && c < 0x7F) {
+          snprintf(shown, sizeof shown, "'%c'", c);
+        } else {
+          snprintf(shown, sizeof shown, "byte 0x%02X", c);
+        }
+        return std::string("character ") + shown + " at position " + std::to_string(i + 1) +
+               " is not one of U R F D L B";
+      }
+      return "a character is not one of U R F D L B";
+    }
+    case SolveStatus::WrongCounts: {
+      static constexpr char kLetters[] = "URFDLB";
+      int count[6] = {};
+      for (size_t i = 0; i < facelets.size() && i < 54; ++i) {
+        const char* at = strchr(kLetters, facelets[i]);
+        if (at != nullptr && *at != 0) ++count[at - kLetters];
+      }
+      std::string text;
+      for (int k = 0; k < 6; ++k) {
+        if (count[k] == 9) continue;
+        if (!text.empty()) text += ", ";
+        text += std::string(face_names[k]) + " " + std::to_string(count[k]) + "x";
+      }
+      return text + " (each must occur 9 times)";
+    }
+    case SolveStatus::EdgeMissing: return "an edge piece is missing and another appears twice";
+    case SolveStatus::EdgeFlipped: return "an edge piece is flipped";
+    case SolveStatus::CornerMissing: return "a corner piece is missing and another appears twice";
+    case SolveStatus::CornerTwisted: return "a corner piece is twisted";
+    case SolveStatus::PiecesExchanged: return "two pieces are exchanged";
+    case SolveStatus::MoveLimit:
+      return "no solution within " + std::to_string(max_length) + " moves";
+    case SolveStatus::TimeLimit:
+      return "no solution within " + std::to_string(time_limit) + " seconds";
+    case SolveStatus::BadArgument: return "the move limit must lie between 0 and 30";
+  }
+  return "no solution";
+}

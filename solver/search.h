@@ -1,0 +1,90 @@
+// The two-phase search: the solver's public entry points.
+//
+// solution() takes a 54-letter facelet string (faces U, R, F, D, L, B, nine letters each) and
+// returns a newly allocated text of face turns, or NULL when there is no answer. Each move is
+// its face letter followed by " " (quarter turn), "2 " (half turn) or "' " (inverse quarter
+// turn); ". " follows the last phase-1 move when mark_phases is non-zero. The caller releases
+// the text with free(). patternize() rewrites a cube relative to a pattern cube.
+//
+// Both are callable from C. The move and pruning tables are loaded from (or built into) the
+// cache directory table_dir on the first call of a process; later calls reuse them. All entry
+// points are safe to call from several threads at once.
+#ifndef QUORVEL_SEARCH_H
+#define QUORVEL_SEARCH_H
+
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+// Reads exactly the first 54 characters of facelets; max_length must lie in 0..30.
+char* solution(const char* facelets, int max_length, int time_limit, int mark_phases,
+               const char* table_dir);
+
+// Writes the facelet string of pattern^-1 * cube (54 letters and a NUL) into out, which has
+// room for at least 55 characters. Both inputs must hold at least 54 characters.
+void patternize(const char* facelets, const char* pattern, char* out);
+
+#ifdef __cplusplus
+}  // extern "C"
+
+#include <string>
+#include <string_view>
+
+// Why a call of solution() produced no answer.
+enum class SolveStatus {
+  Solved = 0,
+  WrongLength,      // not exactly 54 characters (only the string_view overloads can tell)
+  BadCharacter,     // a character other than U, R, F, D, L, B
+  WrongCounts,      // some face letter does not occur exactly nine times
+  EdgeMissing,      // an edge cubie is missing and another occurs twice
+  EdgeFlipped,      // an odd number of edges is flipped
+  CornerMissing,    // a corner cubie is missing and another occurs twice
+  CornerTwisted,    // the corner twists do not add up to a multiple of 3
+  PiecesExchanged,  // corner and edge permutation parities differ
+  MoveLimit,        // no answer within max_length moves
+  TimeLimit,        // the time limit ran out first
+  BadArgument,      // max_length outside 0..30
+};
+
+// solution() for C++ callers: refuses (NULL, WrongLength) anything but exactly 54 characters,
+// so nothing past the end of a shorter string is ever read. status may be null.
+char* solution(std::string_view facelets, int max_length, int time_limit, int mark_phases,
+               const char* table_dir, SolveStatus* status = nullptr);
+
+// The state of one search: the moves and, for every level n (0..30), the coordinates of the cube
+// after the first n moves and the lower bounds taken from the pruning tables.
+struct SearchRecord {
+  int32_t face[31];    // face of the move made at level n: 0..5 for U, R, F, D, L, B
+  int32_t power[31];   // 1 quarter turn, 2 half turn, 3 inverse quarter turn
+  int32_t flip[31];
+  int32_t twist[31];
+  int32_t slice[31];   // FRtoBR / 24
+  int32_t parity[31];
+  int32_t URFtoDLF[31];
+  int32_t FRtoBR[31];
+  int32_t URtoUL[31];
+  int32_t UBtoDF[31];
+  int32_t URtoDF[31];
+  int32_t phase1_bound[31];  // or the cut marker 10
+  int32_t phase2_bound[31];
+};
+
+// Finishes the phase-1 moves at levels 0..phase1_length-1 with the shortest phase-2 sequence;
+// returns the total length, or -1 when none fits in min(10, max_length - phase1_length) moves.
+int totalDepth(SearchRecord* record, int phase1_length, int max_length);
+
+// The text of the first `length` moves, with ". " after move number `boundary` when boundary
+// lies in 1..length; a new calloc'ed text of 3 * length + 5 bytes.
+char* solutionToString(const SearchRecord* record, int length, int boundary);
+
+// One short line saying why a cube got no answer. face_names gives the words used for the six
+// face letters U, R, F, D, L, B in count complaints (letters for a terminal, colour names for
+// the window); max_length and time_limit are those the search ran with.
+std::string describe_refusal(SolveStatus status, std::string_view facelets,
+                             const char* const face_names[6], int max_length, int time_limit);
+
+#endif  // __cplusplus
+
+#endif  // QUORVEL_SEARCH_H

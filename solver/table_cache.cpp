@@ -1,0 +1,178 @@
+#include "table_cache.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+constexpr size_t kMaxDirLength = 500;  // a directory text of this many characters is refused
+constexpr size_t kMaxNameLength = 30;
+
+struct KnownTable {
+  const char* name;
+  uint64_t digest;
+};
+
+// Digests (table_digest) of the correct contents of every table the program writes.
+constexpr KnownTable kKnownTables[] = {
+    {"twistMove", 0xcd443ed505f67521ULL},
+    {"flipMove", 0x50d685f13bf75d45ULL},
+    {"FRtoBR_Move", 0x39dfd487bc51ebdeULL},
+    {"URFtoDLF_Move", 0x01254a19021cacc8ULL},
+    {"URtoDF_Move", 0xd33c163d0aeb12a9ULL},
+    {"URtoUL_Move", 0x34b57aacc56543a3ULL},
+    {"UBtoDF_Move", 0x34b57aacc56543a3ULL},
+    {"MergeURtoULandUBtoDF", 0x0601b41a4a0727a3ULL},
+    {"Slice_URFtoDLF_Parity_Prun", 0xb558c3f4dd4b125aULL},
+    {"Slice_URtoDF_Parity_Prun", 0xb68324ac5cc9b270ULL},
+    {"Slice_Twist_Prun", 0x4c3a0140f34a4751ULL},
+    {"Slice_Flip_Prun", 0x85df1fbebb638720ULL},
+};
+
+constexpr uint64_t kPrime1 = 0x9E3779B185EBCA87ULL;
+constexpr uint64_t kPrime2 = 0xC2B2AE3D27D4EB4FULL;
+constexpr uint64_t kPrime3 = 0x165667B19E3779F9ULL;
+
+inline uint64_t rotl(uint64_t x, int r) { return (x << r) | (x >> (64 - r)); }
+
+inline uint64_t load64(const unsigned char* p) {
+  uint64_t v;
+  memcpy(&v, p, sizeof v);
+  return v;
+}
+
+inline uint64_t mixLane(uint64_t h, uint64_t w) { return rotl(h + w * kPrime2, 31) * kPrime1; }
+
+void reportNotFound(const char* path) {
+  fprintf(stderr, "Cache table %s was not found. Recalculating.\n", path);
+}
+
+}  // namespace
+
+uint64_t table_digest(const void* data, size_t size) {
+  const auto* p = static_cast<const unsigned char*>(data);
+  uint64_t h[4] = {kPrime1 + kPrime2, kPrime2, 0, 0 - kPrime1};
+  size_t i = 0;
+  for (; i + 32 <= size; i += 32) {
+    h[0] = mixLane(h[0], load64(p + i));
+    h[1] = mixLane(h[1], load64(p + i + 8));
+    h[2] = mixLane(h[2], load64(p + i + 16));
+    h[3] = mixLane(h[3], load64(p + i + 24));
+  }
+  uint64_t acc = rotl(h[0], 1) + rotl(h[1], 7) + rotl(h[2], 12) + rotl(h[3], 18);
+  acc ^= static_cast<uint64_t>(size) * kPrime3;
+  for (; i < size; ++i) acc = rotl(acc ^ (p[i] * kPrime3), 11) * kPrime1;
+  acc ^= acc >> 33;
+  acc *= kPrime2;
+  acc ^= acc >> 29;
+  acc *= kPrime3;
+  acc ^= acc >> 32;
+  return acc;
+}
+
+uint64_t expected_table_digest(const char* name) {
+  for (const auto& t : kKnownTables)
+    if (strcmp(t.name, name) == 0) return t.digest;
+  return 0;
+}
+
+char* join_path(const char* table_dir, const char* name) {
+  const size_t len = strnlen(table_dir, kMaxDirLength);
+  if (len >= kMaxDirLength) return nullptr;
+  // Room for the directory, the separator, 30 characters of the name and the terminator.
+  auto* path = static_cast<char*>(calloc(len + 32, 1));
+  if (path == nullptr) return nullptr;
+  memcpy(path, table_dir, len);
+  path[len] = '/';
+  strncat(path, name, kMaxNameLength);
+  return path;
+}
+
+int make_dir(const char* path) {
+  if (mkdir(path, 0777) == 0 || errno == EEXIST) return 0;
+  return -1;
+}
+
+bool read_from_file(void* table, int32_t size, const char* path) {
+  FILE* file = fopen(path, "rb");
+  if (file == nullptr) return false;
+  const size_t got = fread(table, 1, static_cast<size_t>(size), file);
+  // The file must end exactly where the table does.
+  const bool exact = got == static_cast<size_t>(size) && fgetc(file) == EOF && !ferror(file);
+  fclose(file);
+  return exact;
+}
+
+int32_t check_cached_table(const char* name, void* table, int32_t size, const char* table_dir) {
+  char* path = join_path(table_dir, name);
+  if (path == nullptr) {
+    fputs("Path to cache tables is too long\n", stderr);
+    return -1;
+  }
+  bool loaded = access(path, R_OK) != -1 && read_from_file(table, size, path);
+  if (loaded) {
+    const uint64_t expected = expected_table_digest(name);
+    loaded = expected == 0 || table_digest(table, static_cast<size_t>(size)) == expected;
+  }
+  if (!loaded) reportNotFound(path);
+  free(path);
+  return loaded ? 0 : 1;
+}
+
+void dump_to_file(const void* table, int32_t size, const char* name, const char* table_dir) {
+  if (make_dir(table_dir) != 0) {
+    fputs("cannot create cache tables directory\n", stderr);
+    return;
+  }
+  char* path = join_path(table_dir, name);
+  if (path == nullptr) {
+    fputs("Path to cache tables is too long\n", stderr);
+    return;
+  }
+  // Write beside the final name, then rename over it: readers see either no file, the old
+  // file, or the complete new one.
+  const size_t tmpLength = strlen(path) + sizeof ".tmp-XXXXXX";
+  auto* tmpPath = static_cast<char*>(malloc(tmpLength));
+  if (tmpPath == nullptr) {
+    free(path);
+    return;
+  }
+  snprintf(tmpPath, tmpLength, "%s.tmp-XXXXXX", path);
+  const int fd = mkstemp(tmpPath);
+  bool ok = fd >= 0;
+  int err = errno;
+  if (ok) {
+    fchmod(fd, 0644);
+    const auto* bytes = static_cast<const unsigned char*>(table);
+    size_t left = static_cast<size_t>(size);
+    while (ok && left > 0) {
+      const ssize_t n = write(fd, bytes, left);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        ok = false;
+        err = n < 0 ? errno : ENOSPC;
+        break;
+      }
+      bytes += n;
+      left -= static_cast<size_t>(n);
+    }
+    if (close(fd) != 0 && ok) {
+      ok = false;
+      err = errno;
+    }
+    if (ok && rename(tmpPath, path) != 0) {
+      ok = false;
+      err = errno;
+    }
+    if (!ok) unlink(tmpPath);
+  }
+  if (!ok) fprintf(stderr, "Cache table %s could not be written: %s\n", path, strerror(err));
+  free(tmpPath);
+  free(path);
+}
