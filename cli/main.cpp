@@ -1,0 +1,40 @@
+// quorvel-solve: solves cubes given as arguments or read line by line from standard input.
+#include <cstdio>
+#include <string_view>
+#include <vector>
+
+#include "coordcube.h"
+#include "options.h"
+
+#ifndef QUORVEL_VERSION
+#error "QUORVEL_VERSION must be defined by the build"
+#endif
+
+int main(int argc, char** argv) {
+  // Standard output carries answers only: the table builder's progress lines go to stderr.
+  set_table_progress_stream(stderr);
+
+  std::vector<std::string_view> args;
+  for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+  const quorvel_cli::ParseResult parsed = quorvel_cli::parse_arguments(args);
+  if (!parsed.ok()) {
+    std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n",
+                 quorvel_cli::kProgramName, parsed.error.c_str(), quorvel_cli::kProgramName);
+    return 2;
+  }
+  if (parsed.options.help) {
+    std::fputs(quorvel_cli::help_text().c_str(), stdout);
+    return std::fflush(stdout) == 0 ? 0 : 1;
+  }
+  if (parsed.options.version) {
+    std::printf("%s %s\n", quorvel_cli::kProgramName, QUORVEL_VERSION);
+    return std::fflush(stdout) == 0 ? 0 : 1;
+  }
+
+  int status = quorvel_cli::run(parsed.options, stdin, stdout, stderr);
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    std::fprintf(stderr, "%s: error writing standard output\n", quorvel_cli::kProgramName);
+    status = 1;
+  }
+  return status;
+}
