@@ -1,0 +1,247 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <random>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "cube_testing.h"
+#include "search.h"
+#include "table_fixture.h"
+
+using cube_testing::kSolved;
+
+namespace {
+
+struct Text {
+  explicit Text(char* p) : text(p, &free) {}
+  std::unique_ptr<char, decltype(&free)> text;
+  bool null() const { return text == nullptr; }
+  std::string str() const { return text ? text.get() : "null"; }
+};
+
+Text solve(const std::string& facelets, int maxLength = 24, int timeLimit = 30, int mark = 1) {
+  return Text(solution(facelets.c_str(), maxLength, timeLimit, mark, table_fixture::tables_dir().c_str()));
+}
+
+std::vector<std::vector<std::string>> readVectors(const char* file) {
+  std::ifstream in(std::string(QUORVEL_VECTORS_DIR) + "/" + file);
+  EXPECT_TRUE(in) << file;
+  std::vector<std::vector<std::string>> rows;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    std::vector<std::string> fields;
+    std::istringstream s(line);
+    std::string field;
+    while (std::getline(s, field, '\t')) fields.push_back(field);
+    rows.push_back(fields);
+  }
+  return rows;
+}
+
+std::vector<std::string> tokens(const std::string& text) {
+  std::istringstream s(text);
+  std::vector<std::string> out;
+  for (std::string t; s >> t;) out.push_back(t);
+  return out;
+}
+
+// Faces of an answer's moves, skipping the phase mark.
+std::vector<int> faces(const std::string& text) {
+  std::vector<int> out;
+  for (const auto& t : tokens(text))
+    if (t != ".") out.push_back(int(std::string_view("URFDLB").find(t[0])));
+  return out;
+}
+
+TEST(Search, ReferenceAnswers) {
+  const auto rows = readVectors("solve.tsv");
+  ASSERT_GT(rows.size(), 50u);
+  for (const auto& row : rows) {
+    ASSERT_GE(row.size(), 4u);
+    const Text answer = solve(row[0], std::stoi(row[1]), 30, std::stoi(row[2]));
+    EXPECT_EQ(row[3], answer.str()) << row[0] << " max_length " << row[1] << " (" << (row.size() > 4 ? row[4] : "") << ")";
+  }
+}
+
+TEST(Search, PatternTransformReferenceOutputs) {
+  const auto rows = readVectors("patternize.tsv");
+  ASSERT_FALSE(rows.empty());
+  for (const auto& row : rows) {
+    char out[56];
+    memset(out, 'x', sizeof out);
+    patternize(row[0].c_str(), row[1].c_str(), out);
+    EXPECT_EQ(row[2], std::string(out)) << row[0] << " / " << row[1];
+    EXPECT_EQ('x', out[55]);
+  }
+}
+
+TEST(Search, PatternTransformTurnsACubeIntoThePattern) {
+  std::mt19937_64 rng(23);
+  for (int round = 0; round < 5; ++round) {
+    const std::string cube = cube_testing::random_facelets(rng);
+    const std::string pattern = cube_testing::random_facelets(rng);
+    char out[55];
+    patternize(cube.c_str(), pattern.c_str(), out);
+    const Text answer = solve(out);
+    ASSERT_FALSE(answer.null());
+    EXPECT_EQ(pattern, cube_testing::apply_moves(cube, answer.str()));
+    patternize(cube.c_str(), kSolved, out);
+    EXPECT_EQ(cube, out);
+    patternize(cube.c_str(), cube.c_str(), out);
+    EXPECT_STREQ(kSolved, out);
+  }
+}
+
+// Random cubes: the answer solves the cube, stays within the limit, marks the phases once and
+// never puts two moves on one face or opposite faces in the wrong order, not even at the mark.
+TEST(Search, AnswersSolveRandomCubesAndKeepTheMoveRules) {
+  std::mt19937_64 rng(29);
+  for (int round = 0; round < 40; ++round) {
+    const std::string cube = cube_testing::random_facelets(rng);
+    const Text answer = solve(cube);
+    ASSERT_FALSE(answer.null()) << cube;
+    const std::string text = answer.str();
+    EXPECT_EQ(' ', text.back());
+    EXPECT_EQ(kSolved, cube_testing::apply_moves(cube, text)) << cube << " -> " << text;
+    const auto t = tokens(text);
+    EXPECT_EQ(1, std::count(t.begin(), t.end(), ".")) << text;
+    const auto f = faces(text);
+    EXPECT_LE(f.size(), 24u);
+    for (size_t i = 1; i < f.size(); ++i)
+      EXPECT_FALSE(f[i] == f[i - 1] || f[i] == f[i - 1] - 3) << text;
+    const Text unmarked = solve(cube, 24, 30, 0);
+    std::string withoutMark = text;
+    withoutMark.erase(withoutMark.find(". "), 2);
+    EXPECT_EQ(withoutMark, unmarked.str());
+  }
+}
+
+TEST(Search, RefusalsComeBackAsNullWithTheirReason) {
+  std::string tenU = kSolved;
+  tenU[9] = 'U';
+  std::string lower = kSolved;
+  lower[0] = 'u';
+  std::string twisted = kSolved;  // the URF corner turned in place: U9, R1, F3 show F, U, R
+  twisted[8] = 'F';
+  twisted[9] = 'U';
+  twisted[20] = 'R';
+  std::string flipped = kSolved;
+  std::swap(flipped[5], flipped[10]);  // the UR edge turned over
+  std::string exchanged = kSolved;
+  std::swap(exchanged[10], exchanged[19]);  // UR and UF change places
+  std::string duplicated = kSolved;  // UR shows U and F like UF; the F centre takes the R
+  duplicated[10] = 'F';
+  duplicated[22] = 'R';
+  const struct {
+    const char* what;
+    std::string cube;
+    int maxLength;
+    SolveStatus status;
+  } cases[] = {
+      {"ten U", tenU, 24, SolveStatus::WrongCounts},
+      {"lower-case letter", lower, 24, SolveStatus::BadCharacter},
+      {"twisted corner", twisted, 24, SolveStatus::CornerTwisted},
+      {"flipped edge", flipped, 24, SolveStatus::EdgeFlipped},
+      {"two edges exchanged", exchanged, 24, SolveStatus::PiecesExchanged},
+      {"an edge twice", duplicated, 24, SolveStatus::EdgeMissing},
+      {"move limit", cube_testing::apply_moves(kSolved, "R U F D L B R2 F' U2"), 5, SolveStatus::MoveLimit},
+      {"record too small", kSolved, 31, SolveStatus::BadArgument},
+  };
+  for (const auto& c : cases) {
+    SolveStatus status = SolveStatus::Solved;
+    char* text = solution(std::string_view(c.cube), c.maxLength, 30, 1, table_fixture::tables_dir().c_str(), &status);
+    EXPECT_EQ(nullptr, text) << c.what;
+    free(text);
+    EXPECT_EQ(c.status, status) << c.what;
+    EXPECT_TRUE(solve(c.cube, c.maxLength).null()) << c.what;
+  }
+}
+
+TEST(Search, TimeLimitIsCheckedInWholeSeconds) {
+  // A hard cube with a short move limit keeps the search busy well past a zero-second limit.
+  const std::string cube = "RDRFURBLFLBFDRULRFLDUFFRULUBUBLDUULLBDDULRFFRDBDBBFDBR";
+  SolveStatus status = SolveStatus::Solved;
+  char* text = solution(std::string_view(cube), 18, 0, 1, table_fixture::tables_dir().c_str(), &status);
+  EXPECT_EQ(nullptr, text);
+  free(text);
+  EXPECT_EQ(SolveStatus::TimeLimit, status);
+}
+
+TEST(Search, StringViewOverloadReadsNothingPastAShortString) {
+  // Heap copies, so that a read past the end is caught by the address checker.
+  for (size_t length : {0, 1, 53, 55}) {
+    std::unique_ptr<char[]> text(new char[length]);
+    memset(text.get(), 'U', length);
+    SolveStatus status = SolveStatus::Solved;
+    EXPECT_EQ(nullptr, solution(std::string_view(text.get(), length), 24, 30, 1, table_fixture::tables_dir().c_str(), &status));
+    EXPECT_EQ(SolveStatus::WrongLength, status);
+  }
+  std::unique_ptr<char[]> exact(new char[54]);
+  memcpy(exact.get(), kSolved, 54);
+  Text answer(solution(std::string_view(exact.get(), 54), 24, 30, 1, table_fixture::tables_dir().c_str()));
+  EXPECT_EQ("R L U2 R L' . B2 U2 R2 F2 L2 D2 L2 F2 ", answer.str());
+}
+
+TEST(Search, ConcurrentCallsGiveTheSerialAnswers) {
+  std::mt19937_64 rng(31);
+  std::vector<std::string> cubes;
+  for (int i = 0; i < 16; ++i) cubes.push_back(cube_testing::random_facelets(rng));
+  std::vector<std::string> serial;
+  for (const auto& c : cubes) serial.push_back(solve(c).str());
+  std::vector<std::string> parallel(cubes.size());
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t)
+    threads.emplace_back([&, t] {
+      for (size_t i = t; i < cubes.size(); i += 4) parallel[i] = solve(cubes[i]).str();
+    });
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(serial, parallel);
+}
+
+TEST(SolutionText, Layout) {
+  SearchRecord r{};
+  const int moves[][2] = {{1, 1}, {0, 3}, {2, 2}};
+  for (int i = 0; i < 3; ++i) {
+    r.face[i] = moves[i][0];
+    r.power[i] = moves[i][1];
+  }
+  const struct {
+    int length, boundary;
+    const char* expected;
+  } cases[] = {
+      {3, 2, "R U' . F2 "}, {3, -1, "R U' F2 "}, {3, 3, "R U' F2 . "}, {3, 0, "R U' F2 "},
+      {3, 4, "R U' F2 "},   {0, 1, ""},          {1, 1, "R . "},
+  };
+  for (const auto& c : cases) {
+    Text t(solutionToString(&r, c.length, c.boundary));
+    EXPECT_EQ(c.expected, t.str()) << c.length << " " << c.boundary;
+  }
+  SearchRecord longest{};
+  for (int i = 0; i < 24; ++i) {
+    longest.face[i] = i % 6;
+    longest.power[i] = 2;
+  }
+  EXPECT_EQ(74u, strlen(Text(solutionToString(&longest, 24, 11)).text.get()));
+}
+
+TEST(Search, DescribeRefusal) {
+  const char* letters[] = {"U", "R", "F", "D", "L", "B"};
+  std::string tenU = kSolved;
+  tenU[9] = 'U';
+  EXPECT_EQ("U 10x, R 8x (each must occur 9 times)", describe_refusal(SolveStatus::WrongCounts, tenU, letters, 24, 30));
+  std::string withX = kSolved;
+  withX[3] = 'x';
+  EXPECT_EQ("character 'x' at position 4 is not one of U R F D L B",
+            describe_refusal(SolveStatus::BadCharacter, withX, letters, 24, 30));
+  EXPECT_EQ("expected exactly 54 letters, got 3", describe_refusal(SolveStatus::WrongLength, "UUU", letters, 24, 30));
+  EXPECT_EQ("no solution within 20 moves", describe_refusal(SolveStatus::MoveLimit, kSolved, letters, 20, 30));
+}
+
+}  // namespace

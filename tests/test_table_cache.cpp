@@ -1,0 +1,195 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "table_cache.h"
+#include "table_fixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const kTableNames[] = {
+    "twistMove", "flipMove", "FRtoBR_Move", "URFtoDLF_Move", "URtoDF_Move", "URtoUL_Move",
+    "UBtoDF_Move", "MergeURtoULandUBtoDF", "Slice_URFtoDLF_Parity_Prun",
+    "Slice_URtoDF_Parity_Prun", "Slice_Twist_Prun", "Slice_Flip_Prun"};
+const long kTableSizes[] = {78732, 73728, 427680, 725760, 725760, 47520,
+                            47520, 225792, 483840, 483840, 541283, 506880};
+
+struct ProcessResult {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+// Builds or loads the tables in a fresh process, as a user's first solve would.
+ProcessResult initTables(const std::string& cacheDir) {
+  const std::string scratch = table_fixture::temp_dir();
+  const std::string command = std::string("'") + QUORVEL_INIT_TABLES + "' '" + cacheDir + "' >'" +
+                              scratch + "/out' 2>'" + scratch + "/err'";
+  const int rc = std::system(command.c_str());
+  return {WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, table_fixture::read_file(scratch + "/out"),
+          table_fixture::read_file(scratch + "/err")};
+}
+
+std::string notFound(const std::string& dir, const char* name) {
+  return "Cache table " + dir + "/" + name + " was not found. Recalculating.\n";
+}
+
+// A copy of the reference tables that a test may damage.
+std::string copyOfGoodCache() {
+  const std::string dir = table_fixture::temp_dir() + "/cache";
+  fs::copy(table_fixture::tables_dir(), dir);
+  return dir;
+}
+
+void expectAllTablesCorrect(const std::string& dir) {
+  const std::string command = "cd '" + dir + "' && sha256sum --quiet -c '" QUORVEL_VECTORS_DIR "/cache.sha256'";
+  EXPECT_EQ(0, std::system(command.c_str())) << dir;
+  for (int k = 0; k < 12; ++k) EXPECT_EQ(kTableSizes[k], long(fs::file_size(dir + "/" + kTableNames[k])));
+  // Only the twelve tables: no temporary file is left behind.
+  EXPECT_EQ(12, std::distance(fs::directory_iterator(dir), fs::directory_iterator{}));
+}
+
+TEST(TableCache, EmptyDirectoryBuildsAllTwelveInOrderThenASecondRunIsSilent) {
+  const std::string dir = table_fixture::temp_dir() + "/cache";
+  const ProcessResult first = initTables(dir);
+  ASSERT_EQ(0, first.status);
+  std::string expected;
+  for (const char* name : kTableNames) expected += notFound(dir, name);
+  EXPECT_EQ(expected, first.err);
+  EXPECT_EQ("1\n2\n3\n", first.out);
+  expectAllTablesCorrect(dir);
+
+  const ProcessResult second = initTables(dir);
+  EXPECT_EQ(0, second.status);
+  EXPECT_EQ("", second.err);
+  EXPECT_EQ("", second.out);
+}
+
+TEST(TableCache, OnlyAMissingTableIsRebuilt) {
+  const std::string dir = copyOfGoodCache();
+  fs::remove(dir + "/flipMove");
+  const ProcessResult run = initTables(dir);
+  EXPECT_EQ(notFound(dir, "flipMove"), run.err);
+  EXPECT_EQ("", run.out);  // the pruning tables were loaded
+  expectAllTablesCorrect(dir);
+}
+
+TEST(TableCache, DamagedFilesAreTreatedAsMissingAndRewritten) {
+  const struct {
+    const char* what;
+    const char* table;
+    void (*damage)(const std::string& path);
+  } cases[] = {
+      {"truncated", "URFtoDLF_Move", [](const std::string& p) { fs::resize_file(p, 1000); }},
+      {"empty", "twistMove", [](const std::string& p) { fs::resize_file(p, 0); }},
+      {"over-long", "MergeURtoULandUBtoDF", [](const std::string& p) { std::ofstream(p, std::ios::app) << "x"; }},
+      {"garbage of the right size", "Slice_Twist_Prun",
+       [](const std::string& p) {
+         std::string junk(fs::file_size(p), '\0');
+         for (size_t i = 0; i < junk.size(); ++i) junk[i] = char(i * 131 + 7);
+         std::ofstream(p, std::ios::binary | std::ios::trunc) << junk;
+       }},
+      {"one flipped bit", "Slice_URFtoDLF_Parity_Prun",
+       [](const std::string& p) {
+         std::fstream f(p, std::ios::in | std::ios::out | std::ios::binary);
+         f.seekg(123457);
+         const char c = char(f.get());
+         f.seekp(123457);
+         f.put(char(c ^ 0x10));
+       }},
+      {"a directory in its place", "flipMove",
+       [](const std::string& p) {
+         fs::remove(p);
+         fs::create_directory(p);
+       }},
+  };
+  for (const auto& c : cases) {
+    const std::string dir = copyOfGoodCache();
+    c.damage(dir + "/" + c.table);
+    const ProcessResult run = initTables(dir);
+    EXPECT_EQ(0, run.status) << c.what;
+    EXPECT_EQ(notFound(dir, c.table), run.err.substr(0, notFound(dir, c.table).size())) << c.what;
+    if (std::string(c.table) != "flipMove") {
+      expectAllTablesCorrect(dir);
+    } else {
+      // The directory cannot be replaced by a file: the write fails, is reported, and the
+      // table stays in memory.
+      EXPECT_NE(std::string::npos, run.err.find("could not be written")) << run.err;
+    }
+  }
+}
+
+TEST(TableCache, UncreatableDirectoryStillGivesWorkingTables) {
+  const std::string base = table_fixture::temp_dir();
+  std::ofstream(base + "/file") << "in the way";
+  const std::string dir = base + "/file/cache";
+  const ProcessResult run = initTables(dir);
+  EXPECT_EQ(0, run.status);
+  std::string expected;
+  for (const char* name : kTableNames) expected += notFound(dir, name);
+  for (int k = 0; k < 12; ++k) expected += "cannot create cache tables directory\n";
+  // Messages of the not-found kind come first, in table order; each computed table then
+  // reports the failed directory creation.
+  EXPECT_EQ(expected, run.err);
+}
+
+TEST(TableCache, PathBuilding) {
+  const struct {
+    std::string dir;
+    const char* name;
+    const char* expected;
+  } cases[] = {
+      {"cache", "twistMove", "cache/twistMove"},
+      {"a/b/c", "flipMove", "a/b/c/flipMove"},
+      {"cache/", "flipMove", "cache//flipMove"},
+      {"", "twistMove", "/twistMove"},
+      {"d", "0123456789012345678901234567890123456789", "d/012345678901234567890123456789"},
+  };
+  for (const auto& c : cases) {
+    char* path = join_path(c.dir.c_str(), c.name);
+    ASSERT_NE(nullptr, path);
+    EXPECT_STREQ(c.expected, path);
+    free(path);
+  }
+  const std::string longest(499, 'd');
+  char* path = join_path(longest.c_str(), "twistMove");
+  ASSERT_NE(nullptr, path);
+  EXPECT_EQ(longest + "/twistMove", path);
+  free(path);
+  EXPECT_EQ(nullptr, join_path(std::string(500, 'd').c_str(), "twistMove"));
+}
+
+TEST(TableCache, TooLongDirectoryIsRefusedWithItsMessage) {
+  const std::string dir(500, 'd');
+  char table[4];
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(-1, check_cached_table("twistMove", table, sizeof table, dir.c_str()));
+  dump_to_file(table, sizeof table, "twistMove", dir.c_str());
+  const std::string err = testing::internal::GetCapturedStderr();
+  // The save fails at its first step: a directory of that name cannot be made either.
+  EXPECT_EQ(0u, err.find("Path to cache tables is too long\n")) << err;
+}
+
+TEST(TableCache, UnknownTablesAreCheckedByLengthOnly) {
+  const std::string dir = table_fixture::temp_dir();
+  const char data[5] = {1, 2, 3, 4, 5};
+  dump_to_file(data, 5, "extra", dir.c_str());
+  char back[5] = {};
+  EXPECT_EQ(0, check_cached_table("extra", back, 5, dir.c_str()));
+  EXPECT_EQ(0, memcmp(data, back, 5));
+  char longer[6];
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(1, check_cached_table("extra", longer, 6, dir.c_str()));
+  EXPECT_EQ(notFound(dir, "extra"), testing::internal::GetCapturedStderr());
+}
+
+}  // namespace
