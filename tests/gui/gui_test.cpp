@@ -1,0 +1,811 @@
+// End-to-end tests of the editor window: a real quorvel window on a private Xvfb server, driven
+// with xdotool the way a person uses the mouse, and checked through screenshots read back as
+// pixels. Texts are compared pixel for pixel with the same strings drawn by the same raylib
+// build (quorvel_render_probe) at the same place.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "search.h"
+
+// Last: Xlib's macros (None, Status, Bool...) must not reach the headers above.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+// ---------------------------------------------------------------------------------------------
+// Pixels
+
+struct Rgb {
+  int r = 0, g = 0, b = 0;
+  bool operator==(const Rgb&) const = default;
+};
+
+std::string to_string(Rgb c) {
+  return "(" + std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b) + ")";
+}
+
+constexpr Rgb kBackground{80, 80, 80};
+constexpr Rgb kBlack{0, 0, 0};
+constexpr Rgb kWhiteText{255, 255, 255};
+constexpr Rgb kGreenText{0, 228, 48};
+constexpr Rgb kButton{200, 200, 200};
+constexpr Rgb kReason{255, 161, 0};
+
+// Palette in swatch order, with its letters.
+constexpr Rgb kPalette[6] = {{255, 255, 255}, {253, 249, 0}, {230, 41, 55},
+                             {255, 161, 0},   {0, 228, 48},  {0, 121, 241}};
+enum Swatch { kWhite = 0, kYellow, kRed, kOrange, kGreen, kBlue };
+constexpr const char* kPaletteLetters = "WYROGB";
+
+// The six grids: window index, name and top-left corner of the 3x3 cells.
+struct Grid {
+  const char* name;
+  int x, y;
+};
+constexpr Grid kGrids[6] = {{"Left", 200, 100}, {"Up", 400, 100},    {"Right", 600, 100},
+                            {"Back", 200, 300}, {"Front", 400, 300}, {"Down", 600, 300}};
+enum GridIndex { kLeftGrid = 0, kUpGrid, kRightGrid, kBackGrid, kFrontGrid, kDownGrid };
+
+struct Rect {
+  int x, y, w, h;
+};
+
+Rect cell_rect(int grid, int cell) {
+  return {kGrids[grid].x + 50 * (cell % 3), kGrids[grid].y + 50 * (cell / 3), 48, 48};
+}
+Rect swatch_rect(int k) { return {50 + 60 * k, 900 - 120, 50, 50}; }
+constexpr Rect kSolveButton{100, 500, 150, 50};
+// Where the result and reason lines are, and nothing else.
+constexpr Rect kResultLine{100, 588, 900, 25};
+constexpr Rect kReasonLine{100, 613, 900, 25};
+
+// A screenshot of part of a window; at() takes window coordinates.
+struct Shot {
+  int x0 = 0, y0 = 0, width = 0, height = 0;
+  std::vector<Rgb> pixels;
+  Rgb at(int x, int y) const {
+    return pixels[static_cast<size_t>(y - y0) * width + static_cast<size_t>(x - x0)];
+  }
+
+  void save_ppm(const fs::path& path) const {
+    std::ofstream out(path, std::ios::binary);
+    out << "P6\n" << width << " " << height << "\n255\n";
+    for (const Rgb& p : pixels) {
+      const char bytes[3] = {static_cast<char>(p.r), static_cast<char>(p.g),
+                             static_cast<char>(p.b)};
+      out.write(bytes, 3);
+    }
+  }
+};
+
+// Pixels of r in shot that differ from want.
+int count_not(const Shot& shot, Rect r, Rgb want) {
+  int n = 0;
+  for (int y = r.y; y < r.y + r.h; ++y)
+    for (int x = r.x; x < r.x + r.w; ++x) n += shot.at(x, y) != want;
+  return n;
+}
+
+int count_of(const Shot& shot, Rect r, Rgb want) { return r.w * r.h - count_not(shot, r, want); }
+
+// The inside of a cell or swatch, kept clear of its frame.
+Rect inner(Rect r) { return {r.x + 4, r.y + 4, r.w - 8, r.h - 8}; }
+
+// How many positions along the four edges of r have a black pixel within two pixels of the
+// edge, and how many black pixels lie in that band at all.
+struct Frame {
+  int covered = 0, positions = 0, black = 0;
+};
+Frame frame_of(const Shot& shot, Rect r) {
+  Frame f;
+  auto probe = [&](int x0, int y0, int dx, int dy) {
+    bool any = false;
+    for (int d = -2; d <= 2; ++d) {
+      const bool black = shot.at(x0 + d * dx, y0 + d * dy) == kBlack;
+      any = any || black;
+      f.black += black;
+    }
+    f.covered += any;
+    ++f.positions;
+  };
+  for (int x = r.x + 3; x < r.x + r.w - 3; ++x) {
+    probe(x, r.y, 0, 1);
+    probe(x, r.y + r.h - 1, 0, 1);
+  }
+  for (int y = r.y + 3; y < r.y + r.h - 3; ++y) {
+    probe(r.x, y, 1, 0);
+    probe(r.x + r.w - 1, y, 1, 0);
+  }
+  return f;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Processes
+
+void sleep_for(std::chrono::milliseconds d) { std::this_thread::sleep_for(d); }
+
+// Starts argv[0] (searched in PATH) with the extra environment settings applied (a value of
+// nullptr removes the variable), in directory cwd when given. The child ends with this process.
+pid_t spawn(const std::vector<std::string>& argv,
+            const std::vector<std::pair<std::string, const char*>>& env = {},
+            const fs::path& cwd = {}, int stdout_fd = -1, int stderr_fd = -1) {
+  std::vector<char*> args;
+  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    for (const auto& [name, value] : env) {
+      if (value == nullptr) {
+        unsetenv(name.c_str());
+      } else {
+        setenv(name.c_str(), value, 1);
+      }
+    }
+    if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(126);
+    if (stdout_fd >= 0) dup2(stdout_fd, 1);
+    if (stderr_fd >= 0) dup2(stderr_fd, 2);
+    execvp(args[0], args.data());
+    _exit(127);
+  }
+  return pid;
+}
+
+// Waits up to timeout for pid; returns its exit status (or nullopt if still running).
+std::optional<int> wait_exit(pid_t pid, std::chrono::milliseconds timeout) {
+  const auto end = std::chrono::steady_clock::now() + timeout;
+  while (true) {
+    int status = 0;
+    const pid_t r = waitpid(pid, &status, WNOHANG);
+    if (r == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    if (r < 0) return -1;
+    if (std::chrono::steady_clock::now() > end) return std::nullopt;
+    sleep_for(10ms);
+  }
+}
+
+void stop(pid_t pid) {
+  if (pid <= 0) return;
+  kill(pid, SIGTERM);
+  if (!wait_exit(pid, 5s)) {
+    kill(pid, SIGKILL);
+    wait_exit(pid, 5s);
+  }
+}
+
+struct Output {
+  int code = -1;
+  std::string out, err;
+};
+
+// Runs a command to its end (killed after timeout), collecting what it prints.
+Output run(const std::vector<std::string>& argv,
+           const std::vector<std::pair<std::string, const char*>>& env = {},
+           std::chrono::milliseconds timeout = 20s) {
+  char out_name[] = "/tmp/quorvel-gui-outXXXXXX";
+  char err_name[] = "/tmp/quorvel-gui-errXXXXXX";
+  const int out_fd = mkstemp(out_name);
+  const int err_fd = mkstemp(err_name);
+  const pid_t pid = spawn(argv, env, {}, out_fd, err_fd);
+  Output result;
+  if (auto code = wait_exit(pid, timeout)) {
+    result.code = *code;
+  } else {
+    stop(pid);
+  }
+  auto slurp = [](const char* name) {
+    std::ifstream in(name);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  result.out = slurp(out_name);
+  result.err = slurp(err_name);
+  close(out_fd);
+  close(err_fd);
+  unlink(out_name);
+  unlink(err_name);
+  return result;
+}
+
+bool in_path(const std::string& tool) {
+  const char* path = std::getenv("PATH");
+  if (path == nullptr) return false;
+  std::string dirs = path;
+  size_t start = 0;
+  while (start <= dirs.size()) {
+    const size_t end = dirs.find(':', start);
+    const std::string dir = dirs.substr(start, end == std::string::npos ? end : end - start);
+    if (!dir.empty() && access((dir + "/" + tool).c_str(), X_OK) == 0) return true;
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  return false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The X server shared by all tests, and the working directory the editor runs in (its table
+// cache lands there, so only the first solve of the run builds the tables).
+
+class XServer : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    work_dir_ = fs::temp_directory_path() / ("quorvel-gui-" + std::to_string(getpid()));
+    fs::create_directories(work_dir_);
+    if (!in_path("Xvfb") || !in_path("xdotool")) {
+      missing_ = "Xvfb or xdotool is not installed (scripts/setup.sh installs both)";
+      return;
+    }
+    int fds[2];
+    if (pipe(fds) != 0) {
+      missing_ = "pipe() failed";
+      return;
+    }
+    pid_ = spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x1024x24",
+                  "-nolisten", "tcp"});
+    close(fds[1]);
+    std::string number;
+    pollfd p{fds[0], POLLIN, 0};
+    while (number.find('\n') == std::string::npos && poll(&p, 1, 20000) > 0) {
+      char buf[32];
+      const ssize_t n = read(fds[0], buf, sizeof buf);
+      if (n <= 0) break;
+      number.append(buf, static_cast<size_t>(n));
+    }
+    close(fds[0]);
+    if (number.empty() || number.find('\n') == std::string::npos) {
+      stop(pid_);
+      pid_ = -1;
+      failure_ = "Xvfb did not report a display number";
+      return;
+    }
+    display_name_ = ":" + number.substr(0, number.find('\n'));
+    setenv("DISPLAY", display_name_.c_str(), 1);
+    // A window that vanishes between lookup and screenshot must not end the test program.
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    display_ = XOpenDisplay(display_name_.c_str());
+    if (display_ == nullptr) failure_ = "cannot open the Xvfb display " + display_name_;
+  }
+
+  void TearDown() override {
+    if (display_ != nullptr) XCloseDisplay(display_);
+    stop(pid_);
+    std::error_code ec;
+    fs::remove_all(work_dir_, ec);
+  }
+
+  const std::string& missing() const { return missing_; }
+  const std::string& failure() const { return failure_; }
+  Display* display() const { return display_; }
+  const fs::path& work_dir() const { return work_dir_; }
+
+ private:
+  pid_t pid_ = -1;
+  std::string display_name_, missing_, failure_;
+  Display* display_ = nullptr;
+  fs::path work_dir_;
+};
+
+XServer* g_server = nullptr;
+
+// Skips the test when the tools are not installed; fails it when they are but do not work.
+#define REQUIRE_X()                                            \
+  do {                                                         \
+    if (!g_server->missing().empty()) GTEST_SKIP() << g_server->missing(); \
+    ASSERT_EQ(g_server->failure(), "");                        \
+  } while (0)
+
+// Polls cond every 15 ms until it holds or timeout passes.
+bool wait_until(const std::function<bool()>& cond, std::chrono::milliseconds timeout) {
+  const auto end = std::chrono::steady_clock::now() + timeout;
+  while (!cond()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    sleep_for(15ms);
+  }
+  return true;
+}
+
+// A window of one of the test's programs, with its process.
+class AppWindow {
+ public:
+  AppWindow(const std::vector<std::string>& argv, const std::string& title) {
+    log_ = g_server->work_dir() / ("log-" + std::to_string(++count_) + ".txt");
+    const int fd = open(log_.c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0644);
+    pid_ = spawn(argv, {{"DISPLAY", std::getenv("DISPLAY")}}, g_server->work_dir(), fd, fd);
+    close(fd);
+    // The program's own top-level window: viewable and of the size it asked for.
+    wait_until(
+        [&] {
+          const Output found = run({"xdotool", "search", "--name", "^" + title + "$"}, {}, 5s);
+          size_t start = 0;
+          while (start < found.out.size()) {
+            const size_t end = found.out.find('\n', start);
+            const std::string line = found.out.substr(start, end - start);
+            start = end == std::string::npos ? found.out.size() : end + 1;
+            if (line.empty()) continue;
+            const ::Window id = std::stoul(line);
+            XWindowAttributes a;
+            if (XGetWindowAttributes(g_server->display(), id, &a) && a.map_state == IsViewable &&
+                a.width == 1000 && a.height == 900) {
+              id_ = id;
+              return true;
+            }
+          }
+          return !wait_exit(pid_, 0ms).has_value() ? false : true;
+        },
+        30s);
+  }
+  ~AppWindow() { close_now(); }
+  AppWindow(const AppWindow&) = delete;
+  AppWindow& operator=(const AppWindow&) = delete;
+
+  void close_now() {
+    stop(pid_);
+    pid_ = -1;
+  }
+  bool found() const { return id_ != 0; }
+  std::string log() const {
+    std::ifstream in(log_);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+
+  Shot shot() const { return grab({0, 0, 1000, 900}); }
+
+  Shot grab(Rect r) const {
+    Shot s;
+    s.x0 = r.x;
+    s.y0 = r.y;
+    s.width = r.w;
+    s.height = r.h;
+    s.pixels.resize(static_cast<size_t>(r.w) * r.h);
+    XImage* image =
+        XGetImage(g_server->display(), id_, r.x, r.y, r.w, r.h, AllPlanes, ZPixmap);
+    if (image == nullptr) return s;
+    const unsigned long rm = image->red_mask, gm = image->green_mask, bm = image->blue_mask;
+    auto channel = [](unsigned long v, unsigned long mask) {
+      int shift = 0;
+      while (mask != 0 && !(mask & 1)) {
+        mask >>= 1;
+        ++shift;
+      }
+      return static_cast<int>(((v >> shift) & mask) * 255 / (mask == 0 ? 1 : mask));
+    };
+    for (int y = 0; y < r.h; ++y) {
+      for (int x = 0; x < r.w; ++x) {
+        const unsigned long v = XGetPixel(image, x, y);
+        s.pixels[static_cast<size_t>(y) * r.w + x] = {channel(v, rm), channel(v, gm),
+                                                      channel(v, bm)};
+      }
+    }
+    XDestroyImage(image);
+    return s;
+  }
+
+  // Pixel colour at one point of the window.
+  Rgb pixel(int x, int y) const { return grab({x, y, 1, 1}).at(x, y); }
+
+  // The mouse, as a person moves it: go there, let a few frames pass (raylib reads the position
+  // once a frame, before it sees a press).
+  void move(int x, int y) const {
+    run({"xdotool", "mousemove", "--window", std::to_string(id_), std::to_string(x),
+         std::to_string(y)});
+    sleep_for(80ms);
+  }
+  void press() const {
+    run({"xdotool", "mousedown", "1"});
+    sleep_for(80ms);
+  }
+  void release() const {
+    run({"xdotool", "mouseup", "1"});
+    sleep_for(60ms);
+  }
+  void click(int x, int y) const {
+    move(x, y);
+    press();
+    release();
+  }
+
+ private:
+  pid_t pid_ = -1;
+  ::Window id_ = 0;
+  fs::path log_;
+  static inline int count_ = 0;
+};
+
+AppWindow start_editor() { return AppWindow({QUORVEL_EXE}, "Quorvel's Cube Solver"); }
+
+// Waits for the editor's first frames: the palette is drawn.
+::testing::AssertionResult wait_for_start(const AppWindow& w) {
+  if (!w.found()) return ::testing::AssertionFailure() << "no editor window; log:\n" << w.log();
+  if (!wait_until([&] { return w.pixel(75, 805) == kPalette[kWhite] && w.pixel(5, 5) == kBackground; },
+                  20s)) {
+    return ::testing::AssertionFailure() << "the editor never drew its palette";
+  }
+  return ::testing::AssertionSuccess();
+}
+
+Rgb cell_colour(const AppWindow& w, int grid, int cell) {
+  const Rect r = cell_rect(grid, cell);
+  return w.pixel(r.x + 24, r.y + 24);
+}
+
+// Picks a palette colour and waits until the selection frame shows it.
+void select_swatch(const AppWindow& w, int k) {
+  const Rect r = swatch_rect(k);
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    w.click(r.x + 25, r.y + 25);
+    if (wait_until(
+            [&] {
+              const Frame f = frame_of(w.grab({r.x - 3, r.y - 3, r.w + 6, r.h + 6}), r);
+              return f.covered == f.positions;
+            },
+            2s))
+      return;
+  }
+  ADD_FAILURE() << "swatch " << k << " never got the selection frame";
+}
+
+// Presses on the first cell and drags through the rest with the button held, waiting at each
+// until it shows the selected colour.
+void drag_paint(const AppWindow& w, const std::vector<std::pair<int, int>>& cells, Rgb colour) {
+  auto centre = [](std::pair<int, int> gc) {
+    const Rect r = cell_rect(gc.first, gc.second);
+    return std::pair{r.x + 24, r.y + 24};
+  };
+  auto [x0, y0] = centre(cells.front());
+  w.move(x0, y0);
+  w.press();
+  for (const auto& gc : cells) {
+    auto [x, y] = centre(gc);
+    w.move(x, y);
+    EXPECT_TRUE(wait_until([&] { return cell_colour(w, gc.first, gc.second) == colour; }, 3s))
+        << "grid " << kGrids[gc.first].name << " cell " << gc.second << " not painted "
+        << to_string(colour) << ", it shows " << to_string(cell_colour(w, gc.first, gc.second));
+  }
+  w.release();
+}
+
+// All nine cells of a grid, row by row, turning at the end of each row.
+std::vector<std::pair<int, int>> serpentine(int grid) {
+  std::vector<std::pair<int, int>> cells;
+  for (int cell : {0, 1, 2, 5, 4, 3, 6, 7, 8}) cells.push_back({grid, cell});
+  return cells;
+}
+
+// Paints every grid a single colour: Up white, Right red, Front green, Down yellow, Left
+// orange, Back blue.
+void paint_solved(const AppWindow& w) {
+  const std::pair<int, int> colours[6] = {{kUpGrid, kWhite},   {kRightGrid, kRed},
+                                          {kFrontGrid, kGreen}, {kDownGrid, kYellow},
+                                          {kLeftGrid, kOrange}, {kBackGrid, kBlue}};
+  for (auto [grid, k] : colours) {
+    select_swatch(w, k);
+    drag_paint(w, serpentine(grid), kPalette[k]);
+  }
+}
+
+// Clicks "Solve Cube" and waits until the result line shows something.
+void click_solve(const AppWindow& w, std::chrono::milliseconds timeout) {
+  w.click(kSolveButton.x + 75, kSolveButton.y + 25);
+  ASSERT_TRUE(wait_until(
+      [&] { return count_of(w.grab(kResultLine), kResultLine, kGreenText) > 0; },
+      timeout))
+      << "no result text appeared";
+  sleep_for(100ms);
+}
+
+// Draws texts (and rectangles) with the probe, returns its screenshot.
+Shot render_expected(const std::vector<std::string>& items, Rect must_show, Rgb colour) {
+  std::vector<std::string> argv = {QUORVEL_PROBE_EXE, "80,80,80"};
+  argv.insert(argv.end(), items.begin(), items.end());
+  AppWindow probe(argv, "quorvel render probe");
+  EXPECT_TRUE(probe.found()) << "no probe window; log:\n" << probe.log();
+  if (!probe.found()) return {};
+  EXPECT_TRUE(wait_until(
+      [&] { return count_of(probe.grab(must_show), must_show, colour) > 0; },
+      20s))
+      << "the probe never drew its text";
+  sleep_for(100ms);
+  return probe.shot();
+}
+
+std::string text_item(int x, int y, Rgb c, const std::string& text, int size = 20) {
+  return "T|" + std::to_string(x) + "|" + std::to_string(y) + "|" + std::to_string(size) + "|" +
+         std::to_string(c.r) + "|" + std::to_string(c.g) + "|" + std::to_string(c.b) + "|" +
+         text;
+}
+
+// Compares region r of two screenshots pixel for pixel; keeps both pictures on a mismatch.
+::testing::AssertionResult same_pixels(const Shot& got, const Shot& want, Rect r,
+                                       const std::string& what) {
+  if (got.pixels.empty() || want.pixels.empty()) {
+    return ::testing::AssertionFailure() << what << ": missing screenshot";
+  }
+  int differ = 0;
+  for (int y = r.y; y < r.y + r.h; ++y)
+    for (int x = r.x; x < r.x + r.w; ++x) differ += got.at(x, y) != want.at(x, y);
+  if (differ == 0) return ::testing::AssertionSuccess();
+  const fs::path dir = QUORVEL_GUI_ARTIFACTS;
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  std::string stem = what;
+  for (char& c : stem)
+    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+  got.save_ppm(dir / (stem + "-editor.ppm"));
+  want.save_ppm(dir / (stem + "-expected.ppm"));
+  return ::testing::AssertionFailure()
+         << what << ": " << differ << " pixels differ in (" << r.x << "," << r.y << " " << r.w
+         << "x" << r.h << "); screenshots kept in " << dir;
+}
+
+const char* const kColourNames[6] = {"white", "red", "green", "yellow", "orange", "blue"};
+
+// The solver's own answer (or refusal) for a facelet string, using the editor's table cache.
+struct Answer {
+  std::string text;
+  SolveStatus status = SolveStatus::Solved;
+  bool solved = false;
+};
+Answer solve_directly(const std::string& facelets) {
+  Answer a;
+  const std::string cache = (g_server->work_dir() / "cache").string();
+  char* s = solution(std::string_view(facelets), 24, 30, 1, cache.c_str(), &a.status);
+  if (s != nullptr) {
+    a.text = s;
+    a.solved = true;
+    std::free(s);
+  }
+  return a;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TEST(EditorWindow, RefusesToStartWithoutADisplay) {
+  const char* const expected =
+      "quorvel: no graphical display found (DISPLAY is not set or cannot be opened); run it on a "
+      "desktop session or under Xvfb.\n";
+  const char* const displays[] = {nullptr, "", ":54321", "/nonexistent/quorvel:0"};
+  for (const char* display : displays) {
+    const Output o = run({QUORVEL_EXE}, {{"DISPLAY", display}}, 20s);
+    const std::string label = display == nullptr ? "unset" : "'" + std::string(display) + "'";
+    EXPECT_EQ(o.code, 1) << "DISPLAY " << label << "\n" << o.err;
+    EXPECT_EQ(o.err, expected) << "DISPLAY " << label;
+    EXPECT_EQ(o.out, "") << "DISPLAY " << label;
+  }
+}
+
+TEST(EditorWindow, StartScreenShowsPaletteGridsAndLabels) {
+  REQUIRE_X();
+  AppWindow w = start_editor();
+  ASSERT_TRUE(wait_for_start(w));
+  const Shot s = w.shot();
+
+  for (int k = 0; k < 6; ++k) {
+    const Rect r = swatch_rect(k);
+    EXPECT_EQ(count_not(s, inner(r), kPalette[k]), 0) << "swatch " << k;
+    const Frame f = frame_of(s, r);
+    if (k == kWhite) {
+      EXPECT_EQ(f.covered, f.positions) << "white swatch should have the selection frame";
+    } else {
+      EXPECT_EQ(f.black, 0) << "swatch " << k << " should have no frame";
+    }
+  }
+  for (int g = 0; g < 6; ++g) {
+    for (int c = 0; c < 9; ++c) {
+      const Rect r = cell_rect(g, c);
+      EXPECT_EQ(count_not(s, inner(r), kBackground), 0) << kGrids[g].name << " cell " << c;
+      const Frame f = frame_of(s, r);
+      EXPECT_EQ(f.covered, f.positions) << kGrids[g].name << " cell " << c << " outline";
+    }
+  }
+  // The button: light grey inside a black border.
+  EXPECT_EQ(w.pixel(105, 545), kButton);
+  EXPECT_EQ(s.at(100, 525), kBlack);
+  EXPECT_EQ(s.at(249, 525), kBlack);
+  EXPECT_EQ(s.at(175, 500), kBlack);
+  EXPECT_EQ(s.at(175, 549), kBlack);
+  // Nothing in the result lines yet.
+  EXPECT_EQ(count_not(s, kResultLine, kBackground), 0);
+  EXPECT_EQ(count_not(s, kReasonLine, kBackground), 0);
+  // Each grid has its small grey neighbour labels above its right end and beside its left side.
+  const Rgb hint{170, 170, 170};
+  for (const Grid& g : kGrids) {
+    EXPECT_GT(count_of(s, {g.x + 90, g.y - 16, 58, 14}, hint), 10) << g.name << " top label";
+    EXPECT_GT(count_of(s, {g.x - 16, g.y, 14, 148}, hint), 10) << g.name << " left label";
+  }
+  w.close_now();
+
+  // Every label, drawn by the same raylib at the same place.
+  std::vector<std::string> items = {text_item(50, 750, kWhiteText, "Palette:"),
+                                    text_item(120, 570, kWhiteText, "Solution:"),
+                                    "R|100|500|150|50|200|200|200",
+                                    text_item(118, 515, kBlack, "Solve Cube")};
+  for (int k = 0; k < 6; ++k) {
+    items.push_back(text_item(65 + 60 * k, 850, kWhiteText, std::string(1, kPaletteLetters[k])));
+  }
+  for (const Grid& g : kGrids) items.push_back(text_item(g.x, g.y - 30, kWhiteText, g.name));
+  const Shot want = render_expected(items, {40, 745, 120, 30}, kWhiteText);
+
+  struct Label {
+    const char* what;
+    Rect r;
+  };
+  std::vector<Label> labels = {{"Palette label", {40, 745, 300, 28}},
+                               {"palette letters", {40, 845, 400, 30}},
+                               {"Solution label", {110, 565, 300, 23}},
+                               {"button caption", {104, 504, 142, 42}}};
+  for (const Grid& g : kGrids) labels.push_back({g.name, {g.x - 2, g.y - 32, 86, 22}});
+  for (const Label& l : labels) EXPECT_TRUE(same_pixels(s, want, l.r, l.what));
+}
+
+TEST(EditorWindow, ClickingASwatchMovesTheSelectionFrame) {
+  REQUIRE_X();
+  AppWindow w = start_editor();
+  ASSERT_TRUE(wait_for_start(w));
+  for (int k : {kOrange, kBlue, kYellow}) {
+    select_swatch(w, k);
+    const Shot s = w.shot();
+    for (int other = 0; other < 6; ++other) {
+      const Frame f = frame_of(s, swatch_rect(other));
+      if (other == k) {
+        EXPECT_EQ(f.covered, f.positions) << "after clicking swatch " << k;
+      } else {
+        EXPECT_EQ(f.black, 0) << "swatch " << other << " framed after clicking swatch " << k;
+      }
+      EXPECT_EQ(count_not(s, inner(swatch_rect(other)), kPalette[other]), 0);
+    }
+  }
+  // A click beside the swatches changes nothing.
+  w.click(45, 805);
+  sleep_for(150ms);
+  const Frame f = frame_of(w.shot(), swatch_rect(kYellow));
+  EXPECT_EQ(f.covered, f.positions);
+}
+
+TEST(EditorWindow, DraggingWithTheButtonHeldPaintsEveryCellPassed) {
+  REQUIRE_X();
+  AppWindow w = start_editor();
+  ASSERT_TRUE(wait_for_start(w));
+  select_swatch(w, kRed);
+  // Along the top row of Up, across the gap into Right, then down Right's left column.
+  const std::vector<std::pair<int, int>> path = {{kUpGrid, 0},    {kUpGrid, 1},   {kUpGrid, 2},
+                                                 {kRightGrid, 0}, {kRightGrid, 3}, {kRightGrid, 6}};
+  drag_paint(w, path, kPalette[kRed]);
+  // With the button up, moving over cells paints nothing.
+  w.move(cell_rect(kFrontGrid, 4).x + 24, cell_rect(kFrontGrid, 4).y + 24);
+  w.move(cell_rect(kUpGrid, 4).x + 24, cell_rect(kUpGrid, 4).y + 24);
+  sleep_for(150ms);
+  const Shot s = w.shot();
+  for (int g = 0; g < 6; ++g) {
+    for (int c = 0; c < 9; ++c) {
+      bool on_path = false;
+      for (const auto& p : path) on_path = on_path || (p.first == g && p.second == c);
+      EXPECT_EQ(count_not(s, inner(cell_rect(g, c)), on_path ? kPalette[kRed] : kBackground), 0)
+          << kGrids[g].name << " cell " << c;
+    }
+  }
+  // Another colour paints over: a single press on one cell.
+  select_swatch(w, kBlue);
+  drag_paint(w, {{kUpGrid, 1}}, kPalette[kBlue]);
+  EXPECT_EQ(cell_colour(w, kUpGrid, 0), kPalette[kRed]);
+  EXPECT_EQ(cell_colour(w, kUpGrid, 2), kPalette[kRed]);
+}
+
+TEST(EditorWindow, SolvingAnUnpaintedCubeSaysInvalid) {
+  REQUIRE_X();
+  AppWindow w = start_editor();
+  ASSERT_TRUE(wait_for_start(w));
+  click_solve(w, 10s);
+  const Shot s = w.shot();
+  EXPECT_EQ(count_not(s, kReasonLine, kBackground), 0) << "no reason line for an unpainted cube";
+  w.close_now();
+  const Shot want = render_expected({text_item(120, 590, kGreenText, "Invalid cube!")},
+                                    kResultLine, kGreenText);
+  EXPECT_TRUE(same_pixels(s, want, kResultLine, "Invalid cube"));
+}
+
+TEST(EditorWindow, SolvesThePaintedSolvedCube) {
+  REQUIRE_X();
+  AppWindow w = start_editor();
+  ASSERT_TRUE(wait_for_start(w));
+  paint_solved(w);
+  // The first solve of the run builds the solver's tables: give it time.
+  click_solve(w, 120s);
+  const Shot s = w.shot();
+  EXPECT_EQ(count_not(s, kReasonLine, kBackground), 0);
+  w.close_now();
+  const Shot want = render_expected(
+      {text_item(120, 590, kGreenText, "R L U2 R L' . B2 U2 R2 F2 L2 D2 L2 F2 ")}, kResultLine,
+      kGreenText);
+  EXPECT_TRUE(same_pixels(s, want, kResultLine, "solved cube answer"));
+}
+
+TEST(EditorWindow, TenWhiteStickersGetNoSolutionAndAReason) {
+  REQUIRE_X();
+  AppWindow w = start_editor();
+  ASSERT_TRUE(wait_for_start(w));
+  paint_solved(w);
+  select_swatch(w, kWhite);
+  drag_paint(w, {{kFrontGrid, 0}}, kPalette[kWhite]);
+  click_solve(w, 120s);
+  ASSERT_TRUE(wait_until([&] { return count_of(w.grab(kReasonLine), kReasonLine, kReason) > 0; },
+                         5s))
+      << "no reason line";
+  const Shot s = w.shot();
+  w.close_now();
+
+  // Front's first sticker white: the solver's own reason for that cube.
+  std::string facelets = "UUUUUUUUURRRRRRRRRFFFFFFFFFDDDDDDDDDLLLLLLLLLBBBBBBBBB";
+  facelets[18] = 'U';
+  const Answer a = solve_directly(facelets);
+  ASSERT_FALSE(a.solved);
+  EXPECT_EQ(a.status, SolveStatus::WrongCounts);
+  const std::string reason = describe_refusal(a.status, facelets, kColourNames, 24, 30);
+  ASSERT_FALSE(reason.empty());
+  const Shot want = render_expected({text_item(120, 590, kGreenText, "No solution!"),
+                                     text_item(120, 615, kReason, reason)},
+                                    kResultLine, kGreenText);
+  EXPECT_TRUE(same_pixels(s, want, kResultLine, "No solution"));
+  EXPECT_TRUE(same_pixels(s, want, kReasonLine, "refusal reason"));
+}
+
+TEST(EditorWindow, SolvesAPaintedCheckerboardScramble) {
+  REQUIRE_X();
+  AppWindow w = start_editor();
+  ASSERT_TRUE(wait_for_start(w));
+  // Each face keeps its own colour on the corners and centre and takes the opposite face's
+  // colour on the edges (the cube after R2 L2 U2 D2 F2 B2).
+  const int own[6] = {kOrange, kWhite, kRed, kBlue, kGreen, kYellow};  // by grid index
+  const int opposite[6] = {kRed, kYellow, kOrange, kGreen, kBlue, kWhite};
+  for (int k = 0; k < 6; ++k) {
+    select_swatch(w, k);
+    for (int g = 0; g < 6; ++g) {
+      for (int c = 0; c < 9; ++c) {
+        const bool edge = c % 2 == 1;
+        if ((edge ? opposite[g] : own[g]) == k) drag_paint(w, {{g, c}}, kPalette[k]);
+      }
+    }
+  }
+  click_solve(w, 120s);
+  const Shot s = w.shot();
+  EXPECT_EQ(count_not(s, kReasonLine, kBackground), 0);
+  w.close_now();
+
+  const Answer a = solve_directly(
+      "UDUDUDUDURLRLRLRLRFBFBFBFBFDUDUDUDUDLRLRLRLRLBFBFBFBFB");
+  ASSERT_TRUE(a.solved) << "the solver refuses the checkerboard";
+  ASSERT_FALSE(a.text.empty());
+  const Shot want =
+      render_expected({text_item(120, 590, kGreenText, a.text)}, kResultLine, kGreenText);
+  EXPECT_TRUE(same_pixels(s, want, kResultLine, "checkerboard answer"));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  g_server = new XServer;
+  ::testing::AddGlobalTestEnvironment(g_server);
+  return RUN_ALL_TESTS();
+}
