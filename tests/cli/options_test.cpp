@@ -1,0 +1,240 @@
+// In-process tests of quorvel-solve's parser, line splitting and cube check.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "coordcube.h"
+#include "cube_testing.h"
+#include "options.h"
+
+namespace {
+
+using quorvel_cli::InputLine;
+using quorvel_cli::LineAssembler;
+using quorvel_cli::Options;
+using quorvel_cli::parse_arguments;
+using cube_testing::kSolved;
+
+// Swaps facelets of the solved cube (indices in U, R, F, D, L, B order, 0-based).
+std::string solved_with_swaps(std::initializer_list<std::pair<int, int>> swaps) {
+  std::string s = kSolved;
+  for (auto [a, b] : swaps) std::swap(s[a], s[b]);
+  return s;
+}
+
+struct ParseCase {
+  const char* name;
+  std::vector<std::string> args;
+  Options expected;  // compared when error is empty
+  std::string error; // a part of the expected message; empty when the arguments are valid
+};
+
+Options with(auto change) {
+  Options o;
+  o.jobs = 3;
+  change(o);
+  return o;
+}
+
+TEST(ParseArguments, AcceptsEveryFormAndRejectsBadValues) {
+  const std::string pattern = cube_testing::apply_moves(kSolved, "R U F'");
+  const std::vector<ParseCase> cases = {
+      {"defaults", {"-j3"}, with([](Options&) {}), ""},
+      {"cubes only", {"-j3", "A", "B"}, with([](Options& o) { o.cubes = {"A", "B"}; }), ""},
+      {"short separate", {"-j3", "-n", "20", "-t", "5", "-c", "d"},
+       with([](Options& o) { o.max_length = 20, o.time_limit = 5, o.cache_dir = "d"; }), ""},
+      {"short attached", {"-j3", "-n7", "-t0", "-cdir"},
+       with([](Options& o) { o.max_length = 7, o.time_limit = 0, o.cache_dir = "dir"; }), ""},
+      {"long separate", {"--jobs", "2", "--max-length", "30", "--time-limit", "9", "--cache-dir", "x"},
+       with([](Options& o) { o.jobs = 2, o.max_length = 30, o.time_limit = 9, o.cache_dir = "x"; }), ""},
+      {"long with =", {"--jobs=5", "--max-length=1", "--time-limit=12", "--cache-dir=a=b"},
+       with([](Options& o) { o.jobs = 5, o.max_length = 1, o.time_limit = 12, o.cache_dir = "a=b"; }), ""},
+      {"flags", {"-j3", "--no-mark", "-h", "--version"},
+       with([](Options& o) { o.mark_phases = false, o.help = true, o.version = true; }), ""},
+      {"options between cubes, last wins", {"-j3", "X", "-n", "5", "Y", "--max-length=6"},
+       with([](Options& o) { o.cubes = {"X", "Y"}, o.max_length = 6; }), ""},
+      {"-- ends options", {"-j3", "--", "-n", "--help", "Z"},
+       with([](Options& o) { o.cubes = {"-n", "--help", "Z"}; }), ""},
+      {"lone dash is a cube", {"-j3", "-"}, with([](Options& o) { o.cubes = {"-"}; }), ""},
+      {"value looking like an option", {"-j3", "-c", "-n"}, with([](Options& o) { o.cache_dir = "-n"; }), ""},
+      {"pattern", {"-j3", "-p", pattern}, with([&](Options& o) { o.pattern = pattern; }), ""},
+      {"pattern long form", {"-j3", "--pattern=" + pattern}, with([&](Options& o) { o.pattern = pattern; }), ""},
+
+      {"unknown short", {"-x"}, {}, "unknown option '-x'"},
+      {"unknown long", {"--maxlength=3"}, {}, "unknown option '--maxlength'"},
+      {"long prefix is not enough", {"--max", "3"}, {}, "unknown option '--max'"},
+      {"flag with attached text", {"-hv"}, {}, "unknown option '-hv'"},
+      {"flag with value", {"--no-mark=1"}, {}, "takes no value"},
+      {"missing value", {"-n"}, {}, "'-n' needs a value"},
+      {"missing long value", {"A", "--jobs"}, {}, "'--jobs' needs a value"},
+      {"max length 0", {"-n", "0"}, {}, "invalid move limit '0'"},
+      {"max length 31", {"-n31"}, {}, "from 1 to 30"},
+      {"max length sign", {"-n", "+5"}, {}, "invalid move limit"},
+      {"max length negative", {"--max-length=-1"}, {}, "invalid move limit"},
+      {"max length blank", {"-n", " 5"}, {}, "invalid move limit"},
+      {"max length text", {"-n", "5x"}, {}, "invalid move limit '5x'"},
+      {"max length empty", {"--max-length="}, {}, "invalid move limit ''"},
+      {"max length huge", {"-n", "99999999999999999999"}, {}, "invalid move limit"},
+      {"time negative", {"-t", "-1"}, {}, "invalid time limit '-1'"},
+      {"time fraction", {"-t", "1.5"}, {}, "invalid time limit"},
+      {"time too big", {"-t", "2147483648"}, {}, "invalid time limit"},
+      {"jobs zero", {"-j", "0"}, {}, "invalid job count '0'"},
+      {"jobs too many", {"-j", "257"}, {}, "invalid job count"},
+      {"cache dir empty", {"--cache-dir="}, {}, "cache directory"},
+      {"non-ASCII shown escaped", {"-n", "\xff"}, {}, "'\\xFF'"},
+      {"pattern short", {"-p", "UUU"}, {}, "got 3"},
+      {"pattern counts", {"-p", std::string(54, 'U')}, {}, "U 54x"},
+      {"pattern letter", {"-p", "x" + std::string(kSolved).substr(1)}, {}, "character 'x' at position 1"},
+      {"pattern twisted", {"-p", solved_with_swaps({{8, 9}, {8, 20}})}, {}, "corner piece is twisted"},
+      {"pattern flipped", {"-p", solved_with_swaps({{5, 10}})}, {}, "edge piece is flipped"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto r = parse_arguments(std::vector<std::string_view>(c.args.begin(), c.args.end()));
+    if (!c.error.empty()) {
+      EXPECT_NE(r.error.find(c.error), std::string::npos) << r.error;
+      continue;
+    }
+    ASSERT_TRUE(r.ok()) << r.error;
+    const Options& o = r.options;
+    const Options& e = c.expected;
+    EXPECT_EQ(o.max_length, e.max_length);
+    EXPECT_EQ(o.time_limit, e.time_limit);
+    EXPECT_EQ(o.mark_phases, e.mark_phases);
+    EXPECT_EQ(o.cache_dir, e.cache_dir);
+    EXPECT_EQ(o.pattern, e.pattern);
+    EXPECT_EQ(o.jobs, e.jobs);
+    EXPECT_EQ(o.help, e.help);
+    EXPECT_EQ(o.version, e.version);
+    EXPECT_EQ(o.cubes, e.cubes);
+  }
+}
+
+TEST(ParseArguments, DefaultJobsIsAtLeastOne) {
+  const auto r = parse_arguments({});
+  ASSERT_TRUE(r.ok());
+  EXPECT_GE(r.options.jobs, 1);
+  EXPECT_TRUE(r.options.cubes.empty());
+}
+
+std::vector<InputLine> split(std::string_view bytes) {
+  LineAssembler a;
+  std::vector<InputLine> lines;
+  for (char c : bytes)
+    if (a.push(c)) lines.push_back(a.line());
+  if (a.finish()) lines.push_back(a.line());
+  return lines;
+}
+
+TEST(LineAssembler, SplitsAndTrims) {
+  using namespace std::string_literals;
+  struct Case {
+    const char* name;
+    std::string input;
+    std::vector<std::tuple<uint64_t, std::string, size_t>> lines;  // number, text, length
+  };
+  const std::vector<Case> cases = {
+      {"empty input", "", {}},
+      {"one line without newline", "abc", {{1, "abc", 3}}},
+      {"newline only", "\n", {{1, "", 0}}},
+      {"blank lines keep their numbers", "\n \t\nxy\n\n", {{1, "", 0}, {2, "", 0}, {3, "xy", 2}, {4, "", 0}}},
+      {"CRLF", "ab\r\ncd\r\n", {{1, "ab", 2}, {2, "cd", 2}}},
+      {"surrounding blanks", " \t\v\f a b \r\t \n", {{1, "a b", 3}}},
+      {"trailing blank-only line", "a\n  ", {{1, "a", 1}, {2, "", 0}}},
+      {"NUL is content", "\0a\0\n"s, {{1, "\0a\0"s, 3}}},
+      {"lone CR is blank", "\r", {{1, "", 0}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto got = split(c.input);
+    ASSERT_EQ(got.size(), c.lines.size());
+    for (size_t i = 0; i < got.size(); ++i) {
+      EXPECT_EQ(got[i].number, std::get<0>(c.lines[i]));
+      EXPECT_EQ(got[i].text, std::get<1>(c.lines[i]));
+      EXPECT_EQ(got[i].length, std::get<2>(c.lines[i]));
+    }
+  }
+}
+
+TEST(LineAssembler, LongLineKeepsOnlyItsStartButCountsItsLength) {
+  std::string input = "  " + std::string(1'000'000, 'U') + "   \nnext";
+  input[2 + 500'000] = ' ';  // inner blanks stay part of the line
+  const auto got = split(input);
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(got[0].length, 1'000'000u);
+  EXPECT_EQ(got[0].text, std::string(InputLine::kKeptBytes, 'U'));
+  EXPECT_EQ(got[1].number, 2u);
+  EXPECT_EQ(got[1].text, "next");
+}
+
+// check_cube decides the same as the solver, which the pattern check and -p rely on.
+class CheckCube : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    set_table_progress_stream(nullptr);
+    char pattern[] = "/tmp/quorvel-cli-unit-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    cache_dir_ = pattern;
+  }
+  static void TearDownTestSuite() { std::filesystem::remove_all(cache_dir_); }
+  static inline std::string cache_dir_;
+};
+
+TEST_F(CheckCube, AgreesWithTheSolverOnEveryFault) {
+  struct Case {
+    const char* name;
+    std::string facelets;
+    SolveStatus expected;
+  };
+  const std::vector<Case> cases = {
+      {"solved", kSolved, SolveStatus::Solved},
+      {"scrambled", cube_testing::apply_moves(kSolved, "R U2 F' L D B2"), SolveStatus::Solved},
+      {"short", "UUUU", SolveStatus::WrongLength},
+      {"long", std::string(kSolved) + "U", SolveStatus::WrongLength},
+      {"lower case", "u" + std::string(kSolved).substr(1), SolveStatus::BadCharacter},
+      {"NUL", std::string(1, '\0') + std::string(kSolved).substr(1), SolveStatus::BadCharacter},
+      {"counts", "R" + std::string(kSolved).substr(1), SolveStatus::WrongCounts},
+      {"edge missing", solved_with_swaps({{10, 25}}), SolveStatus::EdgeMissing},
+      {"edge flipped", solved_with_swaps({{5, 10}}), SolveStatus::EdgeFlipped},
+      {"corner missing", solved_with_swaps({{9, 53}}), SolveStatus::CornerMissing},
+      {"corner twisted", solved_with_swaps({{8, 9}, {8, 20}}), SolveStatus::CornerTwisted},
+      {"two edges exchanged", solved_with_swaps({{10, 19}}), SolveStatus::PiecesExchanged},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(quorvel_cli::check_cube(c.facelets), c.expected);
+    SolveStatus status = SolveStatus::Solved;
+    char* answer = solution(c.facelets, 24, 30, 1, cache_dir_.c_str(), &status);
+    EXPECT_EQ(status, c.expected);
+    free(answer);
+  }
+}
+
+TEST_F(CheckCube, SolveInputReportsTheInputsOwnFaults) {
+  Options o;
+  o.cache_dir = cache_dir_;
+  // The kept text of a long line is cut, but the reason names the full length.
+  const auto long_line = quorvel_cli::solve_input(std::string(64, 'U'), 5000, o);
+  EXPECT_FALSE(long_line.solved);
+  EXPECT_EQ(long_line.reason, "expected exactly 54 letters, got 5000");
+
+  // With a pattern, a faulty cube is refused for its own fault, not its patterned form's.
+  o.pattern = cube_testing::apply_moves(kSolved, "F R");
+  const std::string flipped = solved_with_swaps({{5, 10}});
+  const auto refused = quorvel_cli::solve_input(flipped, 54, o);
+  EXPECT_FALSE(refused.solved);
+  EXPECT_EQ(refused.reason, "an edge piece is flipped");
+
+  const std::string cube = cube_testing::apply_moves(kSolved, "U2 B L'");
+  const auto solved = quorvel_cli::solve_input(cube, 54, o);
+  ASSERT_TRUE(solved.solved) << solved.reason;
+  EXPECT_NE(solved.answer.back(), ' ');
+  EXPECT_EQ(cube_testing::apply_moves(cube, solved.answer), o.pattern);
+}
+
+}  // namespace

@@ -1,0 +1,304 @@
+// End-to-end tests of the quorvel-solve binary: each runs the real program with its standard
+// input, output and error in files of a temporary directory.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <random>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "cube_testing.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using cube_testing::kSolved;
+
+struct Outcome {
+  int status = -1;  // exit status, or -1 when the program did not exit normally
+  std::string out;
+  std::string err;
+};
+
+std::string read_file(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  std::string line;
+  std::istringstream in(text);
+  while (std::getline(in, line)) lines.push_back(line);
+  return lines;
+}
+
+std::vector<std::string> split_tabs(const std::string& line) {
+  std::vector<std::string> fields;
+  std::string field;
+  std::istringstream in(line);
+  while (std::getline(in, field, '\t')) fields.push_back(field);
+  return fields;
+}
+
+// The rows of a vectors file, comment lines left out.
+std::vector<std::vector<std::string>> read_tsv(const char* name) {
+  std::vector<std::vector<std::string>> rows;
+  for (const auto& line : lines_of(read_file(fs::path(QUORVEL_VECTORS_DIR) / name)))
+    if (!line.empty() && line[0] != '#') rows.push_back(split_tabs(line));
+  return rows;
+}
+
+class SolveCli : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    char pattern[] = "/tmp/quorvel-cli-e2e-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+  }
+  static void TearDownTestSuite() { fs::remove_all(dir_); }
+
+  // Runs quorvel-solve with the arguments and standard input given; adds "-c" with the
+  // suite's shared cache directory unless cache is given.
+  static Outcome run(std::vector<std::string> args, const std::string& input = "",
+                 const std::string& cache = "") {
+    const fs::path in = dir_ / "stdin", out = dir_ / "stdout", err = dir_ / "stderr";
+    std::ofstream(in, std::ios::binary) << input;
+    std::vector<std::string> argv_text = {QUORVEL_SOLVE_BIN, "-c",
+                                          cache.empty() ? (dir_ / "cache").string() : cache};
+    argv_text.insert(argv_text.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& a : argv_text) argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    pid_t pid = 0;
+    Outcome result;
+    const int spawned = posix_spawn(&pid, QUORVEL_SOLVE_BIN, &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    EXPECT_EQ(spawned, 0) << "cannot start " << QUORVEL_SOLVE_BIN;
+    if (spawned != 0) return result;
+    int wstatus = 0;
+    while (waitpid(pid, &wstatus, 0) < 0) {
+    }
+    result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+    result.out = read_file(out);
+    result.err = read_file(err);
+    return result;
+  }
+
+  static inline fs::path dir_;
+};
+
+TEST_F(SolveCli, EveryReferenceVectorThroughStandardInput) {
+  // One run per (max_length, mark_phases) group, all cubes of the group on standard input.
+  std::map<std::pair<std::string, std::string>, std::vector<std::vector<std::string>>> groups;
+  for (auto& row : read_tsv("solve.tsv")) {
+    ASSERT_GE(row.size(), 4u);
+    groups[{row[1], row[2]}].push_back(row);
+  }
+  ASSERT_FALSE(groups.empty());
+  for (const auto& [key, rows] : groups) {
+    SCOPED_TRACE("max_length " + key.first + ", mark_phases " + key.second);
+    std::vector<std::string> args = {"-n", key.first};
+    if (key.second == "0") args.push_back("--no-mark");
+    std::string input;
+    std::vector<std::string> expected;
+    bool any_refused = false;
+    for (const auto& row : rows) {
+      input += row[0] + "\n";
+      std::string answer = row[3] == "null" ? "" : row[3];
+      any_refused |= row[3] == "null";
+      if (!answer.empty() && answer.back() == ' ') answer.pop_back();
+      expected.push_back(answer);
+    }
+    const Outcome r = run(args, input);
+    const auto got = lines_of(r.out);
+    ASSERT_EQ(got.size(), expected.size()) << r.err;
+    for (size_t i = 0; i < got.size(); ++i)
+      EXPECT_EQ(got[i], expected[i]) << "line " << i + 1 << ": " << rows[i][0] << " (" << rows[i].back() << ")";
+    EXPECT_EQ(r.status, any_refused ? 1 : 0);
+  }
+}
+
+TEST_F(SolveCli, ArgumentsAndStandardInputGiveTheSameAnswers) {
+  const std::string a = cube_testing::apply_moves(kSolved, "R U R' U'");
+  const std::string b = cube_testing::apply_moves(kSolved, "F2 D L'");
+  const Outcome by_args = run({a, b});
+  EXPECT_EQ(by_args.status, 0) << by_args.err;
+  ASSERT_EQ(lines_of(by_args.out).size(), 2u);
+  EXPECT_EQ(lines_of(by_args.out)[0], "U R U' R' .");
+  EXPECT_EQ(cube_testing::apply_moves(b, lines_of(by_args.out)[1]), kSolved);
+
+  // Blank lines, surrounding blanks and CRLF endings; no final newline.
+  const Outcome by_stdin = run({}, "\n  " + a + " \t\r\n\r\n\t" + b);
+  EXPECT_EQ(by_stdin.status, 0) << by_stdin.err;
+  EXPECT_EQ(by_stdin.out, by_args.out);
+}
+
+TEST_F(SolveCli, RefusalsNameTheInputAndTheReason) {
+  std::string twisted = kSolved;
+  std::swap(twisted[8], twisted[9]);
+  std::swap(twisted[8], twisted[20]);
+  const std::string good = cube_testing::apply_moves(kSolved, "U");
+  std::string nul_line = kSolved;
+  nul_line[3] = '\0';
+
+  // Standard input: line numbers count blank lines too.
+  const std::string input = good + "\n\nUUU\n" + twisted + "\n" + nul_line + "\n" +
+                            std::string(100'000, 'B') + "\n" + good + "\n";
+  const Outcome r = run({}, input);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "U' .\n\n\n\n\nU' .\n");
+  EXPECT_EQ(r.err,
+            "quorvel-solve: line 3: expected exactly 54 letters, got 3\n"
+            "quorvel-solve: line 4: a corner piece is twisted\n"
+            "quorvel-solve: line 5: character byte 0x00 at position 4 is not one of U R F D L B\n"
+            "quorvel-solve: line 6: expected exactly 54 letters, got 100000\n");
+
+  // Arguments are numbered among the cubes, options not counted.
+  std::string counts = kSolved;
+  counts[0] = 'R';
+  const Outcome a = run({"-n", "20", good, counts, "--no-mark", "xyz"});
+  EXPECT_EQ(a.status, 1);
+  EXPECT_EQ(a.out, "U'\n\n\n");
+  EXPECT_EQ(a.err,
+            "quorvel-solve: argument 2: U 8x, R 10x (each must occur 9 times)\n"
+            "quorvel-solve: argument 3: expected exactly 54 letters, got 3\n");
+}
+
+TEST_F(SolveCli, SearchLimitsAreReported) {
+  // The superflip needs 20 moves: 19 are never enough, so with no time to spare the clock
+  // stops the search first.
+  const std::string superflip =
+      cube_testing::apply_moves(kSolved, "U R2 F B R B2 R U2 L B2 R U' D' R2 F R' L B2 U2 F2");
+  const Outcome timed = run({"-n", "19", "-t", "0", superflip});
+  EXPECT_EQ(timed.status, 1);
+  EXPECT_EQ(timed.out, "\n");
+  EXPECT_EQ(timed.err, "quorvel-solve: argument 1: no solution within 0 seconds\n");
+
+  const Outcome moves = run({"-n", "1", cube_testing::apply_moves(kSolved, "R U")});
+  EXPECT_EQ(moves.status, 1);
+  EXPECT_EQ(moves.out, "\n");
+  EXPECT_EQ(moves.err, "quorvel-solve: argument 1: no solution within 1 moves\n");
+}
+
+TEST_F(SolveCli, UsageErrorsExitWithTwoAndPrintNothingOnStandardOutput) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"-n", "31"}, {"--time-limit=-2"}, {"--bogus"}, {"-j"}, {"-p", "UUU"}, {"--help=1"},
+  };
+  for (const auto& args : cases) {
+    SCOPED_TRACE(args[0]);
+    const Outcome r = run(args, std::string(kSolved) + "\n");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    const auto err = lines_of(r.err);
+    ASSERT_EQ(err.size(), 2u) << r.err;
+    EXPECT_EQ(err[0].rfind("quorvel-solve: ", 0), 0u);
+    EXPECT_EQ(err[1], "Try 'quorvel-solve --help' for more information.");
+  }
+}
+
+TEST_F(SolveCli, HelpAndVersion) {
+  const Outcome v = run({"--version"});
+  EXPECT_EQ(v.status, 0);
+  EXPECT_EQ(v.out, "quorvel-solve 1.0.0\n");
+  const Outcome h = run({"-h", kSolved});
+  EXPECT_EQ(h.status, 0);
+  EXPECT_EQ(h.out.rfind("Usage: quorvel-solve [OPTIONS] [FACELETS...]\n", 0), 0u);
+  EXPECT_NE(h.out.find("--max-length"), std::string::npos);
+}
+
+TEST_F(SolveCli, NoMarkLeavesOutThePhaseMark) {
+  const std::string cube = cube_testing::apply_moves(kSolved, "R U R' U'");
+  const Outcome r = run({"--no-mark", cube});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "U R U' R'\n");
+}
+
+TEST_F(SolveCli, PatternTurnsEachCubeIntoThePattern) {
+  const auto rows = read_tsv("patternize.tsv");
+  ASSERT_FALSE(rows.empty());
+  const auto& row = rows.front();  // cube, pattern, patterned cube
+  ASSERT_EQ(row.size(), 3u);
+  const Outcome r = run({"-p", row[1], row[0]});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto got = lines_of(r.out);
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(cube_testing::apply_moves(row[0], got[0]), row[1]);
+  EXPECT_EQ(cube_testing::apply_moves(row[2], got[0]), kSolved);
+
+  // The pattern itself is checked before any cube is read.
+  std::string flipped = row[1];
+  std::swap(flipped[5], flipped[10]);
+  if (flipped != row[1]) {
+    const Outcome bad = run({"--pattern", flipped, row[0]});
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_EQ(bad.out, "");
+    EXPECT_NE(bad.err.find("invalid pattern"), std::string::npos) << bad.err;
+  }
+}
+
+TEST_F(SolveCli, ParallelRunsKeepTheInputOrder) {
+  std::mt19937_64 rng(20240611);
+  std::vector<std::string> cubes;
+  std::string input;
+  for (int i = 0; i < 50; ++i) {
+    cubes.push_back(i % 10 == 7 ? "not a cube" : cube_testing::random_facelets(rng));
+    input += cubes.back() + "\n";
+  }
+  const Outcome one = run({"-j", "1"}, input);
+  const Outcome two = run({"-j", "2"}, input);
+  EXPECT_EQ(one.status, 1);
+  EXPECT_EQ(two.status, 1);
+  EXPECT_EQ(two.out, one.out);
+  EXPECT_EQ(two.err, one.err);
+  const auto answers = lines_of(two.out);
+  ASSERT_EQ(answers.size(), cubes.size());
+  for (size_t i = 0; i < cubes.size(); ++i) {
+    if (cubes[i] == "not a cube") {
+      EXPECT_EQ(answers[i], "");
+    } else {
+      EXPECT_EQ(cube_testing::apply_moves(cubes[i], answers[i]), kSolved) << "line " << i + 1;
+    }
+  }
+}
+
+TEST_F(SolveCli, ColdCacheKeepsProgressOffStandardOutput) {
+  const fs::path cold = dir_ / "cold-cache";
+  const std::string cube = cube_testing::apply_moves(kSolved, "R U R' U'");
+  const Outcome r = run({cube}, "", cold.string());
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "U R U' R' .\n");
+  const auto err = lines_of(r.err);
+  for (const char* step : {"1", "2", "3"})
+    EXPECT_NE(std::find(err.begin(), err.end(), step), err.end()) << r.err;
+  EXPECT_TRUE(fs::exists(cold));
+}
+
+TEST_F(SolveCli, EmptyInputSolvesNothing) {
+  const Outcome r = run({}, "\n \r\n");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "");
+}
+
+}  // namespace
