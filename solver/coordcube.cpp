@@ -37,107 +37,128 @@ namespace {
 std::atomic<FILE*> progressStream{stdout};
 
 constexpr int kPhase2Moves[] = {0, 1, 2, 4, 7, 9, 10, 11, 13, 16};
-constexpr int kAllMoves[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17};
 
-// Fills one move table: set each value on one working cube, turn every face four times (the
-// fourth turn restores the cube) and read the coordinate after the first three.
+// Fills one move table. Each value is set on a working cube and every face turned once; the
+// coordinate after the turn is read off. The half and inverse turns are the quarter turn applied
+// two and three times, which the finished quarter-turn column gives directly, because the
+// coordinate after a turn depends only on the coordinate before it. URtoDF_Move is the exception:
+// its rows hold only the phase-2 values, so a quarter turn of R, F, L or B can leave them, and
+// every column is computed on the cube.
 template <typename Set, typename Get>
-void fillMoveTable(int16_t (*table)[MOVE_COUNT], int rows, bool corners, Set set, Get get) {
+void fillMoveTable(int16_t (*table)[MOVE_COUNT], int rows, bool corners, bool composable, Set set,
+                   Get get) {
   const CubieCube* moves = get_moveCube();
-  CubieCube cube{};
   CubieCube* solved = get_cubiecube();
-  cube = *solved;
+  CubieCube cube = *solved;
   free(solved);
+  auto turn = [&](CubieCube* c, int face) {
+    if (corners) {
+      cornerMultiply(c, &moves[face]);
+    } else {
+      edgeMultiply(c, &moves[face]);
+    }
+  };
   for (int x = 0; x < rows; ++x) {
     set(&cube, x);
     for (int face = 0; face < 6; ++face) {
-      for (int j = 0; j < 4; ++j) {
-        if (corners) {
-          cornerMultiply(&cube, &moves[face]);
-        } else {
-          edgeMultiply(&cube, &moves[face]);
-        }
-        if (j < 3) table[x][3 * face + j] = static_cast<int16_t>(get(&cube));
+      CubieCube turned = cube;
+      for (int power = 0; power < (composable ? 1 : 3); ++power) {
+        turn(&turned, face);
+        table[x][3 * face + power] = static_cast<int16_t>(get(&turned));
       }
+    }
+  }
+  if (!composable) return;
+  for (int x = 0; x < rows; ++x) {
+    for (int face = 0; face < 6; ++face) {
+      const int quarter = 3 * face;
+      table[x][quarter + 1] = table[table[x][quarter]][quarter];
+      table[x][quarter + 2] = table[table[x][quarter + 1]][quarter];
     }
   }
 }
 
+// Every phase-2 value of URtoDF comes from exactly one pair (URtoUL, UBtoDF) of values below
+// 336, and every other pair collides: so enumerate the 20160 arrangements instead of merging
+// all 112896 pairs.
 void fillMergeTable() {
-  for (int a = 0; a < MERGE_COUNT; ++a)
-    for (int b = 0; b < MERGE_COUNT; ++b)
-      MergeURtoULandUBtoDF[a][b] = static_cast<int16_t>(
-          getURtoDF_standalone(static_cast<int16_t>(a), static_cast<int16_t>(b)));
+  memset(MergeURtoULandUBtoDF, 0xFF, sizeof MergeURtoULandUBtoDF);  // -1 everywhere
+  CubieCube cube{};
+  for (int v = 0; v < URtoDF_COUNT; ++v) {
+    setURtoDF(&cube, v);
+    MergeURtoULandUBtoDF[getURtoUL(&cube)][getUBtoDF(&cube)] = static_cast<int16_t>(v);
+  }
 }
 
 // Breadth-first fill of a pruning table from entry 0. Distances are gathered one byte per
-// entry and packed at the end. Early depths expand the entries of the current depth; once most
-// entries are reached it is cheaper to look from each unreached entry for a neighbour at the
-// current depth (every move set here holds each move's inverse, so both give the same
-// distances).
-template <typename Successor>
-void fillPruningTable(uint8_t* packed, int count, const int* moves, int moveCount,
-                      Successor successor) {
+// entry and packed at the end. Early depths expand the entries of the current depth; once a
+// third of the entries are reached it is cheaper to look from each unreached entry for a
+// neighbour at the current depth (every move set here holds each move's inverse, so both give
+// the same distances). forEachNeighbour(i, visit) calls visit(j) for the neighbours of entry i
+// until visit returns true.
+template <typename Neighbours>
+void fillPruningTable(uint8_t* packed, int count, Neighbours forEachNeighbour) {
   std::vector<uint8_t> dist(static_cast<size_t>(count), 0xFF);
-  dist[0] = 0;
+  uint8_t* d = dist.data();
+  d[0] = 0;
   int done = 1;
   for (uint8_t depth = 0; done < count; ++depth) {
     const auto next = static_cast<uint8_t>(depth + 1);
     if (done < count / 3) {
       for (int i = 0; i < count; ++i) {
-        if (dist[i] != depth) continue;
-        for (int k = 0; k < moveCount; ++k) {
-          const int j = successor(i, moves[k]);
-          if (dist[j] == 0xFF) {
-            dist[j] = next;
+        if (d[i] != depth) continue;
+        forEachNeighbour(i, [&](int j) {
+          if (d[j] == 0xFF) {
+            d[j] = next;
             ++done;
           }
-        }
+          return false;
+        });
       }
     } else {
       for (int i = 0; i < count; ++i) {
-        if (dist[i] != 0xFF) continue;
-        for (int k = 0; k < moveCount; ++k) {
-          if (dist[successor(i, moves[k])] == depth) {
-            dist[i] = next;
-            ++done;
-            break;
-          }
-        }
+        if (d[i] != 0xFF) continue;
+        forEachNeighbour(i, [&](int j) {
+          if (d[j] != depth) return false;
+          d[i] = next;
+          ++done;
+          return true;
+        });
       }
     }
   }
-  // Unused high nibble of an odd-sized table's last byte stays 15.
+  // The unused high nibble of an odd-sized table's last byte stays 15.
   memset(packed, 0xFF, static_cast<size_t>(count + 1) / 2);
-  for (int i = 0; i < count; ++i) setPruning(packed, i, dist[i]);
+  for (int i = 0; i + 1 < count; i += 2) packed[i / 2] = static_cast<uint8_t>(d[i] | (d[i + 1] << 4));
+  if (count % 2) packed[count / 2] = static_cast<uint8_t>(0xF0 | d[count - 1]);
 }
 
-// The slice coordinate (FRtoBR / 24) after each move.
-std::vector<int16_t> sliceMoveTable() {
-  std::vector<int16_t> table(SLICE_COUNT * MOVE_COUNT);
-  for (int s = 0; s < SLICE_COUNT; ++s)
-    for (int m = 0; m < MOVE_COUNT; ++m)
-      table[s * MOVE_COUNT + m] = static_cast<int16_t>(FRtoBR_Move[24 * s][m] / 24);
-  return table;
-}
-
-template <typename XMove>
-void fillPhase2Pruning(uint8_t* packed, XMove xMove) {
-  fillPruningTable(packed, SLICE_URFtoDLF_PARITY_PRUN_COUNT, kPhase2Moves, 10, [&](int i, int m) {
-    const int parity = i % 2;
-    const int frToBr = (i / 2) % 24;
+// Phase-2 tables: entry 2 * (24 * x + FRtoBR) + parity, over the ten phase-2 moves.
+void fillPhase2Pruning(uint8_t* packed, const int16_t (*xMove)[MOVE_COUNT]) {
+  fillPruningTable(packed, SLICE_URFtoDLF_PARITY_PRUN_COUNT, [&](int i, auto&& visit) {
+    const int parity = i & 1;
+    const int frToBr = (i >> 1) % 24;
     const int x = i / 48;
-    return 2 * (24 * xMove[x][m] + FRtoBR_Move[frToBr][m]) + parityMove[parity][m];
+    for (int m : kPhase2Moves) {
+      if (visit(2 * (24 * xMove[x][m] + FRtoBR_Move[frToBr][m]) + parityMove[parity][m])) return;
+    }
   });
 }
 
-template <typename TMove>
-void fillPhase1Pruning(uint8_t* packed, int count, TMove tMove) {
-  const std::vector<int16_t> sliceMove = sliceMoveTable();
-  fillPruningTable(packed, count, kAllMoves, 18, [&](int i, int m) {
+// Phase-1 tables: entry 495 * t + slice, over all 18 moves; the slice coordinate moves through
+// the FRtoBR row of its edges in home order.
+void fillPhase1Pruning(uint8_t* packed, int count, const int16_t (*tMove)[MOVE_COUNT]) {
+  std::vector<int16_t> sliceMove(SLICE_COUNT * MOVE_COUNT);
+  for (int s = 0; s < SLICE_COUNT; ++s)
+    for (int m = 0; m < MOVE_COUNT; ++m)
+      sliceMove[s * MOVE_COUNT + m] = static_cast<int16_t>(FRtoBR_Move[24 * s][m] / 24);
+  fillPruningTable(packed, count, [&](int i, auto&& visit) {
     const int slice = i % SLICE_COUNT;
     const int t = i / SLICE_COUNT;
-    return SLICE_COUNT * tMove[t][m] + sliceMove[slice * MOVE_COUNT + m];
+    const int16_t* sm = &sliceMove[slice * MOVE_COUNT];
+    for (int m = 0; m < MOVE_COUNT; ++m) {
+      if (visit(SLICE_COUNT * tMove[t][m] + sm[m])) return;
+    }
   });
 }
 
@@ -153,19 +174,19 @@ struct Table {
 // usable.
 const Table kTables[] = {
     {"twistMove", twistMove, sizeof twistMove, false,
-     [] { fillMoveTable(twistMove, TWIST_COUNT, true, [](CubieCube* c, int x) { setTwist(c, static_cast<int16_t>(x)); }, getTwist); }},
+     [] { fillMoveTable(twistMove, TWIST_COUNT, true, true, [](CubieCube* c, int x) { setTwist(c, static_cast<int16_t>(x)); }, getTwist); }},
     {"flipMove", flipMove, sizeof flipMove, false,
-     [] { fillMoveTable(flipMove, FLIP_COUNT, false, [](CubieCube* c, int x) { setFlip(c, static_cast<int16_t>(x)); }, getFlip); }},
+     [] { fillMoveTable(flipMove, FLIP_COUNT, false, true, [](CubieCube* c, int x) { setFlip(c, static_cast<int16_t>(x)); }, getFlip); }},
     {"FRtoBR_Move", FRtoBR_Move, sizeof FRtoBR_Move, false,
-     [] { fillMoveTable(FRtoBR_Move, FRtoBR_COUNT, false, [](CubieCube* c, int x) { setFRtoBR(c, static_cast<int16_t>(x)); }, getFRtoBR); }},
+     [] { fillMoveTable(FRtoBR_Move, FRtoBR_COUNT, false, true, [](CubieCube* c, int x) { setFRtoBR(c, static_cast<int16_t>(x)); }, getFRtoBR); }},
     {"URFtoDLF_Move", URFtoDLF_Move, sizeof URFtoDLF_Move, false,
-     [] { fillMoveTable(URFtoDLF_Move, URFtoDLF_COUNT, true, [](CubieCube* c, int x) { setURFtoDLF(c, static_cast<int16_t>(x)); }, getURFtoDLF); }},
+     [] { fillMoveTable(URFtoDLF_Move, URFtoDLF_COUNT, true, true, [](CubieCube* c, int x) { setURFtoDLF(c, static_cast<int16_t>(x)); }, getURFtoDLF); }},
     {"URtoDF_Move", URtoDF_Move, sizeof URtoDF_Move, false,
-     [] { fillMoveTable(URtoDF_Move, URtoDF_COUNT, false, setURtoDF, getURtoDF); }},
+     [] { fillMoveTable(URtoDF_Move, URtoDF_COUNT, false, false, setURtoDF, getURtoDF); }},
     {"URtoUL_Move", URtoUL_Move, sizeof URtoUL_Move, false,
-     [] { fillMoveTable(URtoUL_Move, URtoUL_COUNT, false, [](CubieCube* c, int x) { setURtoUL(c, static_cast<int16_t>(x)); }, getURtoUL); }},
+     [] { fillMoveTable(URtoUL_Move, URtoUL_COUNT, false, true, [](CubieCube* c, int x) { setURtoUL(c, static_cast<int16_t>(x)); }, getURtoUL); }},
     {"UBtoDF_Move", UBtoDF_Move, sizeof UBtoDF_Move, false,
-     [] { fillMoveTable(UBtoDF_Move, UBtoDF_COUNT, false, [](CubieCube* c, int x) { setUBtoDF(c, static_cast<int16_t>(x)); }, getUBtoDF); }},
+     [] { fillMoveTable(UBtoDF_Move, UBtoDF_COUNT, false, true, [](CubieCube* c, int x) { setUBtoDF(c, static_cast<int16_t>(x)); }, getUBtoDF); }},
     {"MergeURtoULandUBtoDF", MergeURtoULandUBtoDF, sizeof MergeURtoULandUBtoDF, false, fillMergeTable},
     {"Slice_URFtoDLF_Parity_Prun", Slice_URFtoDLF_Parity_Prun, sizeof Slice_URFtoDLF_Parity_Prun, true,
      [] { fillPhase2Pruning(Slice_URFtoDLF_Parity_Prun, URFtoDLF_Move); }},

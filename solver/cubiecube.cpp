@@ -84,29 +84,39 @@ void rotateRight(T* arr, int l, int r) {
   arr[l] = last;
 }
 
-// Order rank of list against the ascending run first, first+1, ..., first+m-1.
-// The list is rotated in place.
+// Order rank of list against the ascending run first, first+1, ..., first+m-1: for j from m-1
+// down to 1, k(j) is how many left rotations of list[0..j] bring first+j to place j, and the
+// rank is the mixed-radix number k(m-1) ... k(1). The k rotations are done as one step. The
+// list is left rotated in place.
 template <typename T>
 int orderRank(T* list, int m, int first) {
   int b = 0;
   for (int j = m - 1; j > 0; --j) {
-    int k = 0;
-    while (static_cast<int>(list[j]) != first + j) {
-      rotateLeft(list, 0, j);
-      ++k;
+    int at = 0;
+    while (static_cast<int>(list[at]) != first + j) ++at;
+    const int k = at == j ? 0 : at + 1;
+    if (k != 0) {
+      T rotated[12];
+      for (int i = 0; i <= j; ++i) rotated[i] = list[(i + k) % (j + 1)];
+      memcpy(list, rotated, sizeof(T) * static_cast<size_t>(j + 1));
     }
     b = (j + 1) * b + k;
   }
   return b;
 }
 
+// The inverse of orderRank: k(j) right rotations of list[0..j] for j from 1 up.
 template <typename T>
 void orderUnrank(T* list, int m, int first, int b) {
   for (int j = 0; j < m; ++j) list[j] = static_cast<T>(first + j);
   for (int j = 1; j < m; ++j) {
-    int k = b % (j + 1);
+    const int k = b % (j + 1);
     b /= (j + 1);
-    while (k-- > 0) rotateRight(list, 0, j);
+    if (k != 0) {
+      T rotated[12];
+      for (int i = 0; i <= j; ++i) rotated[i] = list[(i + j + 1 - k) % (j + 1)];
+      memcpy(list, rotated, sizeof(T) * static_cast<size_t>(j + 1));
+    }
   }
 }
 
