@@ -64,6 +64,14 @@ std::vector<std::vector<std::string>> read_tsv(const char* name) {
   return rows;
 }
 
+// The program's own lines on standard error; the solver library may add cache messages.
+std::string own_lines(const std::string& err) {
+  std::string kept;
+  for (const auto& line : lines_of(err))
+    if (line.rfind("quorvel-solve: ", 0) == 0) kept += line + "\n";
+  return kept;
+}
+
 class SolveCli : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -169,7 +177,7 @@ TEST_F(SolveCli, RefusalsNameTheInputAndTheReason) {
   const Outcome r = run({}, input);
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "U' .\n\n\n\n\nU' .\n");
-  EXPECT_EQ(r.err,
+  EXPECT_EQ(own_lines(r.err),
             "quorvel-solve: line 3: expected exactly 54 letters, got 3\n"
             "quorvel-solve: line 4: a corner piece is twisted\n"
             "quorvel-solve: line 5: character byte 0x00 at position 4 is not one of U R F D L B\n"
@@ -181,7 +189,7 @@ TEST_F(SolveCli, RefusalsNameTheInputAndTheReason) {
   const Outcome a = run({"-n", "20", good, counts, "--no-mark", "xyz"});
   EXPECT_EQ(a.status, 1);
   EXPECT_EQ(a.out, "U'\n\n\n");
-  EXPECT_EQ(a.err,
+  EXPECT_EQ(own_lines(a.err),
             "quorvel-solve: argument 2: U 8x, R 10x (each must occur 9 times)\n"
             "quorvel-solve: argument 3: expected exactly 54 letters, got 3\n");
 }
@@ -194,12 +202,12 @@ TEST_F(SolveCli, SearchLimitsAreReported) {
   const Outcome timed = run({"-n", "19", "-t", "0", superflip});
   EXPECT_EQ(timed.status, 1);
   EXPECT_EQ(timed.out, "\n");
-  EXPECT_EQ(timed.err, "quorvel-solve: argument 1: no solution within 0 seconds\n");
+  EXPECT_EQ(own_lines(timed.err), "quorvel-solve: argument 1: no solution within 0 seconds\n");
 
   const Outcome moves = run({"-n", "1", cube_testing::apply_moves(kSolved, "R U")});
   EXPECT_EQ(moves.status, 1);
   EXPECT_EQ(moves.out, "\n");
-  EXPECT_EQ(moves.err, "quorvel-solve: argument 1: no solution within 1 moves\n");
+  EXPECT_EQ(own_lines(moves.err), "quorvel-solve: argument 1: no solution within 1 moves\n");
 }
 
 TEST_F(SolveCli, UsageErrorsExitWithTwoAndPrintNothingOnStandardOutput) {
@@ -271,7 +279,8 @@ TEST_F(SolveCli, ParallelRunsKeepTheInputOrder) {
   EXPECT_EQ(one.status, 1);
   EXPECT_EQ(two.status, 1);
   EXPECT_EQ(two.out, one.out);
-  EXPECT_EQ(two.err, one.err);
+  EXPECT_EQ(own_lines(two.err), own_lines(one.err));
+  EXPECT_EQ(lines_of(own_lines(two.err)).size(), 5u);
   const auto answers = lines_of(two.out);
   ASSERT_EQ(answers.size(), cubes.size());
   for (size_t i = 0; i < cubes.size(); ++i) {
