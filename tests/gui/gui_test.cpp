@@ -410,11 +410,11 @@ class AppWindow {
   void move(int x, int y) const {
     run({"xdotool", "mousemove", "--window", std::to_string(id_), std::to_string(x),
          std::to_string(y)});
-    sleep_for(80ms);
+    sleep_for(100ms);
   }
   void press() const {
     run({"xdotool", "mousedown", "1"});
-    sleep_for(80ms);
+    sleep_for(100ms);
   }
   void release() const {
     run({"xdotool", "mouseup", "1"});
@@ -451,24 +451,24 @@ Rgb cell_colour(const AppWindow& w, int grid, int cell) {
 }
 
 // Picks a palette colour and waits until the selection frame shows it.
-void select_swatch(const AppWindow& w, int k) {
+::testing::AssertionResult select_swatch(const AppWindow& w, int k) {
   const Rect r = swatch_rect(k);
-  for (int attempt = 0; attempt < 3; ++attempt) {
-    w.click(r.x + 25, r.y + 25);
-    if (wait_until(
-            [&] {
-              const Frame f = frame_of(w.grab({r.x - 3, r.y - 3, r.w + 6, r.h + 6}), r);
-              return f.covered == f.positions;
-            },
-            2s))
-      return;
+  w.click(r.x + 25, r.y + 25);
+  if (wait_until(
+          [&] {
+            const Frame f = frame_of(w.grab({r.x - 3, r.y - 3, r.w + 6, r.h + 6}), r);
+            return f.covered == f.positions;
+          },
+          3s)) {
+    return ::testing::AssertionSuccess();
   }
-  ADD_FAILURE() << "swatch " << k << " never got the selection frame";
+  return ::testing::AssertionFailure() << "swatch " << k << " never got the selection frame";
 }
 
 // Presses on the first cell and drags through the rest with the button held, waiting at each
-// until it shows the selected colour.
-void drag_paint(const AppWindow& w, const std::vector<std::pair<int, int>>& cells, Rgb colour) {
+// until it shows the selected colour. Stops at the first cell that stays unpainted.
+::testing::AssertionResult drag_paint(const AppWindow& w,
+                                      const std::vector<std::pair<int, int>>& cells, Rgb colour) {
   auto centre = [](std::pair<int, int> gc) {
     const Rect r = cell_rect(gc.first, gc.second);
     return std::pair{r.x + 24, r.y + 24};
@@ -479,11 +479,16 @@ void drag_paint(const AppWindow& w, const std::vector<std::pair<int, int>>& cell
   for (const auto& gc : cells) {
     auto [x, y] = centre(gc);
     w.move(x, y);
-    EXPECT_TRUE(wait_until([&] { return cell_colour(w, gc.first, gc.second) == colour; }, 3s))
-        << "grid " << kGrids[gc.first].name << " cell " << gc.second << " not painted "
-        << to_string(colour) << ", it shows " << to_string(cell_colour(w, gc.first, gc.second));
+    if (!wait_until([&] { return cell_colour(w, gc.first, gc.second) == colour; }, 3s)) {
+      w.release();
+      return ::testing::AssertionFailure()
+             << "grid " << kGrids[gc.first].name << " cell " << gc.second << " not painted "
+             << to_string(colour) << ", it shows "
+             << to_string(cell_colour(w, gc.first, gc.second));
+    }
   }
   w.release();
+  return ::testing::AssertionSuccess();
 }
 
 // All nine cells of a grid, row by row, turning at the end of each row.
@@ -495,14 +500,15 @@ std::vector<std::pair<int, int>> serpentine(int grid) {
 
 // Paints every grid a single colour: Up white, Right red, Front green, Down yellow, Left
 // orange, Back blue.
-void paint_solved(const AppWindow& w) {
+::testing::AssertionResult paint_solved(const AppWindow& w) {
   const std::pair<int, int> colours[6] = {{kUpGrid, kWhite},   {kRightGrid, kRed},
                                           {kFrontGrid, kGreen}, {kDownGrid, kYellow},
                                           {kLeftGrid, kOrange}, {kBackGrid, kBlue}};
   for (auto [grid, k] : colours) {
-    select_swatch(w, k);
-    drag_paint(w, serpentine(grid), kPalette[k]);
+    if (auto r = select_swatch(w, k); !r) return r;
+    if (auto r = drag_paint(w, serpentine(grid), kPalette[k]); !r) return r;
   }
+  return ::testing::AssertionSuccess();
 }
 
 // Clicks "Solve Cube" and waits until the result line shows something.
@@ -545,7 +551,9 @@ std::string text_item(int x, int y, Rgb c, const std::string& text, int size = 2
   int differ = 0;
   for (int y = r.y; y < r.y + r.h; ++y)
     for (int x = r.x; x < r.x + r.w; ++x) differ += got.at(x, y) != want.at(x, y);
-  if (differ == 0) return ::testing::AssertionSuccess();
+  // QUORVEL_GUI_KEEP_SHOTS=1 keeps the pictures of passing comparisons too, to look at them.
+  const bool keep = std::getenv("QUORVEL_GUI_KEEP_SHOTS") != nullptr;
+  if (differ == 0 && !keep) return ::testing::AssertionSuccess();
   const fs::path dir = QUORVEL_GUI_ARTIFACTS;
   std::error_code ec;
   fs::create_directories(dir, ec);
@@ -554,6 +562,7 @@ std::string text_item(int x, int y, Rgb c, const std::string& text, int size = 2
     if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
   got.save_ppm(dir / (stem + "-editor.ppm"));
   want.save_ppm(dir / (stem + "-expected.ppm"));
+  if (differ == 0) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure()
          << what << ": " << differ << " pixels differ in (" << r.x << "," << r.y << " " << r.w
          << "x" << r.h << "); screenshots kept in " << dir;
@@ -664,7 +673,7 @@ TEST(EditorWindow, ClickingASwatchMovesTheSelectionFrame) {
   AppWindow w = start_editor();
   ASSERT_TRUE(wait_for_start(w));
   for (int k : {kOrange, kBlue, kYellow}) {
-    select_swatch(w, k);
+    ASSERT_TRUE(select_swatch(w, k));
     const Shot s = w.shot();
     for (int other = 0; other < 6; ++other) {
       const Frame f = frame_of(s, swatch_rect(other));
@@ -687,11 +696,11 @@ TEST(EditorWindow, DraggingWithTheButtonHeldPaintsEveryCellPassed) {
   REQUIRE_X();
   AppWindow w = start_editor();
   ASSERT_TRUE(wait_for_start(w));
-  select_swatch(w, kRed);
+  ASSERT_TRUE(select_swatch(w, kRed));
   // Along the top row of Up, across the gap into Right, then down Right's left column.
   const std::vector<std::pair<int, int>> path = {{kUpGrid, 0},    {kUpGrid, 1},   {kUpGrid, 2},
                                                  {kRightGrid, 0}, {kRightGrid, 3}, {kRightGrid, 6}};
-  drag_paint(w, path, kPalette[kRed]);
+  ASSERT_TRUE(drag_paint(w, path, kPalette[kRed]));
   // With the button up, moving over cells paints nothing.
   w.move(cell_rect(kFrontGrid, 4).x + 24, cell_rect(kFrontGrid, 4).y + 24);
   w.move(cell_rect(kUpGrid, 4).x + 24, cell_rect(kUpGrid, 4).y + 24);
@@ -706,8 +715,8 @@ TEST(EditorWindow, DraggingWithTheButtonHeldPaintsEveryCellPassed) {
     }
   }
   // Another colour paints over: a single press on one cell.
-  select_swatch(w, kBlue);
-  drag_paint(w, {{kUpGrid, 1}}, kPalette[kBlue]);
+  ASSERT_TRUE(select_swatch(w, kBlue));
+  ASSERT_TRUE(drag_paint(w, {{kUpGrid, 1}}, kPalette[kBlue]));
   EXPECT_EQ(cell_colour(w, kUpGrid, 0), kPalette[kRed]);
   EXPECT_EQ(cell_colour(w, kUpGrid, 2), kPalette[kRed]);
 }
@@ -729,7 +738,7 @@ TEST(EditorWindow, SolvesThePaintedSolvedCube) {
   REQUIRE_X();
   AppWindow w = start_editor();
   ASSERT_TRUE(wait_for_start(w));
-  paint_solved(w);
+  ASSERT_TRUE(paint_solved(w));
   // The first solve of the run builds the solver's tables: give it time.
   click_solve(w, 120s);
   const Shot s = w.shot();
@@ -745,9 +754,9 @@ TEST(EditorWindow, TenWhiteStickersGetNoSolutionAndAReason) {
   REQUIRE_X();
   AppWindow w = start_editor();
   ASSERT_TRUE(wait_for_start(w));
-  paint_solved(w);
-  select_swatch(w, kWhite);
-  drag_paint(w, {{kFrontGrid, 0}}, kPalette[kWhite]);
+  ASSERT_TRUE(paint_solved(w));
+  ASSERT_TRUE(select_swatch(w, kWhite));
+  ASSERT_TRUE(drag_paint(w, {{kFrontGrid, 0}}, kPalette[kWhite]));
   click_solve(w, 120s);
   ASSERT_TRUE(wait_until([&] { return count_of(w.grab(kReasonLine), kReasonLine, kReason) > 0; },
                          5s))
@@ -779,13 +788,17 @@ TEST(EditorWindow, SolvesAPaintedCheckerboardScramble) {
   const int own[6] = {kOrange, kWhite, kRed, kBlue, kGreen, kYellow};  // by grid index
   const int opposite[6] = {kRed, kYellow, kOrange, kGreen, kBlue, kWhite};
   for (int k = 0; k < 6; ++k) {
-    select_swatch(w, k);
+    // The pointer jumps from cell to cell with the button held, so only these nine get the
+    // colour: five on the face of that colour, four edges of the opposite face.
+    std::vector<std::pair<int, int>> cells;
     for (int g = 0; g < 6; ++g) {
       for (int c = 0; c < 9; ++c) {
         const bool edge = c % 2 == 1;
-        if ((edge ? opposite[g] : own[g]) == k) drag_paint(w, {{g, c}}, kPalette[k]);
+        if ((edge ? opposite[g] : own[g]) == k) cells.push_back({g, c});
       }
     }
+    ASSERT_TRUE(select_swatch(w, k));
+    ASSERT_TRUE(drag_paint(w, cells, kPalette[k]));
   }
   click_solve(w, 120s);
   const Shot s = w.shot();
