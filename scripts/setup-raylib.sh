@@ -20,6 +20,9 @@ wanted_version=6.0
 keyring=/usr/share/keyrings/debian-archive-keyring.gpg
 
 log() { printf 'setup-raylib: %s\n' "$*" >&2; }
+# Runs a network step, once more after a pause if it fails (a mirror hiccup should not end the
+# whole set-up).
+retry() { "$@" || { log "retrying: $*"; sleep 5; "$@"; }; }
 die() { log "$*"; exit 1; }
 
 # Everything but the final answer goes to stderr.
@@ -129,7 +132,7 @@ version=""
 for suite in testing unstable; do
   printf 'deb-src [signed-by=%s] %s %s main\n' "$keyring" "$uri" "$suite" >"$apt_dir/etc/sources.list"
   log "reading the $suite source index"
-  if ! apt-get "${apt_opts[@]}" -q update >&2; then
+  if ! retry apt-get "${apt_opts[@]}" -q update >&2; then
     log "apt-get update for $suite failed"
     continue
   fi
@@ -147,7 +150,7 @@ src_root=$prefix_dir/src
 rm -rf "$src_root"
 mkdir -p "$src_root"
 log "fetching raylib $version source"
-(cd "$src_root" && apt-get "${apt_opts[@]}" -q source --only-source "raylib=$version" >&2) ||
+(cd "$src_root" && retry apt-get "${apt_opts[@]}" -q source --only-source "raylib=$version" >&2) ||
   die "apt-get source raylib=$version failed"
 src_dir=$(find "$src_root" -mindepth 1 -maxdepth 1 -type d -name 'raylib*' | head -n 1)
 [ -n "$src_dir" ] && [ -f "$src_dir/CMakeLists.txt" ] || die "unpacked raylib source not found in $src_root"
