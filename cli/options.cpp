@@ -209,32 +209,7 @@ std::string help_text() {
          "Exit status: 0 when every cube got an answer, 1 when one did not, 2 on a usage error.\n";
 }
 
-SolveStatus check_cube(std::string_view facelets) {
-  if (facelets.size() != 54) return SolveStatus::WrongLength;
-  static constexpr std::string_view kLetters = "URFDLB";
-  int count[6] = {};
-  for (char c : facelets) {
-    const size_t at = kLetters.find(c);
-    if (at == std::string_view::npos) return SolveStatus::BadCharacter;
-    ++count[at];
-  }
-  for (int c : count)
-    if (c != 9) return SolveStatus::WrongCounts;
-  const std::string terminated(facelets);
-  FaceCube* faces = get_facecube_fromstring(terminated.c_str());
-  CubieCube* cubies = toCubieCube(faces);
-  const int code = verify(cubies);
-  free(faces);
-  free(cubies);
-  switch (code) {
-    case 0: return SolveStatus::Solved;
-    case -2: return SolveStatus::EdgeMissing;
-    case -3: return SolveStatus::EdgeFlipped;
-    case -4: return SolveStatus::CornerMissing;
-    case -5: return SolveStatus::CornerTwisted;
-    default: return SolveStatus::PiecesExchanged;
-  }
-}
+SolveStatus check_cube(std::string_view facelets) { return check_facelets(facelets); }
 
 bool is_blank_byte(char c) {
   return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';

@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "symmetry_tables.h"
 #include "table_cache.h"
 
 int16_t twistMove[TWIST_COUNT][MOVE_COUNT];
@@ -102,7 +103,8 @@ void fillPruningTable(uint8_t* packed, int count, Neighbours forEachNeighbour) {
   uint8_t* d = dist.data();
   d[0] = 0;
   int done = 1;
-  for (uint8_t depth = 0; done < count; ++depth) {
+  uint8_t depth = 0;
+  while (done < count) {
     const auto next = static_cast<uint8_t>(depth + 1);
     if (done < count / 3) {
       for (int i = 0; i < count; ++i) {
@@ -126,6 +128,7 @@ void fillPruningTable(uint8_t* packed, int count, Neighbours forEachNeighbour) {
         });
       }
     }
+    depth = next;
   }
   // The unused high nibble of an odd-sized table's last byte stays 15.
   memset(packed, 0xFF, static_cast<size_t>(count + 1) / 2);
@@ -257,6 +260,9 @@ void initPruning(const char* table_dir) {
   computeTables(missingMoves, table_dir);
   computeTables(missingPruning, table_dir);
   PRUNING_INITED.store(1, std::memory_order_release);
+  // The search's extra tables: loaded now, or built in the background while the search runs on
+  // the tables above.
+  symmetry::start(table_dir);
 }
 
 CoordCube* get_coordcube(const CubieCube* cubie) {

@@ -1,13 +1,16 @@
 #include "search.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <utility>
 
 #include "coordcube.h"
 #include "cubiecube.h"
 #include "facecube.h"
+#include "symmetry_tables.h"
 
 namespace {
 
@@ -40,11 +43,62 @@ inline int phase1Bound(int flip, int twist, int slice) {
   return byFlip > byTwist ? byFlip : byTwist;
 }
 
+// What the faster search keeps per level besides the record: the whole corner permutation, the
+// order of the U/D edges (phase 2 only), and the phase-1 bound before the cut marker replaces it.
+struct ExtraLevels {
+  int32_t cornerPerm[31];
+  int32_t udEdge[31];
+  int32_t phase1Exact[31];
+  // Phase-2 coordinates carried through the phase-1 moves stay valid from one phase-2 call to
+  // the next up to the first level whose move has changed since.
+  int cornersValid;
+  int edgesValid;
+  int permValid;
+};
+
+template <bool Fast>
+int phase2Search(SearchRecord* r, int d1, int max_length, ExtraLevels* x, SearchStats* stats);
+
+// The phase-1 distance table stores distances modulo 3. Along the search the parent's exact
+// distance minus one, lifted to the child's remainder, is the child's exact distance (a move
+// changes the distance by at most one); only the root's distance is found by walking towards
+// the goal, one closer neighbour at a time.
+
+inline int phase1Mod3(int twist, int flip, int slice) {
+  return symmetry::distanceMod3(symmetry::phase1Distance, symmetry::phase1Index(twist, flip, slice));
+}
+
+// Exact number of moves to the phase-2 group.
+int phase1Distance(int twist, int flip, int slice) {
+  int mod3 = phase1Mod3(twist, flip, slice);
+  int steps = 0;
+  while (twist != 0 || flip != 0 || slice != 0) {
+    const int closer = (mod3 + 2) % 3;
+    for (int m = 0; m < MOVE_COUNT; ++m) {
+      const int t = twistMove[twist][m];
+      const int f = flipMove[flip][m];
+      const int s = FRtoBR_Move[24 * slice][m] / 24;
+      if (phase1Mod3(t, f, s) == closer) {
+        twist = t;
+        flip = f;
+        slice = s;
+        mod3 = closer;
+        break;
+      }
+    }
+    ++steps;
+  }
+  return steps;
+}
+
 // The phase-1 search (iterative deepening over the phase-1 length). Level 0 of the record
-// holds the input cube's coordinates.
-char* phase1Search(SearchRecord* r, int max_length, int time_limit, int mark_phases,
-                   SolveStatus* status) {
+// holds the input cube's coordinates. With Fast, the bounds also use the extra distance
+// tables; the enumeration and every step rule are the same, so the answer is the same.
+template <bool Fast>
+char* phase1Search(SearchRecord* r, ExtraLevels* x, int max_length, int time_limit,
+                   int mark_phases, SolveStatus* status, SearchStats* stats) {
   const std::time_t start = std::time(nullptr);
+  if constexpr (Fast) x->phase1Exact[0] = phase1Distance(r->twist[0], r->flip[0], r->slice[0]);
   int n = 0;
   int phase1_length = 1;
   r->face[0] = U;
@@ -87,17 +141,56 @@ char* phase1Search(SearchRecord* r, int max_length, int time_limit, int mark_pha
 
     // Apply the move of level n.
     const int m = moveOf(r, n);
+    if constexpr (Fast) {
+      x->cornersValid = std::min(x->cornersValid, n);
+      x->edgesValid = std::min(x->edgesValid, n);
+      x->permValid = std::min(x->permValid, n);
+    }
     r->flip[n + 1] = flipMove[r->flip[n]][m];
     r->twist[n + 1] = twistMove[r->twist[n]][m];
     r->slice[n + 1] = FRtoBR_Move[24 * r->slice[n]][m] / 24;
-    r->phase1_bound[n + 1] = phase1Bound(r->flip[n + 1], r->twist[n + 1], r->slice[n + 1]);
+    if constexpr (Fast) {
+      // Reads of the big tables dominate the search, and they depend on each other only
+      // within one move. On a new level start fetching the class entries of every move there;
+      // on a new face start fetching the distances of its other two powers.
+      if (r->power[n] == 1 && n < phase1_length - 1) {
+        if (r->face[n] == (n > 0 ? firstFace(r->face[n - 1]) : 0)) {
+          for (int next = 0; next < MOVE_COUNT; ++next) {
+            const int f = flipMove[r->flip[n]][next];
+            const int s = FRtoBR_Move[24 * r->slice[n]][next] / 24;
+            __builtin_prefetch(&symmetry::tables->flipSliceClassSym[2048 * s + f]);
+          }
+        }
+        for (int next = m + 1; next <= m + 2; ++next) {
+          const int64_t i = symmetry::phase1Index(twistMove[r->twist[n]][next], flipMove[r->flip[n]][next],
+                                                  FRtoBR_Move[24 * r->slice[n]][next] / 24);
+          __builtin_prefetch(&symmetry::phase1Distance[i >> 2]);
+        }
+      }
+    }
+    if (Fast && n == phase1_length - 1) {
+      // On the last level only reaching the phase-2 group matters: no table needs reading.
+      r->phase1_bound[n + 1] = (r->twist[n + 1] | r->flip[n + 1] | r->slice[n + 1]) != 0;
+    } else {
+      r->phase1_bound[n + 1] = phase1Bound(r->flip[n + 1], r->twist[n + 1], r->slice[n + 1]);
+    }
+    if constexpr (Fast) {
+      // The exact distance is needed only where the pruning tables' bound (cheaper to read)
+      // would still let the search descend: elsewhere both bounds decide alike.
+      if (r->phase1_bound[n + 1] < phase1_length - n && n < phase1_length - 1) {
+        x->phase1Exact[n + 1] = symmetry::liftMod3(
+            x->phase1Exact[n] - 1, phase1Mod3(r->twist[n + 1], r->flip[n + 1], r->slice[n + 1]));
+        r->phase1_bound[n + 1] = x->phase1Exact[n + 1];
+      }
+    }
+    if (stats) ++stats->phase1Nodes;
 
     // Evaluate level n + 1. A phase-2 cube reached in the last four levels is not extended;
     // only one reached at exactly the phase-1 length is handed to phase 2.
     if (r->phase1_bound[n + 1] != 0 || n < phase1_length - 5) continue;
     r->phase1_bound[n + 1] = kCutMarker;
     if (n != phase1_length - 1) continue;
-    const int s = totalDepth(r, phase1_length, max_length);
+    const int s = phase2Search<Fast>(r, phase1_length, max_length, x, stats);
     if (s < 0) continue;
     const int last1 = r->face[phase1_length - 1];
     const int first2 = r->face[phase1_length];
@@ -108,16 +201,10 @@ char* phase1Search(SearchRecord* r, int max_length, int time_limit, int mark_pha
   }
 }
 
-char* solve(const char* facelets, int max_length, int time_limit, int mark_phases,
-            const char* table_dir, SolveStatus* status) {
-  if (max_length > kMaxLevels - 1) {
-    *status = SolveStatus::BadArgument;
-    return nullptr;
-  }
-  if (!PRUNING_INITED.load(std::memory_order_acquire)) initPruning(table_dir);
-
+// Checks a facelet string of 54 readable characters; on success *cube receives its cubie cube
+// (the caller frees it).
+SolveStatus validate(const char* facelets, CubieCube** cube) {
   int count[6] = {};
-  bool foreign = false;
   for (int i = 0; i < 54; ++i) {
     switch (facelets[i]) {
       case 'U': ++count[U]; break;
@@ -126,30 +213,48 @@ char* solve(const char* facelets, int max_length, int time_limit, int mark_phase
       case 'D': ++count[D]; break;
       case 'L': ++count[L]; break;
       case 'B': ++count[B]; break;
-      default: foreign = true; break;
+      default: return SolveStatus::BadCharacter;
     }
   }
-  if (foreign) {
-    *status = SolveStatus::BadCharacter;
-    return nullptr;
-  }
-  for (int c : count) {
-    if (c != 9) {
-      *status = SolveStatus::WrongCounts;
-      return nullptr;
-    }
-  }
+  for (int c : count)
+    if (c != 9) return SolveStatus::WrongCounts;
 
   FaceCube* fc = get_facecube_fromstring(facelets);
   CubieCube* cc = toCubieCube(fc);
-  free(fc);
   const int code = verify(cc);
-  if (code != 0) {
+  // A piece is recognised by two of its colours only; make sure the pieces found really show
+  // the painted colours (a U and a D sticker exchanged between two corners would otherwise
+  // pass as the solved cube). Centres are not compared: they only name the faces.
+  bool faithful = true;
+  if (code == 0) {
+    FaceCube* back = toFaceCube(cc);
+    for (int k = 0; k < 54; ++k)
+      if (k % 9 != 4 && back->f[k] != fc->f[k]) faithful = false;
+    free(back);
+  }
+  free(fc);
+  if (code != 0 || !faithful) {
     free(cc);
-    *status = statusOfVerify(code);
+    return code != 0 ? statusOfVerify(code) : SolveStatus::UnknownPiece;
+  }
+  *cube = cc;
+  return SolveStatus::Solved;
+}
+
+char* solve(const char* facelets, int max_length, int time_limit, int mark_phases,
+            const char* table_dir, SolveStatus* status, SearchKind kind, SearchStats* stats) {
+  if (max_length > kMaxLevels - 1) {
+    *status = SolveStatus::BadArgument;
     return nullptr;
   }
+  if (!PRUNING_INITED.load(std::memory_order_acquire)) initPruning(table_dir);
+
+  CubieCube* cc = nullptr;
+  *status = validate(facelets, &cc);
+  if (*status != SolveStatus::Solved) return nullptr;
   CoordCube* c = get_coordcube(cc);
+  ExtraLevels extra{};
+  extra.cornerPerm[0] = getURFtoDLB(cc);
   free(cc);
 
   SearchRecord record{};
@@ -162,7 +267,10 @@ char* solve(const char* facelets, int max_length, int time_limit, int mark_phase
   record.UBtoDF[0] = c->UBtoDF;
   record.slice[0] = c->FRtoBR / 24;
   free(c);
-  return phase1Search(&record, max_length, time_limit, mark_phases, status);
+  if (kind == SearchKind::Fast) symmetry::wait_until_ready(table_dir);
+  if (kind != SearchKind::Plain && symmetry::ready())
+    return phase1Search<true>(&record, &extra, max_length, time_limit, mark_phases, status, stats);
+  return phase1Search<false>(&record, &extra, max_length, time_limit, mark_phases, status, stats);
 }
 
 inline int phase2CornerBound(const SearchRecord* r, int n) {
@@ -173,14 +281,15 @@ inline int phase2EdgeBound(const SearchRecord* r, int n) {
   return getPruning(Slice_URtoDF_Parity_Prun, (24 * r->URtoDF[n] + r->FRtoBR[n]) * 2 + r->parity[n]);
 }
 
-}  // namespace
-
-int totalDepth(SearchRecord* r, int phase1_length, int max_length) {
-  const int d1 = phase1_length;
+template <bool Fast>
+int phase2Search(SearchRecord* r, int d1, int max_length, ExtraLevels* x, SearchStats* stats) {
+  if (stats) ++stats->phase2Calls;
   const int phase2_limit = max_length - d1 < 10 ? max_length - d1 : 10;
 
   // Carry the corner coordinates through the phase-1 moves and try the cheaper bound first.
-  for (int i = 0; i < d1; ++i) {
+  int from = 0;
+  if constexpr (Fast) from = std::exchange(x->cornersValid, d1);
+  for (int i = from; i < d1; ++i) {
     const int m = moveOf(r, i);
     r->URFtoDLF[i + 1] = URFtoDLF_Move[r->URFtoDLF[i]][m];
     r->FRtoBR[i + 1] = FRtoBR_Move[r->FRtoBR[i]][m];
@@ -189,7 +298,8 @@ int totalDepth(SearchRecord* r, int phase1_length, int max_length) {
   const int cornerBound = phase2CornerBound(r, d1);
   if (cornerBound > phase2_limit) return -1;
 
-  for (int i = 0; i < d1; ++i) {
+  if constexpr (Fast) from = std::exchange(x->edgesValid, d1);
+  for (int i = from; i < d1; ++i) {
     const int m = moveOf(r, i);
     r->URtoUL[i + 1] = URtoUL_Move[r->URtoUL[i]][m];
     r->UBtoDF[i + 1] = UBtoDF_Move[r->UBtoDF[i]][m];
@@ -199,6 +309,17 @@ int totalDepth(SearchRecord* r, int phase1_length, int max_length) {
   if (edgeBound > phase2_limit) return -1;
 
   r->phase2_bound[d1] = cornerBound > edgeBound ? cornerBound : edgeBound;
+  if constexpr (Fast) {
+    for (int i = std::exchange(x->permValid, d1); i < d1; ++i)
+      x->cornerPerm[i + 1] = symmetry::tables->cornerPermMove[x->cornerPerm[i]][moveOf(r, i)];
+    // The U/D edges' order follows from URtoDF and the parity of their permutation, which is
+    // the cube's permutation parity combined with that of the slice edges' order.
+    const int udParity = r->parity[d1] ^ symmetry::tables->slicePermParity[r->FRtoBR[d1]];
+    x->udEdge[d1] = symmetry::tables->udEdgeOfURtoDF[r->URtoDF[d1]][udParity];
+    r->phase2_bound[d1] =
+        std::max(r->phase2_bound[d1], symmetry::phase2Distance(x->cornerPerm[d1], x->udEdge[d1]));
+    if (r->phase2_bound[d1] > phase2_limit) return -1;
+  }
   if (r->phase2_bound[d1] == 0) return d1;
 
   // Iterative deepening over the phase-2 length in the moves U, U2, U', R2, F2, D, D2, D', L2,
@@ -244,8 +365,23 @@ int totalDepth(SearchRecord* r, int phase1_length, int max_length) {
     const int byEdges = phase2EdgeBound(r, n + 1);
     const int byCorners = phase2CornerBound(r, n + 1);
     r->phase2_bound[n + 1] = byEdges > byCorners ? byEdges : byCorners;
+    if constexpr (Fast) {
+      // As in phase 1, read the big table only where the other bounds let the search descend.
+      x->cornerPerm[n + 1] = symmetry::tables->cornerPermMove[x->cornerPerm[n]][m];
+      x->udEdge[n + 1] = symmetry::tables->udEdgeMove[x->udEdge[n]][m];
+      if (r->phase2_bound[n + 1] < (d1 + phase2_length) - n)
+        r->phase2_bound[n + 1] = std::max(
+            r->phase2_bound[n + 1], symmetry::phase2Distance(x->cornerPerm[n + 1], x->udEdge[n + 1]));
+    }
+    if (stats) ++stats->phase2Nodes;
     if (r->phase2_bound[n + 1] == 0) return d1 + phase2_length;
   }
+}
+
+}  // namespace
+
+int totalDepth(SearchRecord* record, int phase1_length, int max_length) {
+  return phase2Search<false>(record, phase1_length, max_length, nullptr, nullptr);
 }
 
 char* solutionToString(const SearchRecord* record, int length, int boundary) {
@@ -273,11 +409,18 @@ char* solutionToString(const SearchRecord* record, int length, int boundary) {
 extern "C" char* solution(const char* facelets, int max_length, int time_limit, int mark_phases,
                           const char* table_dir) {
   SolveStatus status = SolveStatus::Solved;
-  return solve(facelets, max_length, time_limit, mark_phases, table_dir, &status);
+  return solve(facelets, max_length, time_limit, mark_phases, table_dir, &status, SearchKind::Auto,
+               nullptr);
 }
 
 char* solution(std::string_view facelets, int max_length, int time_limit, int mark_phases,
                const char* table_dir, SolveStatus* status) {
+  return solve_cube(facelets, max_length, time_limit, mark_phases, table_dir, status,
+                    SearchKind::Auto, nullptr);
+}
+
+char* solve_cube(std::string_view facelets, int max_length, int time_limit, int mark_phases,
+                 const char* table_dir, SolveStatus* status, SearchKind kind, SearchStats* stats) {
   SolveStatus local = SolveStatus::Solved;
   if (status == nullptr) status = &local;
   if (facelets.size() != 54) {
@@ -288,7 +431,18 @@ char* solution(std::string_view facelets, int max_length, int time_limit, int ma
   char buffer[55];
   memcpy(buffer, facelets.data(), 54);
   buffer[54] = 0;
-  return solve(buffer, max_length, time_limit, mark_phases, table_dir, status);
+  return solve(buffer, max_length, time_limit, mark_phases, table_dir, status, kind, stats);
+}
+
+SolveStatus check_facelets(std::string_view facelets) {
+  if (facelets.size() != 54) return SolveStatus::WrongLength;
+  char buffer[55];
+  memcpy(buffer, facelets.data(), 54);
+  buffer[54] = 0;
+  CubieCube* cube = nullptr;
+  const SolveStatus status = validate(buffer, &cube);
+  free(cube);
+  return status;
 }
 
 extern "C" void patternize(const char* facelets, const char* pattern, char* out) {
@@ -350,10 +504,11 @@ std::string describe_refusal(SolveStatus status, std::string_view facelets,
     case SolveStatus::CornerMissing: return "a corner piece is missing and another appears twice";
     case SolveStatus::CornerTwisted: return "a corner piece is twisted";
     case SolveStatus::PiecesExchanged: return "two pieces are exchanged";
+    case SolveStatus::UnknownPiece: return "a corner or edge shows colours no real piece has";
     case SolveStatus::MoveLimit:
-      return "no solution within " + std::to_string(max_length) + " moves";
+      return "no solution within " + std::to_string(max_length) + (max_length == 1 ? " move" : " moves");
     case SolveStatus::TimeLimit:
-      return "no solution within " + std::to_string(time_limit) + " seconds";
+      return "no solution within " + std::to_string(time_limit) + (time_limit == 1 ? " second" : " seconds");
     case SolveStatus::BadArgument: return "the move limit must lie between 0 and 30";
   }
   return "no solution";

@@ -43,6 +43,7 @@ enum class SolveStatus {
   CornerMissing,    // a corner cubie is missing and another occurs twice
   CornerTwisted,    // the corner twists do not add up to a multiple of 3
   PiecesExchanged,  // corner and edge permutation parities differ
+  UnknownPiece,     // a corner or edge shows a colour combination no real piece has
   MoveLimit,        // no answer within max_length moves
   TimeLimit,        // the time limit ran out first
   BadArgument,      // max_length outside 0..30
@@ -78,6 +79,26 @@ int totalDepth(SearchRecord* record, int phase1_length, int max_length);
 // The text of the first `length` moves, with ". " after move number `boundary` when boundary
 // lies in 1..length; a new calloc'ed text of 3 * length + 5 bytes.
 char* solutionToString(const SearchRecord* record, int length, int boundary);
+
+// Which bounds the search uses. Every kind gives the same answer; Fast (the extra distance
+// tables, built first if needed) is far quicker, Plain uses the original pruning tables only,
+// Auto uses the extra tables when they are ready.
+enum class SearchKind { Auto, Plain, Fast };
+
+// Work counters of one or more searches.
+struct SearchStats {
+  uint64_t phase1Nodes = 0;
+  uint64_t phase2Calls = 0;
+  uint64_t phase2Nodes = 0;
+};
+
+// solution() with the choice of bounds and work counters (stats may be null).
+char* solve_cube(std::string_view facelets, int max_length, int time_limit, int mark_phases,
+                 const char* table_dir, SolveStatus* status, SearchKind kind, SearchStats* stats);
+
+// The checks solution() makes before it searches (length, letters, counts, pieces): Solved
+// when the cube can be solved. Needs no tables.
+SolveStatus check_facelets(std::string_view facelets);
 
 // One short line saying why a cube got no answer. face_names gives the words used for the six
 // face letters U, R, F, D, L, B in count complaints (letters for a terminal, colour names for

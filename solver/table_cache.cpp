@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 namespace {
 
@@ -48,6 +49,34 @@ inline uint64_t load64(const unsigned char* p) {
 }
 
 inline uint64_t mixLane(uint64_t h, uint64_t w) { return rotl(h + w * kPrime2, 31) * kPrime1; }
+
+// Temporary files being written, removed if the process exits first: a table may be saved by
+// a background thread that the exit cuts short.
+constexpr int kMaxPending = 8;
+std::mutex& pendingMutex = *new std::mutex;
+char* pending[kMaxPending];
+
+void removePending() {
+  std::lock_guard<std::mutex> lock(pendingMutex);
+  for (char*& p : pending)
+    if (p != nullptr) {
+      unlink(p);
+      p = nullptr;
+    }
+}
+
+void trackPending(char* path, bool add) {
+  static const bool registered = [] { return std::atexit(removePending) == 0; }();
+  (void)registered;
+  std::lock_guard<std::mutex> lock(pendingMutex);
+  for (char*& p : pending) {
+    if (add && p == nullptr) {
+      p = path;
+      return;
+    }
+    if (!add && p == path) p = nullptr;
+  }
+}
 
 void reportNotFound(const char* path) {
   fprintf(stderr, "Cache table %s was not found. Recalculating.\n", path);
@@ -147,6 +176,7 @@ void dump_to_file(const void* table, int32_t size, const char* name, const char*
   const int fd = mkstemp(tmpPath);
   bool ok = fd >= 0;
   int err = errno;
+  if (ok) trackPending(tmpPath, true);
   if (ok) {
     fchmod(fd, 0644);
     const auto* bytes = static_cast<const unsigned char*>(table);
@@ -171,6 +201,7 @@ void dump_to_file(const void* table, int32_t size, const char* name, const char*
       err = errno;
     }
     if (!ok) unlink(tmpPath);
+    trackPending(tmpPath, false);
   }
   if (!ok) fprintf(stderr, "Cache table %s could not be written: %s\n", path, strerror(err));
   free(tmpPath);

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "coordcube.h"
+#include "symmetry_tables.h"
 
 namespace table_fixture {
 
@@ -30,6 +31,9 @@ inline std::string temp_dir() {
 inline const std::string& tables_dir() {
   static const std::string dir = [] {
     std::string d = temp_dir() + "/cache";
+    // The extra speed tables take seconds to build: the tests that want them build them on
+    // purpose; everything else runs on the tables above.
+    symmetry::set_background_build(false);
     FILE* quiet = fopen("/dev/null", "w");
     set_table_progress_stream(quiet);
     initPruning(d.c_str());

@@ -207,7 +207,7 @@ TEST_F(SolveCli, SearchLimitsAreReported) {
   const Outcome moves = run({"-n", "1", cube_testing::apply_moves(kSolved, "R U")});
   EXPECT_EQ(moves.status, 1);
   EXPECT_EQ(moves.out, "\n");
-  EXPECT_EQ(own_lines(moves.err), "quorvel-solve: argument 1: no solution within 1 moves\n");
+  EXPECT_EQ(own_lines(moves.err), "quorvel-solve: argument 1: no solution within 1 move\n");
 }
 
 TEST_F(SolveCli, UsageErrorsExitWithTwoAndPrintNothingOnStandardOutput) {

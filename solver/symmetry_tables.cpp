@@ -1,0 +1,604 @@
+#include "symmetry_tables.h"
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "coordcube.h"
+#include "table_cache.h"
+
+namespace symmetry {
+
+const Tables* tables = nullptr;
+const uint8_t* phase1Distance = nullptr;
+const NearLine* phase2Near = nullptr;
+const uint8_t* phase2NearDepth = nullptr;
+
+namespace {
+
+constexpr const char* kTablesName = "SymmetryTables";
+constexpr const char* kPhase1Name = "Phase1_FlipSliceTwist_Dist3";
+constexpr const char* kPhase2Name = "Phase2_CornerUDEdge_Near";
+constexpr const char* kPhase2DepthName = "Phase2_CornerUDEdge_NearDepth";
+constexpr int64_t kPhase1Bytes = PHASE1_ENTRIES / 4;
+constexpr int64_t kPhase2Bytes = NEAR_LINES * int64_t{sizeof(NearLine)};
+constexpr int kPhase2Moves[] = {0, 1, 2, 4, 7, 9, 10, 11, 13, 16};
+
+// The three generating symmetries, as cubie cubes: a quarter turn of the whole cube about the
+// U-D axis (clockwise seen from above), a half turn about the F-B axis, and the mirror image
+// across the plane between L and R (orientation 3: mirrored, untwisted).
+// clang-format off
+constexpr CubieCube kRotU4 = {
+  {UBR, URF, UFL, ULB, DRB, DFR, DLF, DBL}, {0, 0, 0, 0, 0, 0, 0, 0},
+  {UB, UR, UF, UL, DB, DR, DF, DL, BR, FR, FL, BL}, {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1}};
+constexpr CubieCube kRotF2 = {
+  {DLF, DFR, DRB, DBL, UFL, URF, UBR, ULB}, {0, 0, 0, 0, 0, 0, 0, 0},
+  {DL, DF, DR, DB, UL, UF, UR, UB, FL, FR, BR, BL}, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}};
+constexpr CubieCube kMirrorLR = {
+  {UFL, URF, UBR, ULB, DLF, DFR, DRB, DBL}, {3, 3, 3, 3, 3, 3, 3, 3},
+  {UL, UF, UR, UB, DL, DF, DR, DB, FL, FR, BR, BL}, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}};
+// clang-format on
+
+struct Symmetries {
+  CubieCube cube[SYM_COUNT];
+  int inverse[SYM_COUNT];
+};
+
+// Symmetry 8a + 2b + c is F2^a * U4^b * LR^c.
+const Symmetries& symmetries() {
+  static const Symmetries s = [] {
+    Symmetries r{};
+    CubieCube* identity = get_cubiecube();
+    for (int a = 0; a < 2; ++a)
+      for (int b = 0; b < 4; ++b)
+        for (int c = 0; c < 2; ++c) {
+          CubieCube x = *identity;
+          for (int k = 0; k < a; ++k) multiply(&x, &kRotF2);
+          for (int k = 0; k < b; ++k) multiply(&x, &kRotU4);
+          for (int k = 0; k < c; ++k) multiply(&x, &kMirrorLR);
+          r.cube[8 * a + 2 * b + c] = x;
+        }
+    for (int i = 0; i < SYM_COUNT; ++i)
+      for (int j = 0; j < SYM_COUNT; ++j) {
+        CubieCube x = r.cube[i];
+        multiply(&x, &r.cube[j]);
+        if (memcmp(&x, identity, sizeof x) == 0) r.inverse[i] = j;
+      }
+    free(identity);
+    return r;
+  }();
+  return s;
+}
+
+CubieCube solvedCube() {
+  CubieCube* c = get_cubiecube();
+  CubieCube r = *c;
+  free(c);
+  return r;
+}
+
+// The order of the eight U/D edges, whatever the slice edges' order.
+int udEdgeRank(const CubieCube& cube) {
+  CubieCube c = cube;
+  c.ep[FR] = FR;
+  c.ep[FL] = FL;
+  c.ep[BL] = BL;
+  c.ep[BR] = BR;
+  return getURtoBR(&c);
+}
+
+void turn(CubieCube* cube, int m) {
+  const CubieCube* moves = get_moveCube();
+  for (int k = 0; k <= m % 3; ++k) multiply(cube, &moves[m / 3]);
+}
+
+void buildSmallTables(Tables* t) {
+  const Symmetries& sym = symmetries();
+  const CubieCube solved = solvedCube();
+  CubieCube x = solved;
+  CubieCube y{};
+
+  // Flip-slice classes, each named after its smallest member.
+  memset(t->flipSliceClassSym, 0xFF, sizeof t->flipSliceClassSym);
+  int classes = 0;
+  for (int fs = 0; fs < FLIPSLICE_COUNT; ++fs) {
+    if (t->flipSliceClassSym[fs] != 0xFFFFFFFF) continue;
+    setFlip(&x, static_cast<int16_t>(fs % 2048));
+    setFRtoBR(&x, static_cast<int16_t>(24 * (fs / 2048)));
+    t->flipSliceRep[classes] = static_cast<uint32_t>(fs);
+    for (int s = 0; s < SYM_COUNT; ++s) {
+      conjugate(&x, s, &y);
+      const int image = 2048 * (getFRtoBR(&y) / 24) + getFlip(&y);
+      if (t->flipSliceClassSym[image] == 0xFFFFFFFF)
+        t->flipSliceClassSym[image] = static_cast<uint32_t>(classes) | static_cast<uint32_t>(sym.inverse[s]) << 16;
+      if (image == fs) t->flipSliceStabiliser[classes] |= static_cast<uint16_t>(1u << s);
+    }
+    ++classes;
+  }
+  if (classes != FLIPSLICE_CLASS_COUNT) std::abort();
+
+  x = solved;
+  for (int tw = 0; tw < TWIST_COUNT; ++tw) {
+    setTwist(&x, static_cast<int16_t>(tw));
+    for (int s = 0; s < SYM_COUNT; ++s) {
+      conjugate(&x, s, &y);
+      t->twistConj[tw][s] = getTwist(&y);
+    }
+  }
+
+  memset(t->cornerClass, 0xFF, sizeof t->cornerClass);
+  classes = 0;
+  x = solved;
+  for (int cp = 0; cp < CORNER_PERM_COUNT; ++cp) {
+    if (t->cornerClass[cp] != 0xFFFF) continue;
+    setURFtoDLB(&x, cp);
+    t->cornerRep[classes] = static_cast<uint16_t>(cp);
+    for (int s = 0; s < SYM_COUNT; ++s) {
+      conjugate(&x, s, &y);
+      const int image = getURFtoDLB(&y);
+      if (t->cornerClass[image] == 0xFFFF) {
+        t->cornerClass[image] = static_cast<uint16_t>(classes);
+        t->cornerToRep[image] = static_cast<uint8_t>(sym.inverse[s]);
+      }
+      if (image == cp) t->cornerStabiliser[classes] |= static_cast<uint16_t>(1u << s);
+    }
+    ++classes;
+  }
+  if (classes != CORNER_CLASS_COUNT) std::abort();
+
+  for (int cp = 0; cp < CORNER_PERM_COUNT; ++cp) {
+    x = solved;
+    setURFtoDLB(&x, cp);
+    for (int m = 0; m < MOVE_COUNT; ++m) {
+      y = x;
+      turn(&y, m);
+      t->cornerPermMove[cp][m] = static_cast<uint16_t>(getURFtoDLB(&y));
+    }
+  }
+
+  for (int e = 0; e < UD_EDGE_PERM_COUNT; ++e) {
+    x = solved;
+    setURtoBR(&x, e);
+    for (int m : kPhase2Moves) {
+      y = x;
+      turn(&y, m);
+      t->udEdgeMove[e][m] = static_cast<uint16_t>(udEdgeRank(y));
+    }
+    for (int s = 0; s < SYM_COUNT; ++s) {
+      conjugate(&x, s, &y);
+      t->udEdgeConj[e][s] = static_cast<uint16_t>(udEdgeRank(y));
+    }
+  }
+
+  for (int u = 0; u < 20160; ++u) {
+    x = solved;
+    setURtoDF(&x, u);
+    t->udEdgeOfURtoDF[u][edgeParity(&x)] = static_cast<uint16_t>(udEdgeRank(x));
+    // The other order of DL and DB has the other parity.
+    int first = -1;
+    for (int i = 0; i < 8; ++i)
+      if (x.ep[i] == DL || x.ep[i] == DB) {
+        if (first < 0) {
+          first = i;
+        } else {
+          std::swap(x.ep[first], x.ep[i]);
+        }
+      }
+    t->udEdgeOfURtoDF[u][edgeParity(&x)] = static_cast<uint16_t>(udEdgeRank(x));
+  }
+
+  for (int p = 0; p < 24; ++p) {
+    x = solved;
+    setFRtoBR(&x, static_cast<int16_t>(p));
+    t->slicePermParity[p] = static_cast<uint8_t>(edgeParity(&x));
+  }
+}
+
+// A symmetry-reduced state space: classes of one coordinate times every value of another.
+// Entry (c, e) stands for the class representative of c together with value e. A space
+// provides: kClasses, kStride (entries per class in the table, a multiple of 4), kValues,
+// kMoves/kMoveCount, classNeighbour(c, m, &c2, &s) (the class after move m and the symmetry
+// that takes the moved cube back to that class's representative), valueNeighbour(e, m, s)
+// (the second coordinate after move m and conjugation by s), conjValue(e, s), stabiliser(c).
+inline int readEntry(const uint8_t* table, int64_t i) {
+  const uint8_t byte = std::atomic_ref<const uint8_t>(table[i >> 2]).load(std::memory_order_relaxed);
+  return (byte >> ((i & 3) * 2)) & 3;
+}
+
+// Stores v into an empty (3) entry; true when this call filled it.
+inline bool fillEntry(uint8_t* table, int64_t i, int v) {
+  const int shift = static_cast<int>(i & 3) * 2;
+  const auto mask = static_cast<uint8_t>(~(((~v) & 3) << shift));
+  const uint8_t old = std::atomic_ref<uint8_t>(table[i >> 2]).fetch_and(mask, std::memory_order_relaxed);
+  return ((old >> shift) & 3) == 3;
+}
+
+// Breadth-first distances modulo 3 from entry (0, 0), over both cores. Early depths expand the
+// entries of the current depth (and fill every entry that a symmetry of the class makes
+// equal); later depths look from each empty entry for a neighbour at the current depth, which
+// keeps each class's entries together in memory.
+template <typename Sp>
+void fillDistances(uint8_t* table) {
+  constexpr Sp sp{};
+  const int64_t bytes = int64_t{sp.kClasses} * sp.kStride / 4;
+  memset(table, 0xFF, static_cast<size_t>(bytes));
+  const int64_t total = int64_t{sp.kClasses} * sp.kValues;
+  int64_t done = 0;
+  const uint16_t goalStab = sp.stabiliser(0);
+  fillEntry(table, 0, 0);
+  ++done;
+  for (int s = 0; s < SYM_COUNT; ++s)
+    if (goalStab & (1u << s))
+      if (fillEntry(table, sp.conjValue(0, s), 0)) ++done;
+
+  const unsigned workers = std::max(1u, std::min(2u, std::thread::hardware_concurrency()));
+  int64_t lastFrontier = done;
+  for (int depth = 0; done < total; ++depth) {
+    const int here = depth % 3;
+    const int next = (depth + 1) % 3;
+    const int64_t empty = total - done;
+    // Expanding the frontier costs a few probes per frontier entry; looking back from every
+    // empty entry costs up to one probe per move for each: expand while the frontier is small.
+    const bool forward = lastFrontier * 4 < empty;
+    const auto hereBits = static_cast<uint8_t>(here * 0x55);
+    std::atomic<int> nextClass{0};
+    std::vector<int64_t> found(workers, 0);
+    auto work = [&](unsigned w) {
+      int c2[18];
+      int sym[18];
+      int64_t count = 0;
+      for (int c; (c = nextClass.fetch_add(16)) < sp.kClasses;) {
+        for (int cc = c; cc < std::min(c + 16, sp.kClasses); ++cc) {
+          const int64_t base = int64_t{cc} * sp.kStride;
+          bool neighboursKnown = false;
+          for (int byte = 0; byte < sp.kStride / 4; ++byte) {
+            const uint8_t bits = std::atomic_ref<uint8_t>(table[base / 4 + byte]).load(std::memory_order_relaxed);
+            // One bit per two-bit field: fields holding `here` (forward) or empty (backward).
+            uint8_t fields;
+            if (forward) {
+              const uint8_t x = bits ^ hereBits;
+              fields = static_cast<uint8_t>(~(x | (x >> 1)) & 0x55);
+            } else {
+              fields = static_cast<uint8_t>(bits & (bits >> 1) & 0x55);
+            }
+            if (fields == 0) continue;
+            if (!neighboursKnown) {
+              for (int k = 0; k < sp.kMoveCount; ++k) sp.classNeighbour(cc, sp.kMoves[k], &c2[k], &sym[k]);
+              neighboursKnown = true;
+            }
+            for (int f = 0; f < 4; ++f) {
+              if (!(fields & (1u << (2 * f)))) continue;
+              const int e = 4 * byte + f;
+              if (e >= sp.kValues) break;
+              if (forward) {
+                for (int k = 0; k < sp.kMoveCount; ++k) {
+                  const int e2 = sp.valueNeighbour(e, sp.kMoves[k], sym[k]);
+                  const int64_t target = int64_t{c2[k]} * sp.kStride;
+                  if (readEntry(table, target + e2) != 3) continue;
+                  if (fillEntry(table, target + e2, next)) ++count;
+                  const uint16_t stab = sp.stabiliser(c2[k]);
+                  if (stab == 1) continue;
+                  for (int s = 1; s < SYM_COUNT; ++s)
+                    if (stab & (1u << s))
+                      if (fillEntry(table, target + sp.conjValue(e2, s), next)) ++count;
+                }
+              } else {
+                for (int k = 0; k < sp.kMoveCount; ++k) {
+                  const int e2 = sp.valueNeighbour(e, sp.kMoves[k], sym[k]);
+                  if (readEntry(table, int64_t{c2[k]} * sp.kStride + e2) == here) {
+                    if (fillEntry(table, base + e, next)) ++count;
+                    break;
+                  }
+                }
+              }
+            }
+          }
+        }
+      }
+      found[w] = count;
+    };
+    std::vector<std::thread> threads;
+    for (unsigned w = 1; w < workers; ++w) threads.emplace_back(work, w);
+    work(0);
+    for (auto& th : threads) th.join();
+    lastFrontier = 0;
+    for (int64_t f : found) lastFrontier += f;
+    done += lastFrontier;
+    if (lastFrontier == 0) break;  // unreachable entries: cannot happen for these spaces
+  }
+}
+
+const Tables* building = nullptr;  // the small tables while the distance tables are built
+
+struct Phase1Space {
+  static constexpr int kClasses = FLIPSLICE_CLASS_COUNT;
+  static constexpr int kStride = PHASE1_STRIDE;
+  static constexpr int kValues = TWIST_COUNT;
+  static constexpr int kMoves[18] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17};
+  static constexpr int kMoveCount = 18;
+  static void classNeighbour(int c, int m, int* c2, int* s) {
+    const int fs = static_cast<int>(building->flipSliceRep[c]);
+    const int flip = flipMove[fs % 2048][m];
+    const int slice = FRtoBR_Move[24 * (fs / 2048)][m] / 24;
+    const int image = 2048 * slice + flip;
+    *c2 = static_cast<int>(building->flipSliceClassSym[image] & 0xFFFF);
+    *s = static_cast<int>(building->flipSliceClassSym[image] >> 16);
+  }
+  static int valueNeighbour(int e, int m, int s) { return building->twistConj[twistMove[e][m]][s]; }
+  static int conjValue(int e, int s) { return building->twistConj[e][s]; }
+  static uint16_t stabiliser(int c) { return building->flipSliceStabiliser[c]; }
+};
+
+struct Phase2Space {
+  static constexpr int kClasses = CORNER_CLASS_COUNT;
+  static constexpr int kStride = UD_EDGE_PERM_COUNT;
+  static constexpr int kValues = UD_EDGE_PERM_COUNT;
+  static constexpr int kMoves[10] = {0, 1, 2, 4, 7, 9, 10, 11, 13, 16};
+  static constexpr int kMoveCount = 10;
+  static void classNeighbour(int c, int m, int* c2, int* s) {
+    const int image = building->cornerPermMove[building->cornerRep[c]][m];
+    *c2 = building->cornerClass[image];
+    *s = building->cornerToRep[image];
+  }
+  static int valueNeighbour(int e, int m, int s) { return building->udEdgeConj[building->udEdgeMove[e][m]][s]; }
+  static int conjValue(int e, int s) { return building->udEdgeConj[e][s]; }
+  static uint16_t stabiliser(int c) { return building->cornerStabiliser[c]; }
+};
+
+enum class State { Idle, Building, Ready };
+
+// Never destroyed: a background build may still be running while the process exits.
+std::mutex& stateMutex = *new std::mutex;
+std::condition_variable& stateChanged = *new std::condition_variable;
+State state = State::Idle;
+bool backgroundBuild = true;
+std::atomic<bool> readyFlag{false};
+
+// A buffer for a large table, on huge pages where the system offers them: the search reads
+// the tables at random, and with ordinary pages nearly every read would also miss the TLB.
+void* allocateLarge(size_t bytes) {
+  constexpr size_t kHugePage = size_t{2} << 20;
+  const size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+  void* p = std::aligned_alloc(kHugePage, rounded);
+  if (p == nullptr) std::abort();
+  madvise(p, rounded, MADV_HUGEPAGE);
+  return p;
+}
+
+// Breadth-first distances up to maxDepth, four bits per entry (15: farther), expanding each
+// depth's entries over both cores.
+template <typename Sp>
+void fillNearDistances(uint8_t* nibbles, int maxDepth) {
+  constexpr Sp sp{};
+  const int64_t entries = int64_t{sp.kClasses} * sp.kStride;
+  memset(nibbles, 0xFF, static_cast<size_t>(entries / 2));
+  nibbles[0] = 0xF0;  // the goal, entry 0 (its class's symmetries all fix it)
+  auto fill = [nibbles](int64_t i, int v) {
+    const auto mask = static_cast<uint8_t>((i & 1) ? (v << 4) | 0x0F : 0xF0 | v);
+    const uint8_t old = std::atomic_ref<uint8_t>(nibbles[i >> 1]).fetch_and(mask, std::memory_order_relaxed);
+    return (((i & 1) ? old >> 4 : old) & 0x0F) == 0x0F;
+  };
+  auto read = [nibbles](int64_t i) {
+    const uint8_t b = std::atomic_ref<uint8_t>(nibbles[i >> 1]).load(std::memory_order_relaxed);
+    return ((i & 1) ? b >> 4 : b) & 0x0F;
+  };
+  const unsigned workers = std::max(1u, std::min(2u, std::thread::hardware_concurrency()));
+  for (int depth = 0; depth < maxDepth; ++depth) {
+    std::atomic<int> nextClass{0};
+    auto work = [&] {
+      int c2[18];
+      int sym[18];
+      for (int c; (c = nextClass.fetch_add(16)) < sp.kClasses;) {
+        for (int cc = c; cc < std::min(c + 16, sp.kClasses); ++cc) {
+          bool neighboursKnown = false;
+          const int64_t base = int64_t{cc} * sp.kStride;
+          for (int e = 0; e < sp.kValues; ++e) {
+            if (read(base + e) != depth) continue;
+            if (!neighboursKnown) {
+              for (int k = 0; k < sp.kMoveCount; ++k) sp.classNeighbour(cc, sp.kMoves[k], &c2[k], &sym[k]);
+              neighboursKnown = true;
+            }
+            for (int k = 0; k < sp.kMoveCount; ++k) {
+              const int e2 = sp.valueNeighbour(e, sp.kMoves[k], sym[k]);
+              const int64_t target = int64_t{c2[k]} * sp.kStride;
+              if (read(target + e2) != 0x0F || !fill(target + e2, depth + 1)) continue;
+              const uint16_t stab = sp.stabiliser(c2[k]);
+              for (int s = 1; s < SYM_COUNT; ++s)
+                if (stab & (1u << s)) fill(target + sp.conjValue(e2, s), depth + 1);
+            }
+          }
+        }
+      }
+    };
+    std::vector<std::thread> threads;
+    for (unsigned w = 1; w < workers; ++w) threads.emplace_back(work);
+    work();
+    for (auto& th : threads) th.join();
+  }
+}
+
+int64_t nearCount(const NearLine* lines) {
+  const NearLine& last = lines[NEAR_LINES - 1];
+  int64_t count = static_cast<int64_t>(last.rank);
+  for (uint64_t w : last.bits) count += __builtin_popcountll(w);
+  return count;
+}
+
+// Packs the entries within reach into the marked lines and their distances.
+void packNear(const uint8_t* nibbles, NearLine* lines, uint8_t** depths) {
+  auto nibble = [nibbles](int64_t i) { return ((i & 1) ? nibbles[i >> 1] >> 4 : nibbles[i >> 1]) & 0x0F; };
+  uint64_t rank = 0;
+  for (int64_t line = 0; line < NEAR_LINES; ++line) {
+    NearLine& l = lines[line];
+    l = NearLine{};
+    l.rank = rank;
+    for (int64_t k = 0; k < NEAR_LINE_ENTRIES; ++k) {
+      const int64_t i = line * NEAR_LINE_ENTRIES + k;
+      if (i >= PHASE2_ENTRIES || nibble(i) == 0x0F) continue;
+      l.bits[k / 64] |= uint64_t{1} << (k % 64);
+      ++rank;
+    }
+  }
+  auto* d = static_cast<uint8_t*>(calloc(static_cast<size_t>(rank + 1) / 2, 1));
+  if (d == nullptr) std::abort();
+  uint64_t at = 0;
+  for (int64_t i = 0; i < PHASE2_ENTRIES; ++i) {
+    const int v = nibble(i);
+    if (v == 0x0F) continue;
+    d[at / 2] |= static_cast<uint8_t>(v << ((at & 1) * 4));
+    ++at;
+  }
+  *depths = d;
+}
+
+struct Loaded {
+  Tables* small = nullptr;
+  uint8_t* phase1 = nullptr;
+  NearLine* near = nullptr;
+  uint8_t* nearDepth = nullptr;
+  bool smallOk = false, phase1Ok = false, phase2Ok = false;
+};
+
+// Loads what the cache holds; the buffers stay allocated for building what is missing.
+Loaded loadAll(const char* dir) {
+  Loaded l;
+  l.small = static_cast<Tables*>(allocateLarge(sizeof(Tables)));
+  memset(l.small, 0, sizeof(Tables));
+  l.phase1 = static_cast<uint8_t*>(allocateLarge(kPhase1Bytes));
+  l.near = static_cast<NearLine*>(allocateLarge(kPhase2Bytes));
+  l.smallOk = check_cached_table(kTablesName, l.small, sizeof(Tables), dir) == 0;
+  l.phase1Ok = check_cached_table(kPhase1Name, l.phase1, kPhase1Bytes, dir) == 0;
+  l.phase2Ok = check_cached_table(kPhase2Name, l.near, kPhase2Bytes, dir) == 0;
+  if (l.phase2Ok) {
+    // The marked lines say how many distances follow.
+    const auto bytes = static_cast<int32_t>((nearCount(l.near) + 1) / 2);
+    l.nearDepth = static_cast<uint8_t*>(malloc(static_cast<size_t>(bytes)));
+    l.phase2Ok = l.nearDepth != nullptr && check_cached_table(kPhase2DepthName, l.nearDepth, bytes, dir) == 0;
+    if (!l.phase2Ok) free(l.nearDepth);
+  }
+  return l;
+}
+
+bool allFilesPresent(const char* dir) {
+  for (const char* name : {kTablesName, kPhase1Name, kPhase2Name, kPhase2DepthName}) {
+    char* path = join_path(dir, name);
+    const bool present = path != nullptr && access(path, R_OK) == 0;
+    free(path);
+    if (!present) return false;
+  }
+  return true;
+}
+
+void publish(const Loaded& l) {
+  tables = l.small;
+  phase1Distance = l.phase1;
+  phase2Near = l.near;
+  phase2NearDepth = l.nearDepth;
+  {
+    std::lock_guard<std::mutex> lock(stateMutex);
+    state = State::Ready;
+  }
+  readyFlag.store(true, std::memory_order_release);
+  stateChanged.notify_all();
+}
+
+void buildMissing(Loaded l, const std::string& dir) {
+  if (!l.smallOk) {
+    memset(l.small, 0, sizeof(Tables));
+    buildSmallTables(l.small);
+    dump_to_file(l.small, sizeof(Tables), kTablesName, dir.c_str());
+  }
+  building = l.small;
+  if (!l.phase2Ok) {
+    // Built first: its work buffer is released before the phase-1 table is filled.
+    auto* nibbles = static_cast<uint8_t*>(allocateLarge(PHASE2_ENTRIES / 2));
+    fillNearDistances<Phase2Space>(nibbles, PHASE2_NEAR);
+    packNear(nibbles, l.near, &l.nearDepth);
+    free(nibbles);
+    dump_to_file(l.near, kPhase2Bytes, kPhase2Name, dir.c_str());
+    dump_to_file(l.nearDepth, static_cast<int32_t>((nearCount(l.near) + 1) / 2), kPhase2DepthName, dir.c_str());
+  }
+  if (!l.phase1Ok) {
+    fillDistances<Phase1Space>(l.phase1);
+    dump_to_file(l.phase1, kPhase1Bytes, kPhase1Name, dir.c_str());
+  }
+  publish(l);
+}
+
+}  // namespace
+
+bool ready() { return readyFlag.load(std::memory_order_acquire); }
+
+void set_background_build(bool enabled) {
+  std::lock_guard<std::mutex> lock(stateMutex);
+  backgroundBuild = enabled;
+}
+
+void start(const char* table_dir) {
+  bool build;
+  {
+    std::lock_guard<std::mutex> lock(stateMutex);
+    if (state != State::Idle) return;
+    state = State::Building;
+    build = backgroundBuild;
+  }
+  if (!build && !allFilesPresent(table_dir)) {
+    // Nothing to build now, and nothing complete to load: say nothing.
+    std::lock_guard<std::mutex> lock(stateMutex);
+    state = State::Idle;
+    return;
+  }
+  Loaded l = loadAll(table_dir);
+  if (l.smallOk && l.phase1Ok && l.phase2Ok) {
+    publish(l);
+    return;
+  }
+  if (build) {
+    std::thread(buildMissing, l, std::string(table_dir)).detach();
+    return;
+  }
+  // Not building now: wait_until_ready() may still build them later.
+  free(l.small);
+  free(l.phase1);
+  free(l.near);
+  free(l.nearDepth);
+  std::lock_guard<std::mutex> lock(stateMutex);
+  state = State::Idle;
+}
+
+void wait_until_ready(const char* table_dir) {
+  std::unique_lock<std::mutex> lock(stateMutex);
+  if (state == State::Idle) {
+    state = State::Building;
+    lock.unlock();
+    Loaded l = loadAll(table_dir);
+    if (l.smallOk && l.phase1Ok && l.phase2Ok) {
+      publish(l);
+    } else {
+      buildMissing(l, table_dir);
+    }
+    return;
+  }
+  stateChanged.wait(lock, [] { return state == State::Ready; });
+}
+
+const CubieCube& symmetryCube(int s) { return symmetries().cube[s]; }
+int inverseSymmetry(int s) { return symmetries().inverse[s]; }
+
+void conjugate(const CubieCube* x, int s, CubieCube* out) {
+  const Symmetries& sym = symmetries();
+  *out = sym.cube[s];
+  multiply(out, x);
+  multiply(out, &sym.cube[sym.inverse[s]]);
+}
+
+}  // namespace symmetry

@@ -1,0 +1,129 @@
+// Extra tables that make the search faster without changing its answers.
+//
+// Two distance tables give the exact number of moves still needed, made small by the 16
+// symmetries of the cube that keep the U-D axis:
+//  - phase 1: twist x flip x slice, to the phase-2 group (flip-slice classes x 2187 twists),
+//    stored modulo 3 in two bits per entry. The search knows the exact distance of the cube it
+//    starts from (by walking to the goal) and of each cube it moves to (the parent's distance
+//    minus one, lifted to the stored remainder: a move changes the distance by at most one).
+//  - phase 2: corner permutation x U/D-edge permutation, to the solved cube, in the phase-2
+//    moves (corner-permutation classes x 40320 edge permutations). Phase 2 never searches more
+//    than 10 moves, so only distances up to 10 are kept, exactly: a bitmap marks those entries
+//    and a packed array holds their distances in the bitmap's order.
+// Both are lower bounds of what the search needs (the second ignores the slice edges' order),
+// and 0 exactly where the true distance is 0.
+//
+// The tables are loaded from the cache directory or built in the background after the
+// specified tables; until they are ready the search runs on the specified tables alone.
+#ifndef QUORVEL_SYMMETRY_TABLES_H
+#define QUORVEL_SYMMETRY_TABLES_H
+
+#include <cstdint>
+
+#include "cubiecube.h"
+
+namespace symmetry {
+
+inline constexpr int SYM_COUNT = 16;
+inline constexpr int FLIPSLICE_COUNT = 2048 * 495;  // 2048 * slice + flip
+inline constexpr int FLIPSLICE_CLASS_COUNT = 64430;
+inline constexpr int CORNER_PERM_COUNT = 40320;     // getURFtoDLB
+inline constexpr int CORNER_CLASS_COUNT = 2768;
+inline constexpr int UD_EDGE_PERM_COUNT = 40320;    // order of the eight U/D edges in the U/D layers
+inline constexpr int PHASE1_STRIDE = 2188;          // 2187 twists, padded to whole bytes per class
+inline constexpr int64_t PHASE1_ENTRIES = int64_t{FLIPSLICE_CLASS_COUNT} * PHASE1_STRIDE;
+inline constexpr int64_t PHASE2_ENTRIES = int64_t{CORNER_CLASS_COUNT} * UD_EDGE_PERM_COUNT;
+
+// Small tables: symmetry classes, conjugation and the permutation move tables.
+struct Tables {
+  // Class (low 16 bits) and the symmetry s that takes a cube of this flip-slice value to its
+  // class's representative, conj(cube, s) (bits 16-19); one word so that one read gets both.
+  uint32_t flipSliceClassSym[FLIPSLICE_COUNT];
+  uint32_t flipSliceRep[FLIPSLICE_CLASS_COUNT];
+  uint16_t flipSliceStabiliser[FLIPSLICE_CLASS_COUNT];  // symmetries that fix the representative
+  int16_t twistConj[TWIST_COUNT][SYM_COUNT];
+  uint16_t cornerClass[CORNER_PERM_COUNT];
+  uint8_t cornerToRep[CORNER_PERM_COUNT];
+  uint16_t cornerRep[CORNER_CLASS_COUNT];
+  uint16_t cornerStabiliser[CORNER_CLASS_COUNT];
+  uint16_t cornerPermMove[CORNER_PERM_COUNT][18];
+  uint16_t udEdgeMove[UD_EDGE_PERM_COUNT][18];  // phase-2 moves only; other columns hold 0
+  uint16_t udEdgeConj[UD_EDGE_PERM_COUNT][SYM_COUNT];
+  uint16_t udEdgeOfURtoDF[20160][2];  // the U/D-edge permutation of a URtoDF value, by its parity
+  uint8_t slicePermParity[24];        // parity of the slice edges' order FRtoBR (< 24)
+};
+
+extern const Tables* tables;            // null until ready
+extern const uint8_t* phase1Distance;   // PHASE1_ENTRIES two-bit entries, null until ready
+
+// The phase-2 distances up to PHASE2_NEAR: entry i is marked in line i / 448, bit i % 448 of
+// its seven words; `rank` counts the marked entries of all earlier lines, so the entry's
+// distance is the rank-th four-bit value of phase2NearDepth.
+inline constexpr int PHASE2_NEAR = 10;
+inline constexpr int64_t NEAR_LINE_ENTRIES = 448;
+inline constexpr int64_t NEAR_LINES = (PHASE2_ENTRIES + NEAR_LINE_ENTRIES - 1) / NEAR_LINE_ENTRIES;
+struct NearLine {
+  uint64_t rank;
+  uint64_t bits[7];
+};
+extern const NearLine* phase2Near;       // NEAR_LINES lines, null until ready
+extern const uint8_t* phase2NearDepth;   // two distances per byte, low nibble first
+
+// True once all three are in place; the search checks it once per solve.
+bool ready();
+
+// Called by initPruning after the specified tables: loads the extra tables from the cache, or
+// starts building them in the background (when enabled). Never blocks on a build.
+void start(const char* table_dir);
+
+// Waits until the extra tables are ready (building them now if they were not started, for
+// instance because background building is off). Used by quorvel-solve --build-tables and the
+// benchmarks.
+void wait_until_ready(const char* table_dir);
+
+// Background building is on by default. With it off, the extra tables are used only when the
+// cache already holds them (or once wait_until_ready() has built them).
+void set_background_build(bool enabled);
+
+// The symmetry cubes and conjugation, for tests: conj(x, s) = S_s * x * S_s^-1.
+const CubieCube& symmetryCube(int s);
+int inverseSymmetry(int s);
+void conjugate(const CubieCube* x, int s, CubieCube* out);
+
+inline int distanceMod3(const uint8_t* table, int64_t index) {
+  return (table[index >> 2] >> ((index & 3) * 2)) & 3;
+}
+
+// Smallest number >= lowerBound that leaves remainder mod3 on division by 3.
+inline int liftMod3(int lowerBound, int mod3) {
+  return lowerBound + ((mod3 - lowerBound) % 3 + 3) % 3;
+}
+
+inline int64_t phase1Index(int twist, int flip, int slice) {
+  const int fs = 2048 * slice + flip;
+  const uint32_t cs = tables->flipSliceClassSym[fs];
+  return int64_t{cs & 0xFFFF} * PHASE1_STRIDE + tables->twistConj[twist][cs >> 16];
+}
+
+inline int64_t phase2Index(int cornerPerm, int udEdge) {
+  const int c = tables->cornerClass[cornerPerm];
+  return int64_t{c} * UD_EDGE_PERM_COUNT + tables->udEdgeConj[udEdge][tables->cornerToRep[cornerPerm]];
+}
+
+// The phase-2 distance of a corner permutation and U/D-edge order when it is at most
+// PHASE2_NEAR, else PHASE2_NEAR + 1.
+inline int phase2Distance(int cornerPerm, int udEdge) {
+  const int64_t i = phase2Index(cornerPerm, udEdge);
+  const NearLine& line = phase2Near[i / NEAR_LINE_ENTRIES];
+  const int offset = static_cast<int>(i % NEAR_LINE_ENTRIES);
+  const int word = offset / 64;
+  const uint64_t below = line.bits[word] & ((uint64_t{1} << (offset % 64)) - 1);
+  if (!((line.bits[word] >> (offset % 64)) & 1)) return PHASE2_NEAR + 1;
+  uint64_t rank = line.rank + static_cast<uint64_t>(__builtin_popcountll(below));
+  for (int w = 0; w < word; ++w) rank += static_cast<uint64_t>(__builtin_popcountll(line.bits[w]));
+  return (phase2NearDepth[rank / 2] >> ((rank & 1) * 4)) & 0x0F;
+}
+
+}  // namespace symmetry
+
+#endif  // QUORVEL_SYMMETRY_TABLES_H
