@@ -2,17 +2,20 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <condition_variable>
 #include <cstdlib>
 #include <deque>
 #include <map>
 #include <mutex>
 #include <optional>
+#include <random>
 #include <thread>
 
 #include "coordcube.h"
 #include "cubiecube.h"
 #include "facecube.h"
+#include "symmetry_tables.h"
 
 namespace quorvel_cli {
 
@@ -53,7 +56,9 @@ std::string shown(std::string_view text) {
   return out;
 }
 
-enum class Key { MaxLength, TimeLimit, NoMark, CacheDir, Pattern, Jobs, Help, Version };
+enum class Key {
+  MaxLength, TimeLimit, NoMark, CacheDir, Pattern, Jobs, Plain, BuildTables, Bench, Help, Version
+};
 
 struct OptionSpec {
   Key key;
@@ -66,7 +71,9 @@ constexpr OptionSpec kSpecs[] = {
     {Key::MaxLength, 'n', "max-length", true}, {Key::TimeLimit, 't', "time-limit", true},
     {Key::NoMark, 0, "no-mark", false},        {Key::CacheDir, 'c', "cache-dir", true},
     {Key::Pattern, 'p', "pattern", true},      {Key::Jobs, 'j', "jobs", true},
-    {Key::Help, 'h', "help", false},           {Key::Version, 0, "version", false},
+    {Key::Plain, 0, "plain", false},           {Key::BuildTables, 0, "build-tables", false},
+    {Key::Bench, 0, "bench", false},           {Key::Help, 'h', "help", false},
+    {Key::Version, 0, "version", false},
 };
 
 // Stores one option's value; returns an error text or "".
@@ -114,6 +121,9 @@ std::string apply(const OptionSpec& spec, std::string_view name, std::string_vie
       return "";
     }
     case Key::NoMark: o.mark_phases = false; return "";
+    case Key::Plain: o.plain = true; return "";
+    case Key::BuildTables: o.build_tables = true; return "";
+    case Key::Bench: o.bench = true; return "";
     case Key::Help: o.help = true; return "";
     case Key::Version: o.version = true; return "";
   }
@@ -202,9 +212,19 @@ std::string help_text() {
          "  -c, --cache-dir DIR     where the search tables are kept (default 'cache')\n"
          "  -p, --pattern FACELETS  turn each cube into this pattern instead of solving it\n"
          "  -j, --jobs N            solve N cubes at a time (default: number of cores)\n"
+         "      --build-tables      build and save every table in the cache directory, then\n"
+         "                          exit (the extra speed tables take several seconds)\n"
+         "      --plain             search without the extra speed tables (same answers,\n"
+         "                          slower; for comparison)\n"
+         "      --bench             solve a fixed set of cubes, print timings and a signature\n"
          "  -h, --help              show this help and exit\n"
          "      --version           show the version and exit\n"
          "  --                      end of options\n"
+         "\n"
+         "\n"
+         "The search tables live in the cache directory. The extra speed tables are used as soon\n"
+         "as they are there: cubes read from standard input start building them in the\n"
+         "background (answers are the same either way); --build-tables builds them up front.\n"
          "\n"
          "Exit status: 0 when every cube got an answer, 1 when one did not, 2 on a usage error.\n";
 }
@@ -276,8 +296,9 @@ Outcome solve_input(std::string_view text, std::size_t length, const Options& op
     text = patterned;
   }
   SolveStatus status = SolveStatus::Solved;
-  char* answer = solution(text, options.max_length, options.time_limit,
-                          options.mark_phases ? 1 : 0, options.cache_dir.c_str(), &status);
+  char* answer = solve_cube(text, options.max_length, options.time_limit,
+                            options.mark_phases ? 1 : 0, options.cache_dir.c_str(), &status,
+                            options.plain ? SearchKind::Plain : SearchKind::Auto, nullptr);
   if (answer == nullptr) {
     outcome.reason =
         describe_refusal(status, text, kFaceNames, options.max_length, options.time_limit);
@@ -393,8 +414,19 @@ class Pipeline {
 }  // namespace
 
 int run(const Options& options, std::FILE* in, std::FILE* out, std::FILE* err) {
+  // The extra speed tables take seconds to build: worth it for a batch from standard input,
+  // not for a few cubes on the command line (those use them when they are cached).
+  symmetry::set_background_build(!options.plain && options.cubes.empty() && !options.bench);
+  if (options.build_tables || options.bench) symmetry::set_background_build(false);
+
   // Build or load the tables once, before any worker could race to do it.
   initPruning(options.cache_dir.c_str());
+  if (options.build_tables) {
+    symmetry::wait_until_ready(options.cache_dir.c_str());
+    std::fprintf(err, "%s: every table is ready in %s\n", kProgramName, options.cache_dir.c_str());
+    return 0;
+  }
+  if (options.bench) return run_bench(options, out);
 
   Pipeline pipeline(options, out, err);
   std::vector<std::thread> workers;
@@ -433,6 +465,62 @@ int run(const Options& options, std::FILE* in, std::FILE* out, std::FILE* err) {
   for (auto& w : workers) w.join();
   printer.join();
   return pipeline.failed() ? 1 : 0;
+}
+
+std::vector<std::string> bench_cubes() {
+  // A fixed generator and plain modulo reductions, so that every platform gets the same cubes.
+  std::mt19937_64 rng(20261215);
+  std::vector<std::string> cubes;
+  CubieCube cube{};
+  while (cubes.size() < 200) {
+    setTwist(&cube, static_cast<int16_t>(rng() % TWIST_COUNT));
+    setFlip(&cube, static_cast<int16_t>(rng() % FLIP_COUNT));
+    setURFtoDLB(&cube, static_cast<int32_t>(rng() % URFtoDLB_COUNT));
+    setURtoBR(&cube, static_cast<int32_t>(rng() % URtoBR_COUNT));
+    if (cornerParity(&cube) != edgeParity(&cube)) continue;
+    FaceCube* faces = toFaceCube(&cube);
+    char text[55];
+    to_String(faces, text);
+    free(faces);
+    cubes.emplace_back(text);
+  }
+  return cubes;
+}
+
+int run_bench(const Options& options, std::FILE* out) {
+  const auto cubes = bench_cubes();
+  const SearchKind kind = options.plain ? SearchKind::Plain : SearchKind::Fast;
+  if (kind == SearchKind::Fast) symmetry::wait_until_ready(options.cache_dir.c_str());
+  SearchStats stats;
+  uint64_t digest = 0xcbf29ce484222325ULL;  // FNV-1a over the answers, one per line
+  int unsolved = 0;
+  const auto start = std::chrono::steady_clock::now();
+  for (const auto& cube : cubes) {
+    SolveStatus status = SolveStatus::Solved;
+    char* answer = solve_cube(cube, options.max_length, options.time_limit,
+                              options.mark_phases ? 1 : 0, options.cache_dir.c_str(), &status,
+                              kind, &stats);
+    const std::string text = answer != nullptr ? answer : "";
+    free(answer);
+    if (text.empty()) ++unsolved;
+    for (char c : text + "\n") {
+      digest ^= static_cast<unsigned char>(c);
+      digest *= 0x100000001b3ULL;
+    }
+  }
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  std::fprintf(out, "cubes %zu (max length %d, %s search), unsolved %d\n", cubes.size(),
+               options.max_length, options.plain ? "plain" : "fast", unsolved);
+  std::fprintf(out, "time %.3f s, %.3f ms per cube\n", seconds, 1000.0 * seconds / double(cubes.size()));
+  std::fprintf(out, "phase-1 nodes %llu, phase-2 calls %llu, phase-2 nodes %llu\n",
+               static_cast<unsigned long long>(stats.phase1Nodes),
+               static_cast<unsigned long long>(stats.phase2Calls),
+               static_cast<unsigned long long>(stats.phase2Nodes));
+  std::fprintf(out, "signature: nodes %llu answers %016llx\n",
+               static_cast<unsigned long long>(stats.phase1Nodes + stats.phase2Nodes),
+               static_cast<unsigned long long>(digest));
+  return unsolved == 0 ? 0 : 1;
 }
 
 }  // namespace quorvel_cli

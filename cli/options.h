@@ -27,6 +27,9 @@ struct Options {
   std::string cache_dir = "cache";
   std::string pattern;  // empty: solve the cubes themselves
   int jobs = 1;         // the parser sets the number of cores unless -j is given
+  bool plain = false;         // search with the original pruning tables only
+  bool build_tables = false;  // build and save every table, then exit
+  bool bench = false;         // solve the built-in benchmark cubes and print a signature
   bool help = false;
   bool version = false;
   std::vector<std::string> cubes;  // facelet arguments; none means read standard input
@@ -100,6 +103,14 @@ Outcome solve_input(std::string_view text, std::size_t length, const Options& op
 // the next one is ready) and one line per refusal to `err`. Returns the exit status: 0 when
 // every cube got an answer, 1 otherwise.
 int run(const Options& options, std::FILE* in, std::FILE* out, std::FILE* err);
+
+// The benchmark: solves a fixed set of random cubes (the same on every machine) and prints
+// timings, then "signature: nodes <N> answers <hex digest>" as the last line. The digest
+// changes only when some answer does; the node count shows how much searching it took.
+int run_bench(const Options& options, std::FILE* out);
+
+// The fixed benchmark cubes.
+std::vector<std::string> bench_cubes();
 
 }  // namespace quorvel_cli
 

@@ -483,7 +483,10 @@ Loaded loadAll(const char* dir) {
     const auto bytes = static_cast<int32_t>((nearCount(l.near) + 1) / 2);
     l.nearDepth = static_cast<uint8_t*>(malloc(static_cast<size_t>(bytes)));
     l.phase2Ok = l.nearDepth != nullptr && check_cached_table(kPhase2DepthName, l.nearDepth, bytes, dir) == 0;
-    if (!l.phase2Ok) free(l.nearDepth);
+    if (!l.phase2Ok) {
+      free(l.nearDepth);
+      l.nearDepth = nullptr;
+    }
   }
   return l;
 }

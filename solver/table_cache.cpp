@@ -34,6 +34,11 @@ constexpr KnownTable kKnownTables[] = {
     {"Slice_URtoDF_Parity_Prun", 0xb68324ac5cc9b270ULL},
     {"Slice_Twist_Prun", 0x4c3a0140f34a4751ULL},
     {"Slice_Flip_Prun", 0x85df1fbebb638720ULL},
+    // The search's extra tables.
+    {"SymmetryTables", 0x17482948914dade1ULL},
+    {"Phase1_FlipSliceTwist_Dist3", 0x94e8e06f8ffd68dcULL},
+    {"Phase2_CornerUDEdge_Near", 0x7c0ef91ed238164bULL},
+    {"Phase2_CornerUDEdge_NearDepth", 0x0c37fce1a6d3af69ULL},
 };
 
 constexpr uint64_t kPrime1 = 0x9E3779B185EBCA87ULL;

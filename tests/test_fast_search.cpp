@@ -1,0 +1,273 @@
+// The extra distance tables and the faster search: same answers as the plain search, and the
+// tables hold true distances. All tests share one set of tables, built once per build tree.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "coordcube.h"
+#include "cube_testing.h"
+#include "search.h"
+#include "symmetry_tables.h"
+#include "table_fixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kPhase2Moves[] = {0, 1, 2, 4, 7, 9, 10, 11, 13, 16};
+
+// The tables shared by every run of this test in this build tree (building them takes seconds).
+const std::string& sharedDir() {
+  static const std::string dir = [] {
+    const std::string d = QUORVEL_SHARED_TABLES;
+    fs::create_directories(d);
+    symmetry::set_background_build(false);
+    FILE* quiet = fopen("/dev/null", "w");
+    set_table_progress_stream(quiet);
+    initPruning(d.c_str());
+    symmetry::wait_until_ready(d.c_str());
+    set_table_progress_stream(stdout);
+    if (quiet) fclose(quiet);
+    return d;
+  }();
+  return dir;
+}
+
+class FastSearch : public ::testing::Test {
+ protected:
+  void SetUp() override { sharedDir(); }
+};
+
+std::string answer(const std::string& cube, int maxLength, SearchKind kind, SearchStats* stats = nullptr) {
+  char* text = solve_cube(cube, maxLength, 60, 1, sharedDir().c_str(), nullptr, kind, stats);
+  std::string s = text ? text : "null";
+  free(text);
+  return s;
+}
+
+TEST_F(FastSearch, ReferenceAnswers) {
+  std::ifstream in(std::string(QUORVEL_VECTORS_DIR) + "/solve.tsv");
+  ASSERT_TRUE(in);
+  std::string line;
+  int rows = 0;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream s(line);
+    std::string cube, maxLength, mark, expected;
+    std::getline(s, cube, '\t');
+    std::getline(s, maxLength, '\t');
+    std::getline(s, mark, '\t');
+    std::getline(s, expected, '\t');
+    char* text = solve_cube(cube, std::stoi(maxLength), 30, std::stoi(mark), sharedDir().c_str(),
+                            nullptr, SearchKind::Fast, nullptr);
+    EXPECT_EQ(expected, text ? text : "null") << cube << " max_length " << maxLength;
+    free(text);
+    ++rows;
+  }
+  EXPECT_GT(rows, 50);
+}
+
+// The bounds only skip subtrees that hold no answer, so the first answer found is the same.
+TEST_F(FastSearch, SameAnswersAsThePlainSearch) {
+  const struct {
+    int maxLength;
+    int cubes;
+  } runs[] = {{24, 200}, {21, 40}};
+  std::mt19937_64 rng(4242);
+  for (const auto& run : runs) {
+    SearchStats plain, fast;
+    for (int i = 0; i < run.cubes; ++i) {
+      const std::string cube = cube_testing::random_facelets(rng);
+      ASSERT_EQ(answer(cube, run.maxLength, SearchKind::Plain, &plain),
+                answer(cube, run.maxLength, SearchKind::Fast, &fast))
+          << cube << " max_length " << run.maxLength;
+    }
+    // The enumeration is the same: phase 2 is asked exactly as often.
+    EXPECT_EQ(plain.phase2Calls, fast.phase2Calls);
+    EXPECT_LT(fast.phase1Nodes * 10, plain.phase1Nodes);
+  }
+}
+
+// Exact phase-1 distance by plain iterative deepening on the pruning tables.
+bool reachesGroup(int twist, int flip, int slice, int depth) {
+  if (twist == 0 && flip == 0 && slice == 0) return true;
+  const int bound = std::max(getPruning(Slice_Twist_Prun, SLICE_COUNT * twist + slice),
+                             getPruning(Slice_Flip_Prun, SLICE_COUNT * flip + slice));
+  if (bound > depth || depth == 0) return false;
+  for (int m = 0; m < MOVE_COUNT; ++m)
+    if (reachesGroup(twistMove[twist][m], flipMove[flip][m], FRtoBR_Move[24 * slice][m] / 24, depth - 1))
+      return true;
+  return false;
+}
+
+TEST_F(FastSearch, PhaseOneTableHoldsTrueDistancesModuloThree) {
+  std::mt19937_64 rng(99);
+  for (int i = 0; i < 150; ++i) {
+    CubieCube cube = cube_testing::random_cubie(rng);
+    if (i % 3 == 0) {  // also cubes near the phase-2 group
+      CubieCube* home = get_cubiecube();
+      cube = *home;
+      free(home);
+      cube_testing::apply_moves(cube, i % 2 ? "R U2 F" : "L' D B2 R");
+    }
+    const int twist = getTwist(&cube), flip = getFlip(&cube), slice = getFRtoBR(&cube) / 24;
+    int depth = 0;
+    while (!reachesGroup(twist, flip, slice, depth)) ++depth;
+    EXPECT_EQ(depth % 3, symmetry::distanceMod3(symmetry::phase1Distance,
+                                                symmetry::phase1Index(twist, flip, slice)));
+  }
+}
+
+// Distances up to 10: the goal has 0, every other entry has a neighbour one closer and none
+// closer still; an entry beyond reach (11) has no neighbour below 10.
+TEST_F(FastSearch, PhaseTwoTableIsABreadthFirstDistance) {
+  const symmetry::Tables* t = symmetry::tables;
+  EXPECT_EQ(0, symmetry::phase2Distance(0, 0));
+  std::mt19937_64 rng(7);
+  const char* moves[] = {"U", "U2", "U'", "R2", "F2", "D", "D2", "D'", "L2", "B2"};
+  int near = 0;
+  for (int i = 0; i < 20000; ++i) {
+    int cp, ud;
+    if (i % 2) {  // a random state, mostly beyond reach
+      cp = static_cast<int>(rng() % symmetry::CORNER_PERM_COUNT);
+      ud = static_cast<int>(rng() % symmetry::UD_EDGE_PERM_COUNT);
+    } else {  // a few phase-2 moves from solved
+      CubieCube* c = get_cubiecube();
+      for (int k = 0, n = static_cast<int>(rng() % 12); k < n; ++k) cube_testing::apply_moves(*c, moves[rng() % 10]);
+      cp = getURFtoDLB(c);
+      CubieCube edges = *c;
+      std::copy(std::begin({FR, FL, BL, BR}), std::end({FR, FL, BL, BR}), edges.ep + 8);
+      ud = getURtoBR(&edges);
+      free(c);
+    }
+    const int d = symmetry::phase2Distance(cp, ud);
+    if (cp == 0 && ud == 0) continue;
+    int closest = 99;
+    for (int m : kPhase2Moves)
+      closest = std::min(closest, symmetry::phase2Distance(t->cornerPermMove[cp][m], t->udEdgeMove[ud][m]));
+    if (d <= symmetry::PHASE2_NEAR) {
+      ++near;
+      ASSERT_EQ(d - 1, closest) << cp << " " << ud;
+    } else {
+      ASSERT_GE(closest, symmetry::PHASE2_NEAR) << cp << " " << ud;
+    }
+  }
+  EXPECT_GT(near, 5000);
+}
+
+TEST(Symmetries, SixteenDistinctSymmetriesThatMapFaceTurnsToFaceTurns) {
+  const CubieCube* turns = get_moveCube();
+  CubieCube* identity = get_cubiecube();
+  for (int s = 0; s < symmetry::SYM_COUNT; ++s) {
+    for (int other = 0; other < s; ++other)
+      EXPECT_NE(0, memcmp(&symmetry::symmetryCube(s), &symmetry::symmetryCube(other), sizeof(CubieCube)));
+    CubieCube product = symmetry::symmetryCube(s);
+    multiply(&product, &symmetry::symmetryCube(symmetry::inverseSymmetry(s)));
+    EXPECT_EQ(0, memcmp(&product, identity, sizeof product)) << s;
+    for (int face = 0; face < 6; ++face) {
+      CubieCube image{};
+      symmetry::conjugate(&turns[face], s, &image);
+      bool isTurn = false;
+      for (int m = 0; m < MOVE_COUNT; ++m) {
+        CubieCube turned = *identity;
+        for (int k = 0; k <= m % 3; ++k) multiply(&turned, &turns[m / 3]);
+        isTurn |= memcmp(&turned, &image, sizeof image) == 0;
+      }
+      EXPECT_TRUE(isTurn) << "symmetry " << s << " face " << face;
+    }
+  }
+  free(identity);
+}
+
+// The class tables are built from a canonical cube per value; conjugating any cube must agree.
+TEST(Symmetries, ConjugationActsOnTheCoordinatesAlone) {
+  std::mt19937_64 rng(5);
+  for (int i = 0; i < 300; ++i) {
+    const CubieCube x = cube_testing::random_cubie(rng);
+    CubieCube canonical{};
+    CubieCube* home = get_cubiecube();
+    canonical = *home;
+    free(home);
+    setFlip(&canonical, getFlip(&x));
+    setFRtoBR(&canonical, static_cast<int16_t>(24 * (getFRtoBR(&x) / 24)));
+    setTwist(&canonical, getTwist(&x));
+    for (int s = 0; s < symmetry::SYM_COUNT; ++s) {
+      CubieCube a{}, b{};
+      symmetry::conjugate(&x, s, &a);
+      symmetry::conjugate(&canonical, s, &b);
+      ASSERT_EQ(getFlip(&a), getFlip(&b));
+      ASSERT_EQ(getFRtoBR(&a) / 24, getFRtoBR(&b) / 24);
+      ASSERT_EQ(getTwist(&a), getTwist(&b));
+    }
+  }
+}
+
+struct SolverRun {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+SolverRun runSolver(const std::string& arguments, const std::string& input = "") {
+  const std::string scratch = table_fixture::temp_dir();
+  std::ofstream(scratch + "/in") << input;
+  const std::string command = std::string("'") + QUORVEL_SOLVE_BIN + "' " + arguments + " <'" + scratch +
+                              "/in' >'" + scratch + "/out' 2>'" + scratch + "/err'";
+  const int rc = std::system(command.c_str());
+  return {WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, table_fixture::read_file(scratch + "/out"),
+          table_fixture::read_file(scratch + "/err")};
+}
+
+// The benchmark's answers never change unless the enumeration is meant to.
+TEST_F(FastSearch, BenchSignatureIsStable) {
+  const SolverRun run = runSolver("--bench -c '" + sharedDir() + "'");
+  ASSERT_EQ(0, run.status) << run.err;
+  const std::string last = run.out.substr(run.out.rfind("signature:"));
+  EXPECT_NE(std::string::npos, last.find(" answers 616e332f423c3904\n")) << run.out;
+}
+
+// Many workers asking for the tables at once on an empty cache: each table is built once.
+TEST(TableInit, ConcurrentFirstSolvesBuildEachTableOnce) {
+  std::mt19937_64 rng(1);
+  std::string input;
+  for (int i = 0; i < 24; ++i) input += cube_testing::random_facelets(rng) + "\n";
+  const std::string dir = table_fixture::temp_dir() + "/cache";
+  const SolverRun run = runSolver("-j 8 --plain -c '" + dir + "'", input);
+  EXPECT_EQ(0, run.status) << run.err;
+  EXPECT_EQ(24, std::count(run.out.begin(), run.out.end(), '\n'));
+  for (const char* name : {"twistMove", "MergeURtoULandUBtoDF", "Slice_Flip_Prun"}) {
+    const std::string message = "Cache table " + dir + "/" + name + " was not found.";
+    const auto first = run.err.find(message);
+    EXPECT_NE(std::string::npos, first) << name;
+    EXPECT_EQ(std::string::npos, run.err.find(message, first + 1)) << name;
+  }
+}
+
+// A damaged extra table is rebuilt like the others, and the answers stay the same.
+TEST_F(FastSearch, DamagedExtraTableIsRebuilt) {
+  const std::string dir = table_fixture::temp_dir() + "/cache";
+  fs::copy(sharedDir(), dir);
+  {
+    std::fstream f(dir + "/Phase2_CornerUDEdge_NearDepth", std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(1000);
+    f.put('\x5a');
+  }
+  const SolverRun run = runSolver("--build-tables -c '" + dir + "'");
+  EXPECT_EQ(0, run.status);
+  EXPECT_NE(std::string::npos, run.err.find("Cache table " + dir + "/Phase2_CornerUDEdge_NearDepth was not found."))
+      << run.err;
+  EXPECT_TRUE(table_fixture::read_file(sharedDir() + "/Phase2_CornerUDEdge_NearDepth") ==
+              table_fixture::read_file(dir + "/Phase2_CornerUDEdge_NearDepth"));
+}
+
+}  // namespace
