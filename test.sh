@@ -18,7 +18,8 @@ ctest --test-dir "$root/build-asan" --output-on-failure -j "$jobs"
 # Fuzz targets: a clang build of only the libFuzzer targets (no raylib needed), then a short
 # smoke run of each so they stay buildable and runnable. Longer runs: build-fuzz/bin/fuzz_* -max_total_time=N
 CC=clang CXX=clang++ cmake -S "$root" -B "$root/build-fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DQUORVEL_BUILD_FUZZ=ON -DQUORVEL_BUILD_EDITOR=OFF -DQUORVEL_BUILD_TESTS=OFF -DQUORVEL_BUILD_BENCH=OFF
+  -DQUORVEL_WERROR=$werror -DQUORVEL_BUILD_FUZZ=ON -DQUORVEL_BUILD_EDITOR=OFF -DQUORVEL_BUILD_TESTS=OFF \
+  -DQUORVEL_BUILD_BENCH=OFF
 cmake --build "$root/build-fuzz" --parallel "$jobs" --target fuzz_solution fuzz_cli_line
 "$root/build-fuzz/bin/fuzz_solution" -runs=2000 -seed=1
 "$root/build-fuzz/bin/fuzz_cli_line" -runs=2000 -seed=1

@@ -77,9 +77,9 @@ constexpr OptionSpec kSpecs[] = {
 };
 
 // Stores one option's value; returns an error text or "".
-std::string apply(const OptionSpec& spec, std::string_view name, std::string_view value,
+std::string apply(const OptionSpec& entry, std::string_view name, std::string_view value,
                   Options& o) {
-  switch (spec.key) {
+  switch (entry.key) {
     case Key::MaxLength:
       if (auto v = parse_int(value, kMinMaxLength, kMaxMaxLength)) {
         o.max_length = *v;
@@ -154,7 +154,7 @@ ParseResult parse_arguments(const std::vector<std::string_view>& args) {
       continue;
     }
 
-    const OptionSpec* spec = nullptr;
+    const OptionSpec* entry = nullptr;
     std::string name;
     std::optional<std::string_view> value;  // a value attached to the option itself
     if (arg[1] == '-') {
@@ -165,25 +165,25 @@ ParseResult parse_arguments(const std::vector<std::string_view>& args) {
         body = body.substr(0, eq);
       }
       for (const auto& s : kSpecs)
-        if (body == s.long_name) spec = &s;
+        if (body == s.long_name) entry = &s;
       name = "--";
       name += shown(body);
-      if (spec == nullptr) return fail("unknown option '" + name + "'");
-      if (!spec->takes_value && value) return fail("option '" + name + "' takes no value");
+      if (entry == nullptr) return fail("unknown option '" + name + "'");
+      if (!entry->takes_value && value) return fail("option '" + name + "' takes no value");
     } else {
       for (const auto& s : kSpecs)
-        if (s.short_name != 0 && arg[1] == s.short_name) spec = &s;
+        if (s.short_name != 0 && arg[1] == s.short_name) entry = &s;
       name = "-";
       name += shown(arg.substr(1, 1));
-      if (spec == nullptr) return fail("unknown option '" + shown(arg) + "'");
+      if (entry == nullptr) return fail("unknown option '" + shown(arg) + "'");
       if (arg.size() > 2) {
-        if (!spec->takes_value) return fail("unknown option '" + shown(arg) + "'");
+        if (!entry->takes_value) return fail("unknown option '" + shown(arg) + "'");
         value = arg.substr(2);
       }
     }
 
     std::string_view given;
-    if (spec->takes_value) {
+    if (entry->takes_value) {
       if (value) {
         given = *value;
       } else if (i + 1 < args.size()) {
@@ -192,7 +192,7 @@ ParseResult parse_arguments(const std::vector<std::string_view>& args) {
         return fail("option '" + name + "' needs a value");
       }
     }
-    std::string error = apply(*spec, name, given, o);
+    std::string error = apply(*entry, name, given, o);
     if (!error.empty()) return fail(std::move(error));
   }
   return result;

@@ -12,6 +12,7 @@
 #include "cube_testing.h"
 #include "options.h"
 #include "search.h"
+#include "symmetry_tables.h"
 
 namespace {
 constexpr const char* kCacheDir = "/tmp/quorvel-fuzz-cache";
@@ -20,6 +21,9 @@ constexpr const char* kCacheDir = "/tmp/quorvel-fuzz-cache";
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   mkdir(kCacheDir, 0755);  // may exist already
   set_table_progress_stream(nullptr);
+  // The search runs on the twelve tables here; the extra speed tables are not built while
+  // fuzzing (the search with them is checked against this one by the test suite).
+  symmetry::set_background_build(false);
   initPruning(kCacheDir);
   return 0;
 }

@@ -145,8 +145,11 @@ TEST_F(FastSearch, PhaseTwoTableIsABreadthFirstDistance) {
       CubieCube* c = get_cubiecube();
       for (int k = 0, n = static_cast<int>(rng() % 12); k < n; ++k) cube_testing::apply_moves(*c, moves[rng() % 10]);
       cp = getURFtoDLB(c);
-      CubieCube edges = *c;
-      std::copy(std::begin({FR, FL, BL, BR}), std::end({FR, FL, BL, BR}), edges.ep + 8);
+      CubieCube edges = *c;  // the U/D edges' order alone: slice edges put home
+      edges.ep[FR] = FR;
+      edges.ep[FL] = FL;
+      edges.ep[BL] = BL;
+      edges.ep[BR] = BR;
       ud = getURtoBR(&edges);
       free(c);
     }
