@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 namespace {
 
@@ -176,12 +177,17 @@ CubieCube* get_cubiecube() {
 }
 
 CubieCube* get_moveCube() {
-  fill(moveCube[U], cpU, coU, epU, eoU);
-  fill(moveCube[R], cpR, coR, epR, eoR);
-  fill(moveCube[F], cpF, coF, epF, eoF);
-  fill(moveCube[D], cpD, coD, epD, eoD);
-  fill(moveCube[L], cpL, coL, epL, eoL);
-  fill(moveCube[B], cpB, coB, epB, eoB);
+  // Filled once: the values never change, and threads that build tables side by side read
+  // them while others ask for them.
+  static std::once_flag filled;
+  std::call_once(filled, [] {
+    fill(moveCube[U], cpU, coU, epU, eoU);
+    fill(moveCube[R], cpR, coR, epR, eoR);
+    fill(moveCube[F], cpF, coF, epF, eoF);
+    fill(moveCube[D], cpD, coD, epD, eoD);
+    fill(moveCube[L], cpL, coL, epL, eoL);
+    fill(moveCube[B], cpB, coB, epB, eoB);
+  });
   return &moveCube[0];
 }
 

@@ -32,7 +32,7 @@ inline constexpr int MERGE_COUNT = 336;        // URtoUL / UBtoDF values with ed
 
 // A new solved cubie cube; released by the caller with free().
 CubieCube* get_cubiecube();
-// The six quarter turns U, R, F, D, L, B (clockwise seen from outside); rewritten on each call.
+// The six quarter turns U, R, F, D, L, B (clockwise seen from outside), as cubie cubes.
 CubieCube* get_moveCube();
 
 // a becomes a*b: the state reached from a by the moves that lead from solved to b.
