@@ -43,6 +43,16 @@ inline int phase1Bound(int flip, int twist, int slice) {
   return byFlip > byTwist ? byFlip : byTwist;
 }
 
+// The cubes one move away from a level's cube, evaluated together (faster search only).
+struct Children {
+  bool ready;
+  int16_t twist[MOVE_COUNT];
+  int16_t flip[MOVE_COUNT];
+  int16_t slice[MOVE_COUNT];
+  int8_t bound[MOVE_COUNT];   // the pruning tables' bound
+  int64_t index[MOVE_COUNT];  // entry in the phase-1 distance table, where it will be read
+};
+
 // What the faster search keeps per level besides the record: the whole corner permutation, the
 // order of the U/D edges (phase 2 only), and the phase-1 bound before the cut marker replaces it.
 struct ExtraLevels {
@@ -54,7 +64,32 @@ struct ExtraLevels {
   int cornersValid;
   int edgesValid;
   int permValid;
+  Children children[31];
 };
+
+// Fills x->children[n] for the cube at level n, starting every memory read before using any.
+void evaluateChildren(const SearchRecord* r, ExtraLevels* x, int n, int phase1_length) {
+  Children& c = x->children[n];
+  c.ready = true;
+  const int firstAllowed = n > 0 ? firstFace(r->face[n - 1]) : 0;
+  const int from = 3 * firstAllowed;
+  for (int m = from; m < MOVE_COUNT; ++m) {
+    c.flip[m] = flipMove[r->flip[n]][m];
+    c.twist[m] = twistMove[r->twist[n]][m];
+    c.slice[m] = static_cast<int16_t>(FRtoBR_Move[24 * r->slice[n]][m] / 24);
+    if (n == phase1_length - 1) continue;  // the last level needs no table
+    __builtin_prefetch(&symmetry::tables->flipSliceClassSym[2048 * c.slice[m] + c.flip[m]]);
+    __builtin_prefetch(&Slice_Flip_Prun[(SLICE_COUNT * c.flip[m] + c.slice[m]) / 2]);
+    __builtin_prefetch(&Slice_Twist_Prun[(SLICE_COUNT * c.twist[m] + c.slice[m]) / 2]);
+  }
+  if (n == phase1_length - 1) return;
+  for (int m = from; m < MOVE_COUNT; ++m) {
+    c.bound[m] = static_cast<int8_t>(phase1Bound(c.flip[m], c.twist[m], c.slice[m]));
+    if (c.bound[m] >= phase1_length - n) continue;  // never read: the cheap bound decides
+    c.index[m] = symmetry::phase1Index(c.twist[m], c.flip[m], c.slice[m]);
+    __builtin_prefetch(&symmetry::phase1Distance[c.index[m] >> 2]);
+  }
+}
 
 template <bool Fast>
 int phase2Search(SearchRecord* r, int d1, int max_length, ExtraLevels* x, SearchStats* stats);
@@ -135,6 +170,7 @@ char* phase1Search(SearchRecord* r, ExtraLevels* x, int max_length, int time_lim
         ++phase1_length;
         r->face[0] = U;
         r->power[0] = 1;
+        if constexpr (Fast) x->children[0].ready = false;
         break;
       }
     }
@@ -146,42 +182,31 @@ char* phase1Search(SearchRecord* r, ExtraLevels* x, int max_length, int time_lim
       x->edgesValid = std::min(x->edgesValid, n);
       x->permValid = std::min(x->permValid, n);
     }
-    r->flip[n + 1] = flipMove[r->flip[n]][m];
-    r->twist[n + 1] = twistMove[r->twist[n]][m];
-    r->slice[n + 1] = FRtoBR_Move[24 * r->slice[n]][m] / 24;
     if constexpr (Fast) {
-      // Reads of the big tables dominate the search, and they depend on each other only
-      // within one move. On a new level start fetching the class entries of every move there;
-      // on a new face start fetching the distances of its other two powers.
-      if (r->power[n] == 1 && n < phase1_length - 1) {
-        if (r->face[n] == (n > 0 ? firstFace(r->face[n - 1]) : 0)) {
-          for (int next = 0; next < MOVE_COUNT; ++next) {
-            const int f = flipMove[r->flip[n]][next];
-            const int s = FRtoBR_Move[24 * r->slice[n]][next] / 24;
-            __builtin_prefetch(&symmetry::tables->flipSliceClassSym[2048 * s + f]);
-          }
-        }
-        for (int next = m + 1; next <= m + 2; ++next) {
-          const int64_t i = symmetry::phase1Index(twistMove[r->twist[n]][next], flipMove[r->flip[n]][next],
-                                                  FRtoBR_Move[24 * r->slice[n]][next] / 24);
-          __builtin_prefetch(&symmetry::phase1Distance[i >> 2]);
-        }
-      }
-    }
-    if (Fast && n == phase1_length - 1) {
-      // On the last level only reaching the phase-2 group matters: no table needs reading.
-      r->phase1_bound[n + 1] = (r->twist[n + 1] | r->flip[n + 1] | r->slice[n + 1]) != 0;
-    } else {
-      r->phase1_bound[n + 1] = phase1Bound(r->flip[n + 1], r->twist[n + 1], r->slice[n + 1]);
-    }
-    if constexpr (Fast) {
-      // The exact distance is needed only where the pruning tables' bound (cheaper to read)
-      // would still let the search descend: elsewhere both bounds decide alike.
-      if (r->phase1_bound[n + 1] < phase1_length - n && n < phase1_length - 1) {
+      // All moves of a level are evaluated together when the level is first entered, so that
+      // their reads of the big tables overlap instead of waiting for each other.
+      if (!x->children[n].ready) evaluateChildren(r, x, n, phase1_length);
+      const Children& c = x->children[n];
+      x->children[n + 1].ready = false;
+      r->flip[n + 1] = c.flip[m];
+      r->twist[n + 1] = c.twist[m];
+      r->slice[n + 1] = c.slice[m];
+      if (n == phase1_length - 1) {
+        // On the last level only reaching the phase-2 group matters.
+        r->phase1_bound[n + 1] = (c.twist[m] | c.flip[m] | c.slice[m]) != 0;
+      } else if (c.bound[m] < phase1_length - n) {
+        // The pruning tables' bound would let the search descend: the exact distance decides.
         x->phase1Exact[n + 1] = symmetry::liftMod3(
-            x->phase1Exact[n] - 1, phase1Mod3(r->twist[n + 1], r->flip[n + 1], r->slice[n + 1]));
+            x->phase1Exact[n] - 1, symmetry::distanceMod3(symmetry::phase1Distance, c.index[m]));
         r->phase1_bound[n + 1] = x->phase1Exact[n + 1];
+      } else {
+        r->phase1_bound[n + 1] = c.bound[m];
       }
+    } else {
+      r->flip[n + 1] = flipMove[r->flip[n]][m];
+      r->twist[n + 1] = twistMove[r->twist[n]][m];
+      r->slice[n + 1] = FRtoBR_Move[24 * r->slice[n]][m] / 24;
+      r->phase1_bound[n + 1] = phase1Bound(r->flip[n + 1], r->twist[n + 1], r->slice[n + 1]);
     }
     if (stats) ++stats->phase1Nodes;
 
