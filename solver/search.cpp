@@ -50,6 +50,7 @@ struct Children {
   int16_t flip[MOVE_COUNT];
   int16_t slice[MOVE_COUNT];
   int8_t bound[MOVE_COUNT];   // the pruning tables' bound
+  bool inGroup[MOVE_COUNT];   // on the last level: the move reaches the phase-2 group
   int64_t index[MOVE_COUNT];  // entry in the phase-1 distance table, where it will be read
 };
 
@@ -67,8 +68,59 @@ struct ExtraLevels {
   Children children[31];
 };
 
+// Phase-2 coordinates carried through the phase-1 moves up to level `to`: from level 0, or
+// (faster search) from the first level whose move has changed since the last time.
+void carryCorners(SearchRecord* r, ExtraLevels* x, int to) {
+  for (int i = x ? std::exchange(x->cornersValid, to) : 0; i < to; ++i) {
+    const int m = moveOf(r, i);
+    r->URFtoDLF[i + 1] = URFtoDLF_Move[r->URFtoDLF[i]][m];
+    r->FRtoBR[i + 1] = FRtoBR_Move[r->FRtoBR[i]][m];
+    r->parity[i + 1] = parityMove[r->parity[i]][m];
+  }
+}
+
+void carryEdges(SearchRecord* r, ExtraLevels* x, int to) {
+  for (int i = x ? std::exchange(x->edgesValid, to) : 0; i < to; ++i) {
+    const int m = moveOf(r, i);
+    r->URtoUL[i + 1] = URtoUL_Move[r->URtoUL[i]][m];
+    r->UBtoDF[i + 1] = UBtoDF_Move[r->UBtoDF[i]][m];
+  }
+}
+
+void carryCornerPerm(const SearchRecord* r, ExtraLevels* x, int to) {
+  for (int i = std::exchange(x->permValid, to); i < to; ++i)
+    x->cornerPerm[i + 1] = symmetry::tables->cornerPermMove[x->cornerPerm[i]][moveOf(r, i)];
+}
+
+// The U/D edges' order follows from URtoDF and the parity of their permutation, which is the
+// cube's permutation parity combined with that of the slice edges' order.
+inline int udEdgeOf(int URtoDF, int parity, int FRtoBR) {
+  return symmetry::tables->udEdgeOfURtoDF[URtoDF][parity ^ symmetry::tables->slicePermParity[FRtoBR]];
+}
+
+// Before the last phase-1 level's moves are tried, start fetching what phase 2 will read for
+// each of them that reaches the phase-2 group.
+void prefetchPhase2(SearchRecord* r, ExtraLevels* x, int n, int from) {
+  const Children& c = x->children[n];
+  carryCorners(r, x, n);
+  carryEdges(r, x, n);
+  carryCornerPerm(r, x, n);
+  for (int m = from; m < MOVE_COUNT; ++m) {
+    if (!c.inGroup[m]) continue;
+    const int urf = URFtoDLF_Move[r->URFtoDLF[n]][m];
+    const int fr = FRtoBR_Move[r->FRtoBR[n]][m];
+    const int parity = parityMove[r->parity[n]][m];
+    __builtin_prefetch(&Slice_URFtoDLF_Parity_Prun[((24 * urf + fr) * 2 + parity) / 2]);
+    const int urdf = MergeURtoULandUBtoDF[URtoUL_Move[r->URtoUL[n]][m]][UBtoDF_Move[r->UBtoDF[n]][m]];
+    __builtin_prefetch(&Slice_URtoDF_Parity_Prun[((24 * urdf + fr) * 2 + parity) / 2]);
+    const int64_t i = symmetry::phase2Index(symmetry::tables->cornerPermMove[x->cornerPerm[n]][m],
+                                            udEdgeOf(urdf, parity, fr));
+    __builtin_prefetch(&symmetry::phase2Near[i / symmetry::NEAR_LINE_ENTRIES]);
+  }
+}
+
 // Fills x->children[n] for the cube at level n, starting every memory read before using any.
-void evaluateChildren(const SearchRecord* r, ExtraLevels* x, int n, int phase1_length) {
+void evaluateChildren(SearchRecord* r, ExtraLevels* x, int n, int phase1_length) {
   Children& c = x->children[n];
   c.ready = true;
   const int firstAllowed = n > 0 ? firstFace(r->face[n - 1]) : 0;
@@ -77,12 +129,16 @@ void evaluateChildren(const SearchRecord* r, ExtraLevels* x, int n, int phase1_l
     c.flip[m] = flipMove[r->flip[n]][m];
     c.twist[m] = twistMove[r->twist[n]][m];
     c.slice[m] = static_cast<int16_t>(FRtoBR_Move[24 * r->slice[n]][m] / 24);
+    c.inGroup[m] = (c.twist[m] | c.flip[m] | c.slice[m]) == 0;
     if (n == phase1_length - 1) continue;  // the last level needs no table
     __builtin_prefetch(&symmetry::tables->flipSliceClassSym[2048 * c.slice[m] + c.flip[m]]);
     __builtin_prefetch(&Slice_Flip_Prun[(SLICE_COUNT * c.flip[m] + c.slice[m]) / 2]);
     __builtin_prefetch(&Slice_Twist_Prun[(SLICE_COUNT * c.twist[m] + c.slice[m]) / 2]);
   }
-  if (n == phase1_length - 1) return;
+  if (n == phase1_length - 1) {
+    prefetchPhase2(r, x, n, from);
+    return;
+  }
   for (int m = from; m < MOVE_COUNT; ++m) {
     c.bound[m] = static_cast<int8_t>(phase1Bound(c.flip[m], c.twist[m], c.slice[m]));
     if (c.bound[m] >= phase1_length - n) continue;  // never read: the cheap bound decides
@@ -312,35 +368,19 @@ int phase2Search(SearchRecord* r, int d1, int max_length, ExtraLevels* x, Search
   const int phase2_limit = max_length - d1 < 10 ? max_length - d1 : 10;
 
   // Carry the corner coordinates through the phase-1 moves and try the cheaper bound first.
-  int from = 0;
-  if constexpr (Fast) from = std::exchange(x->cornersValid, d1);
-  for (int i = from; i < d1; ++i) {
-    const int m = moveOf(r, i);
-    r->URFtoDLF[i + 1] = URFtoDLF_Move[r->URFtoDLF[i]][m];
-    r->FRtoBR[i + 1] = FRtoBR_Move[r->FRtoBR[i]][m];
-    r->parity[i + 1] = parityMove[r->parity[i]][m];
-  }
+  carryCorners(r, Fast ? x : nullptr, d1);
   const int cornerBound = phase2CornerBound(r, d1);
   if (cornerBound > phase2_limit) return -1;
 
-  if constexpr (Fast) from = std::exchange(x->edgesValid, d1);
-  for (int i = from; i < d1; ++i) {
-    const int m = moveOf(r, i);
-    r->URtoUL[i + 1] = URtoUL_Move[r->URtoUL[i]][m];
-    r->UBtoDF[i + 1] = UBtoDF_Move[r->UBtoDF[i]][m];
-  }
+  carryEdges(r, Fast ? x : nullptr, d1);
   r->URtoDF[d1] = MergeURtoULandUBtoDF[r->URtoUL[d1]][r->UBtoDF[d1]];
   const int edgeBound = phase2EdgeBound(r, d1);
   if (edgeBound > phase2_limit) return -1;
 
   r->phase2_bound[d1] = cornerBound > edgeBound ? cornerBound : edgeBound;
   if constexpr (Fast) {
-    for (int i = std::exchange(x->permValid, d1); i < d1; ++i)
-      x->cornerPerm[i + 1] = symmetry::tables->cornerPermMove[x->cornerPerm[i]][moveOf(r, i)];
-    // The U/D edges' order follows from URtoDF and the parity of their permutation, which is
-    // the cube's permutation parity combined with that of the slice edges' order.
-    const int udParity = r->parity[d1] ^ symmetry::tables->slicePermParity[r->FRtoBR[d1]];
-    x->udEdge[d1] = symmetry::tables->udEdgeOfURtoDF[r->URtoDF[d1]][udParity];
+    carryCornerPerm(r, x, d1);
+    x->udEdge[d1] = udEdgeOf(r->URtoDF[d1], r->parity[d1], r->FRtoBR[d1]);
     r->phase2_bound[d1] =
         std::max(r->phase2_bound[d1], symmetry::phase2Distance(x->cornerPerm[d1], x->udEdge[d1]));
     if (r->phase2_bound[d1] > phase2_limit) return -1;
