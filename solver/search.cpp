@@ -141,7 +141,9 @@ void evaluateChildren(SearchRecord* r, ExtraLevels* x, int n, int phase1_length)
   }
   for (int m = from; m < MOVE_COUNT; ++m) {
     c.bound[m] = static_cast<int8_t>(phase1Bound(c.flip[m], c.twist[m], c.slice[m]));
-    if (c.bound[m] >= phase1_length - n) continue;  // never read: the cheap bound decides
+    // Never read where the cheap bound decides; nor on the level before last, where a cube
+    // one move from the group by the pruning tables practically always is.
+    if (c.bound[m] >= phase1_length - n || n == phase1_length - 2) continue;
     c.index[m] = symmetry::phase1Index(c.twist[m], c.flip[m], c.slice[m]);
     __builtin_prefetch(&symmetry::phase1Distance[c.index[m] >> 2]);
   }
@@ -250,7 +252,7 @@ char* phase1Search(SearchRecord* r, ExtraLevels* x, int max_length, int time_lim
       if (n == phase1_length - 1) {
         // On the last level only reaching the phase-2 group matters.
         r->phase1_bound[n + 1] = (c.twist[m] | c.flip[m] | c.slice[m]) != 0;
-      } else if (c.bound[m] < phase1_length - n) {
+      } else if (c.bound[m] < phase1_length - n && n < phase1_length - 2) {
         // The pruning tables' bound would let the search descend: the exact distance decides.
         x->phase1Exact[n + 1] = symmetry::liftMod3(
             x->phase1Exact[n] - 1, symmetry::distanceMod3(symmetry::phase1Distance, c.index[m]));
