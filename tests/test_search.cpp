@@ -136,6 +136,8 @@ TEST(Search, RefusalsComeBackAsNullWithTheirReason) {
   std::swap(flipped[5], flipped[10]);  // the UR edge turned over
   std::string exchanged = kSolved;
   std::swap(exchanged[10], exchanged[19]);  // UR and UF change places
+  std::string swappedStickers = kSolved;  // U9 and D7 exchanged: both corners still read as home
+  std::swap(swappedStickers[8], swappedStickers[33]);
   std::string duplicated = kSolved;  // UR shows U and F like UF; the F centre takes the R
   duplicated[10] = 'F';
   duplicated[22] = 'R';
@@ -151,6 +153,7 @@ TEST(Search, RefusalsComeBackAsNullWithTheirReason) {
       {"flipped edge", flipped, 24, SolveStatus::EdgeFlipped},
       {"two edges exchanged", exchanged, 24, SolveStatus::PiecesExchanged},
       {"an edge twice", duplicated, 24, SolveStatus::EdgeMissing},
+      {"U and D stickers of two corners exchanged", swappedStickers, 24, SolveStatus::UnknownPiece},
       {"move limit", cube_testing::apply_moves(kSolved, "R U F D L B R2 F' U2"), 5, SolveStatus::MoveLimit},
       {"record too small", kSolved, 31, SolveStatus::BadArgument},
   };
