@@ -88,7 +88,11 @@ void BM_TablesBuildFromEmptyDir(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
-BENCHMARK(BM_TablesBuildFromEmptyDir)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true)->UseRealTime();
+BENCHMARK(BM_TablesBuildFromEmptyDir)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(7)
+    ->ReportAggregatesOnly(true)
+    ->UseRealTime();
 
 // The twelve search tables from a warm directory, in this process.
 void BM_TablesLoadFromWarmDir(benchmark::State& state) {
@@ -98,7 +102,11 @@ void BM_TablesLoadFromWarmDir(benchmark::State& state) {
     initPruning(dir.c_str());
   }
 }
-BENCHMARK(BM_TablesLoadFromWarmDir)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true)->UseRealTime();
+BENCHMARK(BM_TablesLoadFromWarmDir)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(7)
+    ->ReportAggregatesOnly(true)
+    ->UseRealTime();
 
 // Every table, extra ones included, loaded by a fresh process (time measured inside it).
 void BM_AllTablesLoadInFreshProcess(benchmark::State& state) {
@@ -114,7 +122,10 @@ void BM_AllTablesLoadInFreshProcess(benchmark::State& state) {
   std::sort(ms.begin(), ms.end());
   state.counters["load_ms_median"] = ms[ms.size() / 2];
 }
-BENCHMARK(BM_AllTablesLoadInFreshProcess)->Iterations(7)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_AllTablesLoadInFreshProcess)
+    ->Iterations(7)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // The extra speed tables built from a directory that holds only the twelve search tables.
 void BM_ExtraTablesBuild(benchmark::State& state) {
@@ -124,7 +135,8 @@ void BM_ExtraTablesBuild(benchmark::State& state) {
     runSeconds(std::string(QUORVEL_SOLVE_BIN) + " --plain -c '" + dir + "' " +
                cube_testing::kSolved + " >/dev/null 2>&1");
     state.ResumeTiming();
-    const double seconds = runSeconds(std::string(QUORVEL_SOLVE_BIN) + " --build-tables -c '" + dir + "' 2>/dev/null");
+    const double seconds =
+        runSeconds(std::string(QUORVEL_SOLVE_BIN) + " --build-tables -c '" + dir + "' 2>/dev/null");
     state.counters["build_s"] = seconds;
     state.PauseTiming();
     fs::remove_all(fs::path(dir).parent_path());
@@ -153,7 +165,9 @@ void BM_SolveRandomCubes(benchmark::State& state) {
     for (const auto& cube : cubes) {
       const auto start = std::chrono::steady_clock::now();
       char* text = solve_cube(cube, maxLength, 30, 1, dir.c_str(), nullptr, kind, &stats);
-      perCube.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+      perCube.push_back(
+          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+              .count());
       if (text == nullptr && maxLength >= 21) state.SkipWithError("a cube got no answer");
       free(text);
     }
@@ -184,13 +198,19 @@ void BM_CliBatch1000(benchmark::State& state) {
     std::ofstream out(input);
     for (const auto& c : randomCubes(1000, 99)) out << c << '\n';
   }
-  const std::string command = std::string(QUORVEL_SOLVE_BIN) + " -j " + std::to_string(state.range(0)) +
-                              " -c '" + dir + "' < '" + input + "' > /dev/null";
+  const std::string command = std::string(QUORVEL_SOLVE_BIN) + " -j " +
+                              std::to_string(state.range(0)) + " -c '" + dir + "' < '" + input +
+                              "' > /dev/null";
   for (auto _ : state) {
     if (std::system(command.c_str()) != 0) state.SkipWithError("quorvel-solve failed");
   }
 }
-BENCHMARK(BM_CliBatch1000)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_CliBatch1000)
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
 
 }  // namespace
 

@@ -57,7 +57,17 @@ std::string shown(std::string_view text) {
 }
 
 enum class Key {
-  MaxLength, TimeLimit, NoMark, CacheDir, Pattern, Jobs, Plain, BuildTables, Bench, Help, Version
+  MaxLength,
+  TimeLimit,
+  NoMark,
+  CacheDir,
+  Pattern,
+  Jobs,
+  Plain,
+  BuildTables,
+  Bench,
+  Help,
+  Version
 };
 
 struct OptionSpec {
@@ -135,8 +145,8 @@ std::string apply(const OptionSpec& entry, std::string_view name, std::string_vi
 ParseResult parse_arguments(const std::vector<std::string_view>& args) {
   ParseResult result;
   Options& o = result.options;
-  o.jobs = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u,
-                                       static_cast<unsigned>(kMaxJobs)));
+  o.jobs = static_cast<int>(
+      std::clamp(std::thread::hardware_concurrency(), 1u, static_cast<unsigned>(kMaxJobs)));
   auto fail = [&result](std::string message) {
     result.error = std::move(message);
     return result;
@@ -229,7 +239,9 @@ std::string help_text() {
          "Exit status: 0 when every cube got an answer, 1 when one did not, 2 on a usage error.\n";
 }
 
-SolveStatus check_cube(std::string_view facelets) { return check_facelets(facelets); }
+SolveStatus check_cube(std::string_view facelets) {
+  return check_facelets(facelets);
+}
 
 bool is_blank_byte(char c) {
   return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
@@ -285,8 +297,8 @@ Outcome solve_input(std::string_view text, std::size_t length, const Options& op
     // Refuse an unsolvable cube by its own faults, not by those of its patterned form.
     const SolveStatus status = check_cube(text);
     if (status != SolveStatus::Solved) {
-      outcome.reason = describe_refusal(status, text, kFaceNames, options.max_length,
-                                        options.time_limit);
+      outcome.reason =
+          describe_refusal(status, text, kFaceNames, options.max_length, options.time_limit);
       return outcome;
     }
     char buffer[55];
@@ -367,7 +379,8 @@ class Pipeline {
   void print() {
     std::unique_lock lock(mutex_);
     for (;;) {
-      ready_.wait(lock, [&] { return done_.count(printed_) != 0 || (closed_ && printed_ == submitted_); });
+      ready_.wait(
+          lock, [&] { return done_.count(printed_) != 0 || (closed_ && printed_ == submitted_); });
       if (done_.count(printed_) == 0) return;
       std::vector<Done> batch;
       for (auto it = done_.find(printed_); it != done_.end() && it->first == printed_;
@@ -383,7 +396,8 @@ class Pipeline {
           std::fwrite(d.outcome.answer.data(), 1, d.outcome.answer.size(), out_);
         } else {
           failed_ = true;
-          std::fprintf(err_, "%s: %s: %s\n", kProgramName, d.label.c_str(), d.outcome.reason.c_str());
+          std::fprintf(err_, "%s: %s: %s\n", kProgramName, d.label.c_str(),
+                       d.outcome.reason.c_str());
         }
         std::fputc('\n', out_);
       }
@@ -430,7 +444,8 @@ int run(const Options& options, std::FILE* in, std::FILE* out, std::FILE* err) {
 
   Pipeline pipeline(options, out, err);
   std::vector<std::thread> workers;
-  for (int k = 0; k < std::max(1, options.jobs); ++k) workers.emplace_back([&] { pipeline.work(); });
+  for (int k = 0; k < std::max(1, options.jobs); ++k)
+    workers.emplace_back([&] { pipeline.work(); });
   std::thread printer([&] { pipeline.print(); });
 
   if (!options.cubes.empty()) {
@@ -497,9 +512,9 @@ int run_bench(const Options& options, std::FILE* out) {
   const auto start = std::chrono::steady_clock::now();
   for (const auto& cube : cubes) {
     SolveStatus status = SolveStatus::Solved;
-    char* answer = solve_cube(cube, options.max_length, options.time_limit,
-                              options.mark_phases ? 1 : 0, options.cache_dir.c_str(), &status,
-                              kind, &stats);
+    char* answer =
+        solve_cube(cube, options.max_length, options.time_limit, options.mark_phases ? 1 : 0,
+                   options.cache_dir.c_str(), &status, kind, &stats);
     const std::string text = answer != nullptr ? answer : "";
     free(answer);
     if (text.empty()) ++unsolved;
@@ -512,7 +527,8 @@ int run_bench(const Options& options, std::FILE* out) {
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   std::fprintf(out, "cubes %zu (max length %d, %s search), unsolved %d\n", cubes.size(),
                options.max_length, options.plain ? "plain" : "fast", unsolved);
-  std::fprintf(out, "time %.3f s, %.3f ms per cube\n", seconds, 1000.0 * seconds / double(cubes.size()));
+  std::fprintf(out, "time %.3f s, %.3f ms per cube\n", seconds,
+               1000.0 * seconds / double(cubes.size()));
   std::fprintf(out, "phase-1 nodes %llu, phase-2 calls %llu, phase-2 nodes %llu\n",
                static_cast<unsigned long long>(stats.phase1Nodes),
                static_cast<unsigned long long>(stats.phase2Calls),

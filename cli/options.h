@@ -25,8 +25,8 @@ struct Options {
   int time_limit = 30;  // seconds
   bool mark_phases = true;
   std::string cache_dir = "cache";
-  std::string pattern;  // empty: solve the cubes themselves
-  int jobs = 1;         // the parser sets the number of cores unless -j is given
+  std::string pattern;        // empty: solve the cubes themselves
+  int jobs = 1;               // the parser sets the number of cores unless -j is given
   bool plain = false;         // search with the original pruning tables only
   bool build_tables = false;  // build and save every table, then exit
   bool bench = false;         // solve the built-in benchmark cubes and print a signature

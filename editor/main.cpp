@@ -49,7 +49,7 @@ struct FaceGrid {
 };
 
 constexpr FaceGrid kFaces[6] = {
-    {"Left", {200, 100}, "Up", "Back"},  {"Up", {400, 100}, "Back", "Left"},
+    {"Left", {200, 100}, "Up", "Back"},   {"Up", {400, 100}, "Back", "Left"},
     {"Right", {600, 100}, "Up", "Front"}, {"Back", {200, 300}, "Up", "Right"},
     {"Front", {400, 300}, "Up", "Left"},  {"Down", {600, 300}, "Front", "Left"},
 };
@@ -88,7 +88,9 @@ void draw_neighbour_hints(const FaceGrid& face) {
               spacing, kHintColor);
 }
 
-bool same_rgb(Color a, Color b) { return a.r == b.r && a.g == b.g && a.b == b.b; }
+bool same_rgb(Color a, Color b) {
+  return a.r == b.r && a.g == b.g && a.b == b.b;
+}
 
 }  // namespace
 
@@ -165,9 +167,9 @@ int main() {
     DrawText(result, kTextX, 590, kFontSize, Color{0, 228, 48, 255});
     if (!reason.empty()) {
       // A long explanation drops to the small font rather than run off the window.
-      const int size =
-          MeasureText(reason.c_str(), kFontSize) <= kWindowWidth - kTextX - 10 ? kFontSize
-                                                                               : kHintFontSize;
+      const int size = MeasureText(reason.c_str(), kFontSize) <= kWindowWidth - kTextX - 10
+                           ? kFontSize
+                           : kHintFontSize;
       DrawText(reason.c_str(), kTextX, kReasonY, size, kReasonColor);
     }
 

@@ -51,8 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const SolveStatus checked = quorvel_cli::check_cube(facelets);
     if (status != SolveStatus::MoveLimit && status != SolveStatus::TimeLimit && checked != status)
       std::abort();
-    const std::string reason =
-        describe_refusal(status, facelets, quorvel_cli::kFaceNames, 24, 1);
+    const std::string reason = describe_refusal(status, facelets, quorvel_cli::kFaceNames, 24, 1);
     if (reason.empty()) std::abort();
   }
   return 0;

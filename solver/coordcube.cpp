@@ -132,7 +132,8 @@ void fillPruningTable(uint8_t* packed, int count, Neighbours forEachNeighbour) {
   }
   // The unused high nibble of an odd-sized table's last byte stays 15.
   memset(packed, 0xFF, static_cast<size_t>(count + 1) / 2);
-  for (int i = 0; i + 1 < count; i += 2) packed[i / 2] = static_cast<uint8_t>(d[i] | (d[i + 1] << 4));
+  for (int i = 0; i + 1 < count; i += 2)
+    packed[i / 2] = static_cast<uint8_t>(d[i] | (d[i + 1] << 4));
   if (count % 2) packed[count / 2] = static_cast<uint8_t>(0xF0 | d[count - 1]);
 }
 
@@ -177,22 +178,47 @@ struct Table {
 // usable.
 const Table kTables[] = {
     {"twistMove", twistMove, sizeof twistMove, false,
-     [] { fillMoveTable(twistMove, TWIST_COUNT, true, true, [](CubieCube* c, int x) { setTwist(c, static_cast<int16_t>(x)); }, getTwist); }},
+     [] {
+       fillMoveTable(
+           twistMove, TWIST_COUNT, true, true,
+           [](CubieCube* c, int x) { setTwist(c, static_cast<int16_t>(x)); }, getTwist);
+     }},
     {"flipMove", flipMove, sizeof flipMove, false,
-     [] { fillMoveTable(flipMove, FLIP_COUNT, false, true, [](CubieCube* c, int x) { setFlip(c, static_cast<int16_t>(x)); }, getFlip); }},
+     [] {
+       fillMoveTable(
+           flipMove, FLIP_COUNT, false, true,
+           [](CubieCube* c, int x) { setFlip(c, static_cast<int16_t>(x)); }, getFlip);
+     }},
     {"FRtoBR_Move", FRtoBR_Move, sizeof FRtoBR_Move, false,
-     [] { fillMoveTable(FRtoBR_Move, FRtoBR_COUNT, false, true, [](CubieCube* c, int x) { setFRtoBR(c, static_cast<int16_t>(x)); }, getFRtoBR); }},
+     [] {
+       fillMoveTable(
+           FRtoBR_Move, FRtoBR_COUNT, false, true,
+           [](CubieCube* c, int x) { setFRtoBR(c, static_cast<int16_t>(x)); }, getFRtoBR);
+     }},
     {"URFtoDLF_Move", URFtoDLF_Move, sizeof URFtoDLF_Move, false,
-     [] { fillMoveTable(URFtoDLF_Move, URFtoDLF_COUNT, true, true, [](CubieCube* c, int x) { setURFtoDLF(c, static_cast<int16_t>(x)); }, getURFtoDLF); }},
+     [] {
+       fillMoveTable(
+           URFtoDLF_Move, URFtoDLF_COUNT, true, true,
+           [](CubieCube* c, int x) { setURFtoDLF(c, static_cast<int16_t>(x)); }, getURFtoDLF);
+     }},
     {"URtoDF_Move", URtoDF_Move, sizeof URtoDF_Move, false,
      [] { fillMoveTable(URtoDF_Move, URtoDF_COUNT, false, false, setURtoDF, getURtoDF); }},
     {"URtoUL_Move", URtoUL_Move, sizeof URtoUL_Move, false,
-     [] { fillMoveTable(URtoUL_Move, URtoUL_COUNT, false, true, [](CubieCube* c, int x) { setURtoUL(c, static_cast<int16_t>(x)); }, getURtoUL); }},
+     [] {
+       fillMoveTable(
+           URtoUL_Move, URtoUL_COUNT, false, true,
+           [](CubieCube* c, int x) { setURtoUL(c, static_cast<int16_t>(x)); }, getURtoUL);
+     }},
     {"UBtoDF_Move", UBtoDF_Move, sizeof UBtoDF_Move, false,
-     [] { fillMoveTable(UBtoDF_Move, UBtoDF_COUNT, false, true, [](CubieCube* c, int x) { setUBtoDF(c, static_cast<int16_t>(x)); }, getUBtoDF); }},
-    {"MergeURtoULandUBtoDF", MergeURtoULandUBtoDF, sizeof MergeURtoULandUBtoDF, false, fillMergeTable},
-    {"Slice_URFtoDLF_Parity_Prun", Slice_URFtoDLF_Parity_Prun, sizeof Slice_URFtoDLF_Parity_Prun, true,
-     [] { fillPhase2Pruning(Slice_URFtoDLF_Parity_Prun, URFtoDLF_Move); }},
+     [] {
+       fillMoveTable(
+           UBtoDF_Move, UBtoDF_COUNT, false, true,
+           [](CubieCube* c, int x) { setUBtoDF(c, static_cast<int16_t>(x)); }, getUBtoDF);
+     }},
+    {"MergeURtoULandUBtoDF", MergeURtoULandUBtoDF, sizeof MergeURtoULandUBtoDF, false,
+     fillMergeTable},
+    {"Slice_URFtoDLF_Parity_Prun", Slice_URFtoDLF_Parity_Prun, sizeof Slice_URFtoDLF_Parity_Prun,
+     true, [] { fillPhase2Pruning(Slice_URFtoDLF_Parity_Prun, URFtoDLF_Move); }},
     {"Slice_URtoDF_Parity_Prun", Slice_URtoDF_Parity_Prun, sizeof Slice_URtoDF_Parity_Prun, true,
      [] { fillPhase2Pruning(Slice_URtoDF_Parity_Prun, URtoDF_Move); }},
     {"Slice_Twist_Prun", Slice_Twist_Prun, sizeof Slice_Twist_Prun, true,
@@ -226,7 +252,8 @@ void computeTables(const std::vector<const Table*>& tables, const char* table_di
     }
   };
   const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-  const size_t helpers = std::min<size_t>(std::min(cores, 2u) - 1, tables.size() ? tables.size() - 1 : 0);
+  const size_t helpers =
+      std::min<size_t>(std::min(cores, 2u) - 1, tables.size() ? tables.size() - 1 : 0);
   std::vector<std::thread> threads;
   for (size_t h = 0; h < helpers; ++h) threads.emplace_back(worker);
   worker();
@@ -237,7 +264,9 @@ std::mutex initMutex;
 
 }  // namespace
 
-void set_table_progress_stream(FILE* stream) { progressStream.store(stream); }
+void set_table_progress_stream(FILE* stream) {
+  progressStream.store(stream);
+}
 
 void setPruning(uint8_t* table, int32_t index, uint8_t value) {
   if (index & 1) {

@@ -69,7 +69,9 @@ constexpr auto kCnk = [] {
   return t;
 }();
 
-inline int cnk(int n, int k) { return kCnk.v[n][k]; }
+inline int cnk(int n, int k) {
+  return kCnk.v[n][k];
+}
 
 template <typename T>
 void rotateLeft(T* arr, int l, int r) {
@@ -298,10 +300,18 @@ int Cnk(int n, int k) {
   return s;
 }
 
-void rotateLeft_corner(Corner* arr, int l, int r) { rotateLeft(arr, l, r); }
-void rotateRight_corner(Corner* arr, int l, int r) { rotateRight(arr, l, r); }
-void rotateLeft_edge(Edge* arr, int l, int r) { rotateLeft(arr, l, r); }
-void rotateRight_edge(Edge* arr, int l, int r) { rotateRight(arr, l, r); }
+void rotateLeft_corner(Corner* arr, int l, int r) {
+  rotateLeft(arr, l, r);
+}
+void rotateRight_corner(Corner* arr, int l, int r) {
+  rotateRight(arr, l, r);
+}
+void rotateLeft_edge(Edge* arr, int l, int r) {
+  rotateLeft(arr, l, r);
+}
+void rotateRight_edge(Edge* arr, int l, int r) {
+  rotateRight(arr, l, r);
+}
 
 int16_t getTwist(const CubieCube* cube) {
   int ret = 0;
@@ -378,7 +388,9 @@ void setURFtoDLF(CubieCube* cube, int16_t idx) {
   fillRemaining(cube->cp, 8, URF, 6, DRB);
 }
 
-int32_t getURtoDF(const CubieCube* cube) { return encodeAscending(cube->ep, 12, UR, 6); }
+int32_t getURtoDF(const CubieCube* cube) {
+  return encodeAscending(cube->ep, 12, UR, 6);
+}
 
 void setURtoDF(CubieCube* cube, int32_t idx) {
   decodeAscending(cube->ep, 12, UR, 6, idx, BR);
@@ -389,13 +401,17 @@ int16_t getURtoUL(const CubieCube* cube) {
   return static_cast<int16_t>(encodeAscending(cube->ep, 12, UR, 3));
 }
 
-void setURtoUL(CubieCube* cube, int16_t idx) { decodeAscending(cube->ep, 12, UR, 3, idx, BR); }
+void setURtoUL(CubieCube* cube, int16_t idx) {
+  decodeAscending(cube->ep, 12, UR, 3, idx, BR);
+}
 
 int16_t getUBtoDF(const CubieCube* cube) {
   return static_cast<int16_t>(encodeAscending(cube->ep, 12, UB, 3));
 }
 
-void setUBtoDF(CubieCube* cube, int16_t idx) { decodeAscending(cube->ep, 12, UB, 3, idx, BR); }
+void setUBtoDF(CubieCube* cube, int16_t idx) {
+  decodeAscending(cube->ep, 12, UB, 3, idx, BR);
+}
 
 int32_t getURFtoDLB(const CubieCube* cube) {
   Corner list[8];
@@ -403,7 +419,9 @@ int32_t getURFtoDLB(const CubieCube* cube) {
   return orderRank(list, 8, URF);
 }
 
-void setURFtoDLB(CubieCube* cube, int32_t idx) { orderUnrank(cube->cp, 8, URF, idx); }
+void setURFtoDLB(CubieCube* cube, int32_t idx) {
+  orderUnrank(cube->cp, 8, URF, idx);
+}
 
 int32_t getURtoBR(const CubieCube* cube) {
   Edge list[12];
@@ -411,7 +429,9 @@ int32_t getURtoBR(const CubieCube* cube) {
   return orderRank(list, 12, UR);
 }
 
-void setURtoBR(CubieCube* cube, int32_t idx) { orderUnrank(cube->ep, 12, UR, idx); }
+void setURtoBR(CubieCube* cube, int32_t idx) {
+  orderUnrank(cube->ep, 12, UR, idx);
+}
 
 int32_t getURtoDF_standalone(int16_t urToUl, int16_t ubToDf) {
   CubieCube first{};

@@ -9,26 +9,26 @@
 #include "facecube.h"
 
 struct CubieCube {
-  Corner cp[8];  // corner cubie at each corner position
-  int8_t co[8];  // its orientation: 0..2 (3..5 only for a mirrored cube)
-  Edge ep[12];   // edge cubie at each edge position
-  int8_t eo[12]; // its orientation: 0 or 1
+  Corner cp[8];   // corner cubie at each corner position
+  int8_t co[8];   // its orientation: 0..2 (3..5 only for a mirrored cube)
+  Edge ep[12];    // edge cubie at each edge position
+  int8_t eo[12];  // its orientation: 0 or 1
 };
 
 // Number of values of each coordinate.
-inline constexpr int TWIST_COUNT = 2187;       // 3^7
-inline constexpr int FLIP_COUNT = 2048;        // 2^11
-inline constexpr int FRtoBR_COUNT = 11880;     // 495 * 24
-inline constexpr int SLICE_COUNT = 495;        // C(12,4): where the four slice edges are
-inline constexpr int SLICE_PERM_COUNT = 24;    // their order
-inline constexpr int URFtoDLF_COUNT = 20160;   // 28 * 720
-inline constexpr int URtoDF_COUNT = 20160;     // the values of phase 2
-inline constexpr int URtoUL_COUNT = 1320;      // 220 * 6
-inline constexpr int UBtoDF_COUNT = 1320;      // 220 * 6
-inline constexpr int URFtoDLB_COUNT = 40320;   // 8!
-inline constexpr int URtoBR_COUNT = 479001600; // 12!
+inline constexpr int TWIST_COUNT = 2187;        // 3^7
+inline constexpr int FLIP_COUNT = 2048;         // 2^11
+inline constexpr int FRtoBR_COUNT = 11880;      // 495 * 24
+inline constexpr int SLICE_COUNT = 495;         // C(12,4): where the four slice edges are
+inline constexpr int SLICE_PERM_COUNT = 24;     // their order
+inline constexpr int URFtoDLF_COUNT = 20160;    // 28 * 720
+inline constexpr int URtoDF_COUNT = 20160;      // the values of phase 2
+inline constexpr int URtoUL_COUNT = 1320;       // 220 * 6
+inline constexpr int UBtoDF_COUNT = 1320;       // 220 * 6
+inline constexpr int URFtoDLB_COUNT = 40320;    // 8!
+inline constexpr int URtoBR_COUNT = 479001600;  // 12!
 inline constexpr int PARITY_COUNT = 2;
-inline constexpr int MERGE_COUNT = 336;        // URtoUL / UBtoDF values with edges in U and D
+inline constexpr int MERGE_COUNT = 336;  // URtoUL / UBtoDF values with edges in U and D
 
 // A new solved cubie cube; released by the caller with free().
 CubieCube* get_cubiecube();

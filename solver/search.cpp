@@ -16,16 +16,22 @@ namespace {
 
 constexpr int kMaxLevels = 31;  // the record holds levels 0..30
 constexpr int kCutMarker = 10;  // phase-1 bound that forbids descending from a cube
-constexpr int kLastFace = 5;   // B
+constexpr int kLastFace = 5;    // B
 
 // A move on face f may not directly follow one on face g when f == g, or f is the opposite
 // face taken in the wrong order (U after D, R after L, F after B).
-inline bool skipped(int f, int g) { return f == g || f == g - 3; }
+inline bool skipped(int f, int g) {
+  return f == g || f == g - 3;
+}
 
-inline int moveOf(const SearchRecord* r, int n) { return 3 * r->face[n] + r->power[n] - 1; }
+inline int moveOf(const SearchRecord* r, int n) {
+  return 3 * r->face[n] + r->power[n] - 1;
+}
 
 // The first face tried at a new level, after a move on face f: U and D are followed by R.
-inline int firstFace(int f) { return (f == U || f == D) ? R : U; }
+inline int firstFace(int f) {
+  return (f == U || f == D) ? R : U;
+}
 
 SolveStatus statusOfVerify(int code) {
   switch (code) {
@@ -95,7 +101,8 @@ void carryCornerPerm(const SearchRecord* r, ExtraLevels* x, int to) {
 // The U/D edges' order follows from URtoDF and the parity of their permutation, which is the
 // cube's permutation parity combined with that of the slice edges' order.
 inline int udEdgeOf(int URtoDF, int parity, int FRtoBR) {
-  return symmetry::tables->udEdgeOfURtoDF[URtoDF][parity ^ symmetry::tables->slicePermParity[FRtoBR]];
+  return symmetry::tables
+      ->udEdgeOfURtoDF[URtoDF][parity ^ symmetry::tables->slicePermParity[FRtoBR]];
 }
 
 // Before the last phase-1 level's moves are tried, start fetching what phase 2 will read for
@@ -111,7 +118,8 @@ void prefetchPhase2(SearchRecord* r, ExtraLevels* x, int n, int from) {
     const int fr = FRtoBR_Move[r->FRtoBR[n]][m];
     const int parity = parityMove[r->parity[n]][m];
     __builtin_prefetch(&Slice_URFtoDLF_Parity_Prun[((24 * urf + fr) * 2 + parity) / 2]);
-    const int urdf = MergeURtoULandUBtoDF[URtoUL_Move[r->URtoUL[n]][m]][UBtoDF_Move[r->UBtoDF[n]][m]];
+    const int urdf =
+        MergeURtoULandUBtoDF[URtoUL_Move[r->URtoUL[n]][m]][UBtoDF_Move[r->UBtoDF[n]][m]];
     __builtin_prefetch(&Slice_URtoDF_Parity_Prun[((24 * urdf + fr) * 2 + parity) / 2]);
     const int64_t i = symmetry::phase2Index(symmetry::tables->cornerPermMove[x->cornerPerm[n]][m],
                                             udEdgeOf(urdf, parity, fr));
@@ -158,7 +166,8 @@ int phase2Search(SearchRecord* r, int d1, int max_length, ExtraLevels* x, Search
 // the goal, one closer neighbour at a time.
 
 inline int phase1Mod3(int twist, int flip, int slice) {
-  return symmetry::distanceMod3(symmetry::phase1Distance, symmetry::phase1Index(twist, flip, slice));
+  return symmetry::distanceMod3(symmetry::phase1Distance,
+                                symmetry::phase1Index(twist, flip, slice));
 }
 
 // Exact number of moves to the phase-2 group.
@@ -188,8 +197,8 @@ int phase1Distance(int twist, int flip, int slice) {
 // holds the input cube's coordinates. With Fast, the bounds also use the extra distance
 // tables; the enumeration and every step rule are the same, so the answer is the same.
 template <bool Fast>
-char* phase1Search(SearchRecord* r, ExtraLevels* x, int max_length, int time_limit,
-                   int mark_phases, SolveStatus* status, SearchStats* stats) {
+char* phase1Search(SearchRecord* r, ExtraLevels* x, int max_length, int time_limit, int mark_phases,
+                   SolveStatus* status, SearchStats* stats) {
   const std::time_t start = std::time(nullptr);
   if constexpr (Fast) x->phase1Exact[0] = phase1Distance(r->twist[0], r->flip[0], r->slice[0]);
   int n = 0;
@@ -357,11 +366,13 @@ char* solve(const char* facelets, int max_length, int time_limit, int mark_phase
 }
 
 inline int phase2CornerBound(const SearchRecord* r, int n) {
-  return getPruning(Slice_URFtoDLF_Parity_Prun, (24 * r->URFtoDLF[n] + r->FRtoBR[n]) * 2 + r->parity[n]);
+  return getPruning(Slice_URFtoDLF_Parity_Prun,
+                    (24 * r->URFtoDLF[n] + r->FRtoBR[n]) * 2 + r->parity[n]);
 }
 
 inline int phase2EdgeBound(const SearchRecord* r, int n) {
-  return getPruning(Slice_URtoDF_Parity_Prun, (24 * r->URtoDF[n] + r->FRtoBR[n]) * 2 + r->parity[n]);
+  return getPruning(Slice_URtoDF_Parity_Prun,
+                    (24 * r->URtoDF[n] + r->FRtoBR[n]) * 2 + r->parity[n]);
 }
 
 template <bool Fast>
@@ -437,8 +448,9 @@ int phase2Search(SearchRecord* r, int d1, int max_length, ExtraLevels* x, Search
       x->cornerPerm[n + 1] = symmetry::tables->cornerPermMove[x->cornerPerm[n]][m];
       x->udEdge[n + 1] = symmetry::tables->udEdgeMove[x->udEdge[n]][m];
       if (r->phase2_bound[n + 1] < (d1 + phase2_length) - n)
-        r->phase2_bound[n + 1] = std::max(
-            r->phase2_bound[n + 1], symmetry::phase2Distance(x->cornerPerm[n + 1], x->udEdge[n + 1]));
+        r->phase2_bound[n + 1] =
+            std::max(r->phase2_bound[n + 1],
+                     symmetry::phase2Distance(x->cornerPerm[n + 1], x->udEdge[n + 1]));
     }
     if (stats) ++stats->phase2Nodes;
     if (r->phase2_bound[n + 1] == 0) return d1 + phase2_length;
@@ -461,8 +473,14 @@ char* solutionToString(const SearchRecord* record, int length, int boundary) {
     *out++ = kFaces[record->face[i]];
     switch (record->power[i]) {
       case 1: *out++ = ' '; break;
-      case 2: *out++ = kPieces[0]; *out++ = kPieces[1]; break;
-      case 3: *out++ = kPieces[2]; *out++ = kPieces[3]; break;
+      case 2:
+        *out++ = kPieces[0];
+        *out++ = kPieces[1];
+        break;
+      case 3:
+        *out++ = kPieces[2];
+        *out++ = kPieces[3];
+        break;
       default: break;
     }
     if (i == boundary - 1) {
@@ -573,9 +591,11 @@ std::string describe_refusal(SolveStatus status, std::string_view facelets,
     case SolveStatus::PiecesExchanged: return "two pieces are exchanged";
     case SolveStatus::UnknownPiece: return "a corner or edge shows colours no real piece has";
     case SolveStatus::MoveLimit:
-      return "no solution within " + std::to_string(max_length) + (max_length == 1 ? " move" : " moves");
+      return "no solution within " + std::to_string(max_length) +
+             (max_length == 1 ? " move" : " moves");
     case SolveStatus::TimeLimit:
-      return "no solution within " + std::to_string(time_limit) + (time_limit == 1 ? " second" : " seconds");
+      return "no solution within " + std::to_string(time_limit) +
+             (time_limit == 1 ? " second" : " seconds");
     case SolveStatus::BadArgument: return "the move limit must lie between 0 and 30";
   }
   return "no solution";

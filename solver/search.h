@@ -57,11 +57,11 @@ char* solution(std::string_view facelets, int max_length, int time_limit, int ma
 // The state of one search: the moves and, for every level n (0..30), the coordinates of the cube
 // after the first n moves and the lower bounds taken from the pruning tables.
 struct SearchRecord {
-  int32_t face[31];    // face of the move made at level n: 0..5 for U, R, F, D, L, B
-  int32_t power[31];   // 1 quarter turn, 2 half turn, 3 inverse quarter turn
+  int32_t face[31];   // face of the move made at level n: 0..5 for U, R, F, D, L, B
+  int32_t power[31];  // 1 quarter turn, 2 half turn, 3 inverse quarter turn
   int32_t flip[31];
   int32_t twist[31];
-  int32_t slice[31];   // FRtoBR / 24
+  int32_t slice[31];  // FRtoBR / 24
   int32_t parity[31];
   int32_t URFtoDLF[31];
   int32_t FRtoBR[31];

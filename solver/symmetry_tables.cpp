@@ -119,7 +119,8 @@ void buildSmallTables(Tables* t) {
       conjugate(&x, s, &y);
       const int image = 2048 * (getFRtoBR(&y) / 24) + getFlip(&y);
       if (t->flipSliceClassSym[image] == 0xFFFFFFFF)
-        t->flipSliceClassSym[image] = static_cast<uint32_t>(classes) | static_cast<uint32_t>(sym.inverse[s]) << 16;
+        t->flipSliceClassSym[image] =
+            static_cast<uint32_t>(classes) | static_cast<uint32_t>(sym.inverse[s]) << 16;
       if (image == fs) t->flipSliceStabiliser[classes] |= static_cast<uint16_t>(1u << s);
     }
     ++classes;
@@ -210,7 +211,8 @@ void buildSmallTables(Tables* t) {
 // that takes the moved cube back to that class's representative), valueNeighbour(e, m, s)
 // (the second coordinate after move m and conjugation by s), conjValue(e, s), stabiliser(c).
 inline int readEntry(const uint8_t* table, int64_t i) {
-  const uint8_t byte = std::atomic_ref<const uint8_t>(table[i >> 2]).load(std::memory_order_relaxed);
+  const uint8_t byte =
+      std::atomic_ref<const uint8_t>(table[i >> 2]).load(std::memory_order_relaxed);
   return (byte >> ((i & 3) * 2)) & 3;
 }
 
@@ -218,7 +220,8 @@ inline int readEntry(const uint8_t* table, int64_t i) {
 inline bool fillEntry(uint8_t* table, int64_t i, int v) {
   const int shift = static_cast<int>(i & 3) * 2;
   const auto mask = static_cast<uint8_t>(~(((~v) & 3) << shift));
-  const uint8_t old = std::atomic_ref<uint8_t>(table[i >> 2]).fetch_and(mask, std::memory_order_relaxed);
+  const uint8_t old =
+      std::atomic_ref<uint8_t>(table[i >> 2]).fetch_and(mask, std::memory_order_relaxed);
   return ((old >> shift) & 3) == 3;
 }
 
@@ -261,7 +264,8 @@ void fillDistances(uint8_t* table) {
           const int64_t base = int64_t{cc} * sp.kStride;
           bool neighboursKnown = false;
           for (int byte = 0; byte < sp.kStride / 4; ++byte) {
-            const uint8_t bits = std::atomic_ref<uint8_t>(table[base / 4 + byte]).load(std::memory_order_relaxed);
+            const uint8_t bits =
+                std::atomic_ref<uint8_t>(table[base / 4 + byte]).load(std::memory_order_relaxed);
             // One bit per two-bit field: fields holding `here` (forward) or empty (backward).
             uint8_t fields;
             if (forward) {
@@ -272,7 +276,8 @@ void fillDistances(uint8_t* table) {
             }
             if (fields == 0) continue;
             if (!neighboursKnown) {
-              for (int k = 0; k < sp.kMoveCount; ++k) sp.classNeighbour(cc, sp.kMoves[k], &c2[k], &sym[k]);
+              for (int k = 0; k < sp.kMoveCount; ++k)
+                sp.classNeighbour(cc, sp.kMoves[k], &c2[k], &sym[k]);
               neighboursKnown = true;
             }
             for (int f = 0; f < 4; ++f) {
@@ -349,7 +354,9 @@ struct Phase2Space {
     *c2 = building->cornerClass[image];
     *s = building->cornerToRep[image];
   }
-  static int valueNeighbour(int e, int m, int s) { return building->udEdgeConj[building->udEdgeMove[e][m]][s]; }
+  static int valueNeighbour(int e, int m, int s) {
+    return building->udEdgeConj[building->udEdgeMove[e][m]][s];
+  }
   static int conjValue(int e, int s) { return building->udEdgeConj[e][s]; }
   static uint16_t stabiliser(int c) { return building->cornerStabiliser[c]; }
 };
@@ -384,7 +391,8 @@ void fillNearDistances(uint8_t* nibbles, int maxDepth) {
   nibbles[0] = 0xF0;  // the goal, entry 0 (its class's symmetries all fix it)
   auto fill = [nibbles](int64_t i, int v) {
     const auto mask = static_cast<uint8_t>((i & 1) ? (v << 4) | 0x0F : 0xF0 | v);
-    const uint8_t old = std::atomic_ref<uint8_t>(nibbles[i >> 1]).fetch_and(mask, std::memory_order_relaxed);
+    const uint8_t old =
+        std::atomic_ref<uint8_t>(nibbles[i >> 1]).fetch_and(mask, std::memory_order_relaxed);
     return (((i & 1) ? old >> 4 : old) & 0x0F) == 0x0F;
   };
   auto read = [nibbles](int64_t i) {
@@ -404,7 +412,8 @@ void fillNearDistances(uint8_t* nibbles, int maxDepth) {
           for (int e = 0; e < sp.kValues; ++e) {
             if (read(base + e) != depth) continue;
             if (!neighboursKnown) {
-              for (int k = 0; k < sp.kMoveCount; ++k) sp.classNeighbour(cc, sp.kMoves[k], &c2[k], &sym[k]);
+              for (int k = 0; k < sp.kMoveCount; ++k)
+                sp.classNeighbour(cc, sp.kMoves[k], &c2[k], &sym[k]);
               neighboursKnown = true;
             }
             for (int k = 0; k < sp.kMoveCount; ++k) {
@@ -435,7 +444,9 @@ int64_t nearCount(const NearLine* lines) {
 
 // Packs the entries within reach into the marked lines and their distances.
 void packNear(const uint8_t* nibbles, NearLine* lines, uint8_t** depths) {
-  auto nibble = [nibbles](int64_t i) { return ((i & 1) ? nibbles[i >> 1] >> 4 : nibbles[i >> 1]) & 0x0F; };
+  auto nibble = [nibbles](int64_t i) {
+    return ((i & 1) ? nibbles[i >> 1] >> 4 : nibbles[i >> 1]) & 0x0F;
+  };
   uint64_t rank = 0;
   for (int64_t line = 0; line < NEAR_LINES; ++line) {
     NearLine& l = lines[line];
@@ -482,7 +493,8 @@ Loaded loadAll(const char* dir) {
     // The marked lines say how many distances follow.
     const auto bytes = static_cast<int32_t>((nearCount(l.near) + 1) / 2);
     l.nearDepth = static_cast<uint8_t*>(malloc(static_cast<size_t>(bytes)));
-    l.phase2Ok = l.nearDepth != nullptr && check_cached_table(kPhase2DepthName, l.nearDepth, bytes, dir) == 0;
+    l.phase2Ok = l.nearDepth != nullptr &&
+                 check_cached_table(kPhase2DepthName, l.nearDepth, bytes, dir) == 0;
     if (!l.phase2Ok) {
       free(l.nearDepth);
       l.nearDepth = nullptr;
@@ -528,7 +540,8 @@ void buildMissing(Loaded l, const std::string& dir) {
     packNear(nibbles, l.near, &l.nearDepth);
     free(nibbles);
     dump_to_file(l.near, kPhase2Bytes, kPhase2Name, dir.c_str());
-    dump_to_file(l.nearDepth, static_cast<int32_t>((nearCount(l.near) + 1) / 2), kPhase2DepthName, dir.c_str());
+    dump_to_file(l.nearDepth, static_cast<int32_t>((nearCount(l.near) + 1) / 2), kPhase2DepthName,
+                 dir.c_str());
   }
   if (!l.phase1Ok) {
     fillDistances<Phase1Space>(l.phase1);
@@ -539,7 +552,9 @@ void buildMissing(Loaded l, const std::string& dir) {
 
 }  // namespace
 
-bool ready() { return readyFlag.load(std::memory_order_acquire); }
+bool ready() {
+  return readyFlag.load(std::memory_order_acquire);
+}
 
 void set_background_build(bool enabled) {
   std::lock_guard<std::mutex> lock(stateMutex);
@@ -594,8 +609,12 @@ void wait_until_ready(const char* table_dir) {
   stateChanged.wait(lock, [] { return state == State::Ready; });
 }
 
-const CubieCube& symmetryCube(int s) { return symmetries().cube[s]; }
-int inverseSymmetry(int s) { return symmetries().inverse[s]; }
+const CubieCube& symmetryCube(int s) {
+  return symmetries().cube[s];
+}
+int inverseSymmetry(int s) {
+  return symmetries().inverse[s];
+}
 
 void conjugate(const CubieCube* x, int s, CubieCube* out) {
   const Symmetries& sym = symmetries();

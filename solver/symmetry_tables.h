@@ -27,10 +27,10 @@ namespace symmetry {
 inline constexpr int SYM_COUNT = 16;
 inline constexpr int FLIPSLICE_COUNT = 2048 * 495;  // 2048 * slice + flip
 inline constexpr int FLIPSLICE_CLASS_COUNT = 64430;
-inline constexpr int CORNER_PERM_COUNT = 40320;     // getURFtoDLB
+inline constexpr int CORNER_PERM_COUNT = 40320;  // getURFtoDLB
 inline constexpr int CORNER_CLASS_COUNT = 2768;
-inline constexpr int UD_EDGE_PERM_COUNT = 40320;    // order of the eight U/D edges in the U/D layers
-inline constexpr int PHASE1_STRIDE = 2188;          // 2187 twists, padded to whole bytes per class
+inline constexpr int UD_EDGE_PERM_COUNT = 40320;  // order of the eight U/D edges in the U/D layers
+inline constexpr int PHASE1_STRIDE = 2188;        // 2187 twists, padded to whole bytes per class
 inline constexpr int64_t PHASE1_ENTRIES = int64_t{FLIPSLICE_CLASS_COUNT} * PHASE1_STRIDE;
 inline constexpr int64_t PHASE2_ENTRIES = int64_t{CORNER_CLASS_COUNT} * UD_EDGE_PERM_COUNT;
 
@@ -53,8 +53,8 @@ struct Tables {
   uint8_t slicePermParity[24];        // parity of the slice edges' order FRtoBR (< 24)
 };
 
-extern const Tables* tables;            // null until ready
-extern const uint8_t* phase1Distance;   // PHASE1_ENTRIES two-bit entries, null until ready
+extern const Tables* tables;           // null until ready
+extern const uint8_t* phase1Distance;  // PHASE1_ENTRIES two-bit entries, null until ready
 
 // The phase-2 distances up to PHASE2_NEAR: entry i is marked in line i / 448, bit i % 448 of
 // its seven words; `rank` counts the marked entries of all earlier lines, so the entry's
@@ -66,8 +66,8 @@ struct NearLine {
   uint64_t rank;
   uint64_t bits[7];
 };
-extern const NearLine* phase2Near;       // NEAR_LINES lines, null until ready
-extern const uint8_t* phase2NearDepth;   // two distances per byte, low nibble first
+extern const NearLine* phase2Near;      // NEAR_LINES lines, null until ready
+extern const uint8_t* phase2NearDepth;  // two distances per byte, low nibble first
 
 // True once all three are in place; the search checks it once per solve.
 bool ready();
@@ -107,7 +107,8 @@ inline int64_t phase1Index(int twist, int flip, int slice) {
 
 inline int64_t phase2Index(int cornerPerm, int udEdge) {
   const int c = tables->cornerClass[cornerPerm];
-  return int64_t{c} * UD_EDGE_PERM_COUNT + tables->udEdgeConj[udEdge][tables->cornerToRep[cornerPerm]];
+  return int64_t{c} * UD_EDGE_PERM_COUNT +
+         tables->udEdgeConj[udEdge][tables->cornerToRep[cornerPerm]];
 }
 
 // The phase-2 distance of a corner permutation and U/D-edge order when it is at most

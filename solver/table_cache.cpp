@@ -45,7 +45,9 @@ constexpr uint64_t kPrime1 = 0x9E3779B185EBCA87ULL;
 constexpr uint64_t kPrime2 = 0xC2B2AE3D27D4EB4FULL;
 constexpr uint64_t kPrime3 = 0x165667B19E3779F9ULL;
 
-inline uint64_t rotl(uint64_t x, int r) { return (x << r) | (x >> (64 - r)); }
+inline uint64_t rotl(uint64_t x, int r) {
+  return (x << r) | (x >> (64 - r));
+}
 
 inline uint64_t load64(const unsigned char* p) {
   uint64_t v;
@@ -53,7 +55,9 @@ inline uint64_t load64(const unsigned char* p) {
   return v;
 }
 
-inline uint64_t mixLane(uint64_t h, uint64_t w) { return rotl(h + w * kPrime2, 31) * kPrime1; }
+inline uint64_t mixLane(uint64_t h, uint64_t w) {
+  return rotl(h + w * kPrime2, 31) * kPrime1;
+}
 
 // Temporary files being written, removed if the process exits first: a table may be saved by
 // a background thread that the exit cuts short.

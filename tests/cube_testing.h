@@ -36,7 +36,8 @@ inline CubieCube cubie_of(const std::string& facelets) {
 inline CubieCube random_cubie(std::mt19937_64& rng) {
   CubieCube cube{};
   setFlip(&cube, static_cast<int16_t>(std::uniform_int_distribution<int>(0, FLIP_COUNT - 1)(rng)));
-  setTwist(&cube, static_cast<int16_t>(std::uniform_int_distribution<int>(0, TWIST_COUNT - 1)(rng)));
+  setTwist(&cube,
+           static_cast<int16_t>(std::uniform_int_distribution<int>(0, TWIST_COUNT - 1)(rng)));
   do {
     setURFtoDLB(&cube, std::uniform_int_distribution<int>(0, URFtoDLB_COUNT - 1)(rng));
     setURtoBR(&cube, std::uniform_int_distribution<int>(0, URtoBR_COUNT - 1)(rng));
@@ -44,7 +45,9 @@ inline CubieCube random_cubie(std::mt19937_64& rng) {
   return cube;
 }
 
-inline std::string random_facelets(std::mt19937_64& rng) { return facelets_of(random_cubie(rng)); }
+inline std::string random_facelets(std::mt19937_64& rng) {
+  return facelets_of(random_cubie(rng));
+}
 
 // Applies a move text such as "R U' F2" (". " marks are skipped) to a cubie cube.
 inline void apply_moves(CubieCube& cube, std::string_view moves) {

@@ -20,9 +20,10 @@ inline std::string temp_dir() {
   std::string pattern = (std::filesystem::temp_directory_path() / "quorvel-test-XXXXXX").string();
   if (mkdtemp(pattern.data()) == nullptr) std::abort();
   static std::vector<std::string> made;
-  if (made.empty()) std::atexit([] {
-    for (const auto& d : made) std::filesystem::remove_all(d);
-  });
+  if (made.empty())
+    std::atexit([] {
+      for (const auto& d : made) std::filesystem::remove_all(d);
+    });
   made.push_back(pattern);
   return pattern;
 }

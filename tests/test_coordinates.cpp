@@ -23,15 +23,23 @@ struct Coordinate {
 
 const std::vector<Coordinate>& coordinates() {
   static const std::vector<Coordinate> all = {
-      {"twist", TWIST_COUNT, [](CubieCube* c, int v) { setTwist(c, int16_t(v)); }, getTwist, offsetof(CubieCube, co), sizeof(CubieCube::co)},
-      {"flip", FLIP_COUNT, [](CubieCube* c, int v) { setFlip(c, int16_t(v)); }, getFlip, offsetof(CubieCube, eo), sizeof(CubieCube::eo)},
-      {"FRtoBR", FRtoBR_COUNT, [](CubieCube* c, int v) { setFRtoBR(c, int16_t(v)); }, getFRtoBR, offsetof(CubieCube, ep), sizeof(CubieCube::ep)},
-      {"URFtoDLF", URFtoDLF_COUNT, [](CubieCube* c, int v) { setURFtoDLF(c, int16_t(v)); }, getURFtoDLF, offsetof(CubieCube, cp), sizeof(CubieCube::cp)},
+      {"twist", TWIST_COUNT, [](CubieCube* c, int v) { setTwist(c, int16_t(v)); }, getTwist,
+       offsetof(CubieCube, co), sizeof(CubieCube::co)},
+      {"flip", FLIP_COUNT, [](CubieCube* c, int v) { setFlip(c, int16_t(v)); }, getFlip,
+       offsetof(CubieCube, eo), sizeof(CubieCube::eo)},
+      {"FRtoBR", FRtoBR_COUNT, [](CubieCube* c, int v) { setFRtoBR(c, int16_t(v)); }, getFRtoBR,
+       offsetof(CubieCube, ep), sizeof(CubieCube::ep)},
+      {"URFtoDLF", URFtoDLF_COUNT, [](CubieCube* c, int v) { setURFtoDLF(c, int16_t(v)); },
+       getURFtoDLF, offsetof(CubieCube, cp), sizeof(CubieCube::cp)},
       {"URtoDF", 665280, setURtoDF, getURtoDF, offsetof(CubieCube, ep), sizeof(CubieCube::ep)},
-      {"URtoUL", URtoUL_COUNT, [](CubieCube* c, int v) { setURtoUL(c, int16_t(v)); }, getURtoUL, offsetof(CubieCube, ep), sizeof(CubieCube::ep)},
-      {"UBtoDF", UBtoDF_COUNT, [](CubieCube* c, int v) { setUBtoDF(c, int16_t(v)); }, getUBtoDF, offsetof(CubieCube, ep), sizeof(CubieCube::ep)},
-      {"URFtoDLB", URFtoDLB_COUNT, setURFtoDLB, getURFtoDLB, offsetof(CubieCube, cp), sizeof(CubieCube::cp)},
-      {"URtoBR", URtoBR_COUNT, setURtoBR, getURtoBR, offsetof(CubieCube, ep), sizeof(CubieCube::ep)},
+      {"URtoUL", URtoUL_COUNT, [](CubieCube* c, int v) { setURtoUL(c, int16_t(v)); }, getURtoUL,
+       offsetof(CubieCube, ep), sizeof(CubieCube::ep)},
+      {"UBtoDF", UBtoDF_COUNT, [](CubieCube* c, int v) { setUBtoDF(c, int16_t(v)); }, getUBtoDF,
+       offsetof(CubieCube, ep), sizeof(CubieCube::ep)},
+      {"URFtoDLB", URFtoDLB_COUNT, setURFtoDLB, getURFtoDLB, offsetof(CubieCube, cp),
+       sizeof(CubieCube::cp)},
+      {"URtoBR", URtoBR_COUNT, setURtoBR, getURtoBR, offsetof(CubieCube, ep),
+       sizeof(CubieCube::ep)},
   };
   return all;
 }
@@ -103,7 +111,8 @@ std::string cornerNames(const CubieCube& c) {
 }
 
 std::string edgeNames(const CubieCube& c) {
-  static const char* names[] = {"UR", "UF", "UL", "UB", "DR", "DF", "DL", "DB", "FR", "FL", "BL", "BR"};
+  static const char* names[] = {"UR", "UF", "UL", "UB", "DR", "DF",
+                                "DL", "DB", "FR", "FL", "BL", "BR"};
   std::string s;
   for (int i = 0; i < 12; ++i) s += std::string(i ? " " : "") + names[c.ep[i]];
   return s;
@@ -116,21 +125,36 @@ TEST(Coordinates, DecodedArrangements) {
     bool corners;
     const char* expected;
   } cases[] = {
-      {"setFRtoBR 1", [](CubieCube* c) { setFRtoBR(c, 1); }, false, "UR UF UL UB DR DF DL DB FL FR BL BR"},
-      {"setFRtoBR 23", [](CubieCube* c) { setFRtoBR(c, 23); }, false, "UR UF UL UB DR DF DL DB BL FL BR FR"},
-      {"setFRtoBR 24", [](CubieCube* c) { setFRtoBR(c, 24); }, false, "UR UF UL UB DR DF DL FR DB FL BL BR"},
-      {"setFRtoBR 11879", [](CubieCube* c) { setFRtoBR(c, 11879); }, false, "BL FL BR FR UR UF UL UB DR DF DL DB"},
-      {"setURFtoDLF 1", [](CubieCube* c) { setURFtoDLF(c, 1); }, true, "UFL URF ULB UBR DFR DLF DBL DRB"},
-      {"setURFtoDLF 720", [](CubieCube* c) { setURFtoDLF(c, 720); }, true, "URF UFL ULB UBR DFR DBL DLF DRB"},
-      {"setURFtoDLF 20159", [](CubieCube* c) { setURFtoDLF(c, 20159); }, true, "DBL DRB UBR URF DFR ULB DLF UFL"},
-      {"setURtoDF 665279", [](CubieCube* c) { setURtoDF(c, 665279); }, false, "DL DB FR FL BL BR UB UR DR UL DF UF"},
-      {"setURtoUL 6", [](CubieCube* c) { setURtoUL(c, 6); }, false, "UR UF BR UL BR BR BR BR BR BR BR BR"},
-      {"setURtoUL 1319", [](CubieCube* c) { setURtoUL(c, 1319); }, false, "BR BR BR BR BR BR BR BR BR UR UL UF"},
-      {"setUBtoDF 0", [](CubieCube* c) { setUBtoDF(c, 0); }, false, "UB DR DF BR BR BR BR BR BR BR BR BR"},
-      {"setUBtoDF 114", [](CubieCube* c) { setUBtoDF(c, 114); }, false, "BR BR BR UB DR DF BR BR BR BR BR BR"},
-      {"setURFtoDLB 2", [](CubieCube* c) { setURFtoDLB(c, 2); }, true, "ULB URF UFL UBR DFR DLF DBL DRB"},
-      {"setURFtoDLB 40319", [](CubieCube* c) { setURFtoDLB(c, 40319); }, true, "DFR ULB DLF UFL DBL UBR DRB URF"},
-      {"setURtoBR 479001599", [](CubieCube* c) { setURtoBR(c, 479001599); }, false, "DL UB DB UR FR DR FL UL BL DF BR UF"},
+      {"setFRtoBR 1", [](CubieCube* c) { setFRtoBR(c, 1); }, false,
+       "UR UF UL UB DR DF DL DB FL FR BL BR"},
+      {"setFRtoBR 23", [](CubieCube* c) { setFRtoBR(c, 23); }, false,
+       "UR UF UL UB DR DF DL DB BL FL BR FR"},
+      {"setFRtoBR 24", [](CubieCube* c) { setFRtoBR(c, 24); }, false,
+       "UR UF UL UB DR DF DL FR DB FL BL BR"},
+      {"setFRtoBR 11879", [](CubieCube* c) { setFRtoBR(c, 11879); }, false,
+       "BL FL BR FR UR UF UL UB DR DF DL DB"},
+      {"setURFtoDLF 1", [](CubieCube* c) { setURFtoDLF(c, 1); }, true,
+       "UFL URF ULB UBR DFR DLF DBL DRB"},
+      {"setURFtoDLF 720", [](CubieCube* c) { setURFtoDLF(c, 720); }, true,
+       "URF UFL ULB UBR DFR DBL DLF DRB"},
+      {"setURFtoDLF 20159", [](CubieCube* c) { setURFtoDLF(c, 20159); }, true,
+       "DBL DRB UBR URF DFR ULB DLF UFL"},
+      {"setURtoDF 665279", [](CubieCube* c) { setURtoDF(c, 665279); }, false,
+       "DL DB FR FL BL BR UB UR DR UL DF UF"},
+      {"setURtoUL 6", [](CubieCube* c) { setURtoUL(c, 6); }, false,
+       "UR UF BR UL BR BR BR BR BR BR BR BR"},
+      {"setURtoUL 1319", [](CubieCube* c) { setURtoUL(c, 1319); }, false,
+       "BR BR BR BR BR BR BR BR BR UR UL UF"},
+      {"setUBtoDF 0", [](CubieCube* c) { setUBtoDF(c, 0); }, false,
+       "UB DR DF BR BR BR BR BR BR BR BR BR"},
+      {"setUBtoDF 114", [](CubieCube* c) { setUBtoDF(c, 114); }, false,
+       "BR BR BR UB DR DF BR BR BR BR BR BR"},
+      {"setURFtoDLB 2", [](CubieCube* c) { setURFtoDLB(c, 2); }, true,
+       "ULB URF UFL UBR DFR DLF DBL DRB"},
+      {"setURFtoDLB 40319", [](CubieCube* c) { setURFtoDLB(c, 40319); }, true,
+       "DFR ULB DLF UFL DBL UBR DRB URF"},
+      {"setURtoBR 479001599", [](CubieCube* c) { setURtoBR(c, 479001599); }, false,
+       "DL UB DB UR FR DR FL UL BL DF BR UF"},
   };
   for (const auto& c : cases) {
     CubieCube cube{};
@@ -152,10 +176,11 @@ TEST(Coordinates, AfterOneTurnOfTheSolvedCube) {
   for (const auto& c : cases) {
     CubieCube* cube = get_cubiecube();
     multiply(cube, &turns[c.face]);
-    const int got[9] = {getTwist(cube), getFlip(cube), getFRtoBR(cube), getURFtoDLF(cube),
-                        getURtoDF(cube), getURtoUL(cube), getUBtoDF(cube), getURFtoDLB(cube),
-                        getURtoBR(cube)};
-    for (int k = 0; k < 9; ++k) EXPECT_EQ(c.values[k], got[k]) << "face " << c.face << " coordinate " << k;
+    const int got[9] = {getTwist(cube),    getFlip(cube),     getFRtoBR(cube),
+                        getURFtoDLF(cube), getURtoDF(cube),   getURtoUL(cube),
+                        getUBtoDF(cube),   getURFtoDLB(cube), getURtoBR(cube)};
+    for (int k = 0; k < 9; ++k)
+      EXPECT_EQ(c.values[k], got[k]) << "face " << c.face << " coordinate " << k;
     EXPECT_EQ(c.values[2] / 24, got[2] / 24);
     free(cube);
   }

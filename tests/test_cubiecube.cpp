@@ -10,7 +10,9 @@
 
 namespace {
 
-bool same(const CubieCube& a, const CubieCube& b) { return memcmp(&a, &b, sizeof a) == 0; }
+bool same(const CubieCube& a, const CubieCube& b) {
+  return memcmp(&a, &b, sizeof a) == 0;
+}
 
 CubieCube solved() {
   CubieCube* c = get_cubiecube();
@@ -94,12 +96,27 @@ TEST(CubieCube, VerifyReportsTheFirstFailingCheck) {
   } cases[] = {
       {"UR and UF exchanged", [](CubieCube& c) { std::swap(c.ep[UR], c.ep[UF]); }, -6},
       {"URF and UFL exchanged", [](CubieCube& c) { std::swap(c.cp[URF], c.cp[UFL]); }, -6},
-      {"both exchanges", [](CubieCube& c) { std::swap(c.ep[UR], c.ep[UF]); std::swap(c.cp[URF], c.cp[UFL]); }, 0},
+      {"both exchanges",
+       [](CubieCube& c) {
+         std::swap(c.ep[UR], c.ep[UF]);
+         std::swap(c.cp[URF], c.cp[UFL]);
+       },
+       0},
       {"one edge flipped", [](CubieCube& c) { c.eo[UR] = 1; }, -3},
       {"one corner twisted", [](CubieCube& c) { c.co[URF] = 1; }, -5},
-      {"twists adding to 3", [](CubieCube& c) { c.co[URF] = 1; c.co[UFL] = 2; }, 0},
+      {"twists adding to 3",
+       [](CubieCube& c) {
+         c.co[URF] = 1;
+         c.co[UFL] = 2;
+       },
+       0},
       {"corner URF twice", [](CubieCube& c) { c.cp[UFL] = URF; }, -4},
-      {"edge UR twice and a twist", [](CubieCube& c) { c.ep[UF] = UR; c.co[URF] = 1; }, -2},
+      {"edge UR twice and a twist",
+       [](CubieCube& c) {
+         c.ep[UF] = UR;
+         c.co[URF] = 1;
+       },
+       -2},
   };
   for (const auto& c : cases) {
     CubieCube cube = solved();

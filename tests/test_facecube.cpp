@@ -12,7 +12,9 @@ using cube_testing::kSolved;
 
 namespace {
 
-bool same(const CubieCube& a, const CubieCube& b) { return memcmp(&a, &b, sizeof a) == 0; }
+bool same(const CubieCube& a, const CubieCube& b) {
+  return memcmp(&a, &b, sizeof a) == 0;
+}
 
 TEST(FaceCube, SolvedStringRoundTripsWithTerminator) {
   FaceCube* fc = get_facecube_fromstring(kSolved);

@@ -48,7 +48,8 @@ class FastSearch : public ::testing::Test {
   void SetUp() override { sharedDir(); }
 };
 
-std::string answer(const std::string& cube, int maxLength, SearchKind kind, SearchStats* stats = nullptr) {
+std::string answer(const std::string& cube, int maxLength, SearchKind kind,
+                   SearchStats* stats = nullptr) {
   char* text = solve_cube(cube, maxLength, 60, 1, sharedDir().c_str(), nullptr, kind, stats);
   std::string s = text ? text : "null";
   free(text);
@@ -105,7 +106,8 @@ bool reachesGroup(int twist, int flip, int slice, int depth) {
                              getPruning(Slice_Flip_Prun, SLICE_COUNT * flip + slice));
   if (bound > depth || depth == 0) return false;
   for (int m = 0; m < MOVE_COUNT; ++m)
-    if (reachesGroup(twistMove[twist][m], flipMove[flip][m], FRtoBR_Move[24 * slice][m] / 24, depth - 1))
+    if (reachesGroup(twistMove[twist][m], flipMove[flip][m], FRtoBR_Move[24 * slice][m] / 24,
+                     depth - 1))
       return true;
   return false;
 }
@@ -143,7 +145,8 @@ TEST_F(FastSearch, PhaseTwoTableIsABreadthFirstDistance) {
       ud = static_cast<int>(rng() % symmetry::UD_EDGE_PERM_COUNT);
     } else {  // a few phase-2 moves from solved
       CubieCube* c = get_cubiecube();
-      for (int k = 0, n = static_cast<int>(rng() % 12); k < n; ++k) cube_testing::apply_moves(*c, moves[rng() % 10]);
+      for (int k = 0, n = static_cast<int>(rng() % 12); k < n; ++k)
+        cube_testing::apply_moves(*c, moves[rng() % 10]);
       cp = getURFtoDLB(c);
       CubieCube edges = *c;  // the U/D edges' order alone: slice edges put home
       edges.ep[FR] = FR;
@@ -157,7 +160,8 @@ TEST_F(FastSearch, PhaseTwoTableIsABreadthFirstDistance) {
     if (cp == 0 && ud == 0) continue;
     int closest = 99;
     for (int m : kPhase2Moves)
-      closest = std::min(closest, symmetry::phase2Distance(t->cornerPermMove[cp][m], t->udEdgeMove[ud][m]));
+      closest = std::min(closest,
+                         symmetry::phase2Distance(t->cornerPermMove[cp][m], t->udEdgeMove[ud][m]));
     if (d <= symmetry::PHASE2_NEAR) {
       ++near;
       ASSERT_EQ(d - 1, closest) << cp << " " << ud;
@@ -173,7 +177,8 @@ TEST(Symmetries, SixteenDistinctSymmetriesThatMapFaceTurnsToFaceTurns) {
   CubieCube* identity = get_cubiecube();
   for (int s = 0; s < symmetry::SYM_COUNT; ++s) {
     for (int other = 0; other < s; ++other)
-      EXPECT_NE(0, memcmp(&symmetry::symmetryCube(s), &symmetry::symmetryCube(other), sizeof(CubieCube)));
+      EXPECT_NE(
+          0, memcmp(&symmetry::symmetryCube(s), &symmetry::symmetryCube(other), sizeof(CubieCube)));
     CubieCube product = symmetry::symmetryCube(s);
     multiply(&product, &symmetry::symmetryCube(symmetry::inverseSymmetry(s)));
     EXPECT_EQ(0, memcmp(&product, identity, sizeof product)) << s;
@@ -224,8 +229,8 @@ struct SolverRun {
 SolverRun runSolver(const std::string& arguments, const std::string& input = "") {
   const std::string scratch = table_fixture::temp_dir();
   std::ofstream(scratch + "/in") << input;
-  const std::string command = std::string("'") + QUORVEL_SOLVE_BIN + "' " + arguments + " <'" + scratch +
-                              "/in' >'" + scratch + "/out' 2>'" + scratch + "/err'";
+  const std::string command = std::string("'") + QUORVEL_SOLVE_BIN + "' " + arguments + " <'" +
+                              scratch + "/in' >'" + scratch + "/out' 2>'" + scratch + "/err'";
   const int rc = std::system(command.c_str());
   return {WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, table_fixture::read_file(scratch + "/out"),
           table_fixture::read_file(scratch + "/err")};
@@ -261,13 +266,15 @@ TEST_F(FastSearch, DamagedExtraTableIsRebuilt) {
   const std::string dir = table_fixture::temp_dir() + "/cache";
   fs::copy(sharedDir(), dir);
   {
-    std::fstream f(dir + "/Phase2_CornerUDEdge_NearDepth", std::ios::in | std::ios::out | std::ios::binary);
+    std::fstream f(dir + "/Phase2_CornerUDEdge_NearDepth",
+                   std::ios::in | std::ios::out | std::ios::binary);
     f.seekp(1000);
     f.put('\x5a');
   }
   const SolverRun run = runSolver("--build-tables -c '" + dir + "'");
   EXPECT_EQ(0, run.status);
-  EXPECT_NE(std::string::npos, run.err.find("Cache table " + dir + "/Phase2_CornerUDEdge_NearDepth was not found."))
+  EXPECT_NE(std::string::npos,
+            run.err.find("Cache table " + dir + "/Phase2_CornerUDEdge_NearDepth was not found."))
       << run.err;
   EXPECT_TRUE(table_fixture::read_file(sharedDir() + "/Phase2_CornerUDEdge_NearDepth") ==
               table_fixture::read_file(dir + "/Phase2_CornerUDEdge_NearDepth"));

@@ -26,7 +26,8 @@ struct Text {
 };
 
 Text solve(const std::string& facelets, int maxLength = 24, int timeLimit = 30, int mark = 1) {
-  return Text(solution(facelets.c_str(), maxLength, timeLimit, mark, table_fixture::tables_dir().c_str()));
+  return Text(
+      solution(facelets.c_str(), maxLength, timeLimit, mark, table_fixture::tables_dir().c_str()));
 }
 
 std::vector<std::vector<std::string>> readVectors(const char* file) {
@@ -66,7 +67,8 @@ TEST(Search, ReferenceAnswers) {
   for (const auto& row : rows) {
     ASSERT_GE(row.size(), 4u);
     const Text answer = solve(row[0], std::stoi(row[1]), 30, std::stoi(row[2]));
-    EXPECT_EQ(row[3], answer.str()) << row[0] << " max_length " << row[1] << " (" << (row.size() > 4 ? row[4] : "") << ")";
+    EXPECT_EQ(row[3], answer.str())
+        << row[0] << " max_length " << row[1] << " (" << (row.size() > 4 ? row[4] : "") << ")";
   }
 }
 
@@ -136,7 +138,7 @@ TEST(Search, RefusalsComeBackAsNullWithTheirReason) {
   std::swap(flipped[5], flipped[10]);  // the UR edge turned over
   std::string exchanged = kSolved;
   std::swap(exchanged[10], exchanged[19]);  // UR and UF change places
-  std::string swappedStickers = kSolved;  // U9 and D7 exchanged: both corners still read as home
+  std::string swappedStickers = kSolved;    // U9 and D7 exchanged: both corners still read as home
   std::swap(swappedStickers[8], swappedStickers[33]);
   std::string duplicated = kSolved;  // UR shows U and F like UF; the F centre takes the R
   duplicated[10] = 'F';
@@ -154,12 +156,14 @@ TEST(Search, RefusalsComeBackAsNullWithTheirReason) {
       {"two edges exchanged", exchanged, 24, SolveStatus::PiecesExchanged},
       {"an edge twice", duplicated, 24, SolveStatus::EdgeMissing},
       {"U and D stickers of two corners exchanged", swappedStickers, 24, SolveStatus::UnknownPiece},
-      {"move limit", cube_testing::apply_moves(kSolved, "R U F D L B R2 F' U2"), 5, SolveStatus::MoveLimit},
+      {"move limit", cube_testing::apply_moves(kSolved, "R U F D L B R2 F' U2"), 5,
+       SolveStatus::MoveLimit},
       {"record too small", kSolved, 31, SolveStatus::BadArgument},
   };
   for (const auto& c : cases) {
     SolveStatus status = SolveStatus::Solved;
-    char* text = solution(std::string_view(c.cube), c.maxLength, 30, 1, table_fixture::tables_dir().c_str(), &status);
+    char* text = solution(std::string_view(c.cube), c.maxLength, 30, 1,
+                          table_fixture::tables_dir().c_str(), &status);
     EXPECT_EQ(nullptr, text) << c.what;
     free(text);
     EXPECT_EQ(c.status, status) << c.what;
@@ -171,7 +175,8 @@ TEST(Search, TimeLimitIsCheckedInWholeSeconds) {
   // A hard cube with a short move limit keeps the search busy well past a zero-second limit.
   const std::string cube = "RDRFURBLFLBFDRULRFLDUFFRULUBUBLDUULLBDDULRFFRDBDBBFDBR";
   SolveStatus status = SolveStatus::Solved;
-  char* text = solution(std::string_view(cube), 18, 0, 1, table_fixture::tables_dir().c_str(), &status);
+  char* text =
+      solution(std::string_view(cube), 18, 0, 1, table_fixture::tables_dir().c_str(), &status);
   EXPECT_EQ(nullptr, text);
   free(text);
   EXPECT_EQ(SolveStatus::TimeLimit, status);
@@ -183,12 +188,14 @@ TEST(Search, StringViewOverloadReadsNothingPastAShortString) {
     std::unique_ptr<char[]> text(new char[length]);
     memset(text.get(), 'U', length);
     SolveStatus status = SolveStatus::Solved;
-    EXPECT_EQ(nullptr, solution(std::string_view(text.get(), length), 24, 30, 1, table_fixture::tables_dir().c_str(), &status));
+    EXPECT_EQ(nullptr, solution(std::string_view(text.get(), length), 24, 30, 1,
+                                table_fixture::tables_dir().c_str(), &status));
     EXPECT_EQ(SolveStatus::WrongLength, status);
   }
   std::unique_ptr<char[]> exact(new char[54]);
   memcpy(exact.get(), kSolved, 54);
-  Text answer(solution(std::string_view(exact.get(), 54), 24, 30, 1, table_fixture::tables_dir().c_str()));
+  Text answer(
+      solution(std::string_view(exact.get(), 54), 24, 30, 1, table_fixture::tables_dir().c_str()));
   EXPECT_EQ("R L U2 R L' . B2 U2 R2 F2 L2 D2 L2 F2 ", answer.str());
 }
 
@@ -238,13 +245,16 @@ TEST(Search, DescribeRefusal) {
   const char* letters[] = {"U", "R", "F", "D", "L", "B"};
   std::string tenU = kSolved;
   tenU[9] = 'U';
-  EXPECT_EQ("U 10x, R 8x (each must occur 9 times)", describe_refusal(SolveStatus::WrongCounts, tenU, letters, 24, 30));
+  EXPECT_EQ("U 10x, R 8x (each must occur 9 times)",
+            describe_refusal(SolveStatus::WrongCounts, tenU, letters, 24, 30));
   std::string withX = kSolved;
   withX[3] = 'x';
   EXPECT_EQ("character 'x' at position 4 is not one of U R F D L B",
             describe_refusal(SolveStatus::BadCharacter, withX, letters, 24, 30));
-  EXPECT_EQ("expected exactly 54 letters, got 3", describe_refusal(SolveStatus::WrongLength, "UUU", letters, 24, 30));
-  EXPECT_EQ("no solution within 20 moves", describe_refusal(SolveStatus::MoveLimit, kSolved, letters, 20, 30));
+  EXPECT_EQ("expected exactly 54 letters, got 3",
+            describe_refusal(SolveStatus::WrongLength, "UUU", letters, 24, 30));
+  EXPECT_EQ("no solution within 20 moves",
+            describe_refusal(SolveStatus::MoveLimit, kSolved, letters, 20, 30));
 }
 
 }  // namespace

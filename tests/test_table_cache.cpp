@@ -16,11 +16,19 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char* const kTableNames[] = {
-    "twistMove", "flipMove", "FRtoBR_Move", "URFtoDLF_Move", "URtoDF_Move", "URtoUL_Move",
-    "UBtoDF_Move", "MergeURtoULandUBtoDF", "Slice_URFtoDLF_Parity_Prun",
-    "Slice_URtoDF_Parity_Prun", "Slice_Twist_Prun", "Slice_Flip_Prun"};
-const long kTableSizes[] = {78732, 73728, 427680, 725760, 725760, 47520,
+const char* const kTableNames[] = {"twistMove",
+                                   "flipMove",
+                                   "FRtoBR_Move",
+                                   "URFtoDLF_Move",
+                                   "URtoDF_Move",
+                                   "URtoUL_Move",
+                                   "UBtoDF_Move",
+                                   "MergeURtoULandUBtoDF",
+                                   "Slice_URFtoDLF_Parity_Prun",
+                                   "Slice_URtoDF_Parity_Prun",
+                                   "Slice_Twist_Prun",
+                                   "Slice_Flip_Prun"};
+const long kTableSizes[] = {78732, 73728,  427680, 725760, 725760, 47520,
                             47520, 225792, 483840, 483840, 541283, 506880};
 
 struct ProcessResult {
@@ -51,9 +59,11 @@ std::string copyOfGoodCache() {
 }
 
 void expectAllTablesCorrect(const std::string& dir) {
-  const std::string command = "cd '" + dir + "' && sha256sum --quiet -c '" QUORVEL_VECTORS_DIR "/cache.sha256'";
+  const std::string command =
+      "cd '" + dir + "' && sha256sum --quiet -c '" QUORVEL_VECTORS_DIR "/cache.sha256'";
   EXPECT_EQ(0, std::system(command.c_str())) << dir;
-  for (int k = 0; k < 12; ++k) EXPECT_EQ(kTableSizes[k], long(fs::file_size(dir + "/" + kTableNames[k])));
+  for (int k = 0; k < 12; ++k)
+    EXPECT_EQ(kTableSizes[k], long(fs::file_size(dir + "/" + kTableNames[k])));
   // Only the twelve tables: no temporary file is left behind.
   EXPECT_EQ(12, std::distance(fs::directory_iterator(dir), fs::directory_iterator{}));
 }
@@ -91,7 +101,8 @@ TEST(TableCache, DamagedFilesAreTreatedAsMissingAndRewritten) {
   } cases[] = {
       {"truncated", "URFtoDLF_Move", [](const std::string& p) { fs::resize_file(p, 1000); }},
       {"empty", "twistMove", [](const std::string& p) { fs::resize_file(p, 0); }},
-      {"over-long", "MergeURtoULandUBtoDF", [](const std::string& p) { std::ofstream(p, std::ios::app) << "x"; }},
+      {"over-long", "MergeURtoULandUBtoDF",
+       [](const std::string& p) { std::ofstream(p, std::ios::app) << "x"; }},
       {"garbage of the right size", "Slice_Twist_Prun",
        [](const std::string& p) {
          std::string junk(fs::file_size(p), '\0');

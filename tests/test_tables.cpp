@@ -101,13 +101,22 @@ struct PruningTable {
 
 const std::vector<PruningTable>& pruningTables() {
   static const std::vector<PruningTable> all = {
-      {"Slice_URFtoDLF_Parity_Prun", Slice_URFtoDLF_Parity_Prun, SLICE_URFtoDLF_PARITY_PRUN_COUNT,
-       {1, 10, 67, 404, 2023, 8504, 28545, 69734, 127540, 179700, 189120, 199200, 116112, 44416, 2304}},
-      {"Slice_URtoDF_Parity_Prun", Slice_URtoDF_Parity_Prun, SLICE_URtoDF_PARITY_PRUN_COUNT,
+      {"Slice_URFtoDLF_Parity_Prun",
+       Slice_URFtoDLF_Parity_Prun,
+       SLICE_URFtoDLF_PARITY_PRUN_COUNT,
+       {1, 10, 67, 404, 2023, 8504, 28545, 69734, 127540, 179700, 189120, 199200, 116112, 44416,
+        2304}},
+      {"Slice_URtoDF_Parity_Prun",
+       Slice_URtoDF_Parity_Prun,
+       SLICE_URtoDF_PARITY_PRUN_COUNT,
        {1, 10, 67, 456, 3063, 18202, 86691, 290812, 434814, 120488, 11818, 1114, 144}},
-      {"Slice_Twist_Prun", Slice_Twist_Prun, SLICE_TWIST_PRUN_COUNT,
+      {"Slice_Twist_Prun",
+       Slice_Twist_Prun,
+       SLICE_TWIST_PRUN_COUNT,
        {1, 4, 50, 586, 6184, 54066, 296322, 582492, 142520, 340}},
-      {"Slice_Flip_Prun", Slice_Flip_Prun, SLICE_FLIP_PRUN_COUNT,
+      {"Slice_Flip_Prun",
+       Slice_Flip_Prun,
+       SLICE_FLIP_PRUN_COUNT,
        {1, 4, 50, 532, 4804, 41832, 238263, 555636, 172314, 324}},
   };
   return all;
@@ -131,8 +140,12 @@ TEST_F(Tables, NeighbouringPruningEntriesDifferByAtMostOne) {
       const int frNext = FRtoBR_Move[frToBr][m], pNext = parityMove[parity][m];
       const int corner = 2 * (24 * URFtoDLF_Move[x][m] + frNext) + pNext;
       const int edge = 2 * (24 * URtoDF_Move[x][m] + frNext) + pNext;
-      ASSERT_LE(std::abs(getPruning(Slice_URFtoDLF_Parity_Prun, i) - getPruning(Slice_URFtoDLF_Parity_Prun, corner)), 1);
-      ASSERT_LE(std::abs(getPruning(Slice_URtoDF_Parity_Prun, i) - getPruning(Slice_URtoDF_Parity_Prun, edge)), 1);
+      ASSERT_LE(std::abs(getPruning(Slice_URFtoDLF_Parity_Prun, i) -
+                         getPruning(Slice_URFtoDLF_Parity_Prun, corner)),
+                1);
+      ASSERT_LE(std::abs(getPruning(Slice_URtoDF_Parity_Prun, i) -
+                         getPruning(Slice_URtoDF_Parity_Prun, edge)),
+                1);
     }
   }
   for (int i = 0; i < SLICE_TWIST_PRUN_COUNT; ++i) {
@@ -140,10 +153,12 @@ TEST_F(Tables, NeighbouringPruningEntriesDifferByAtMostOne) {
     for (int m = 0; m < MOVE_COUNT; ++m) {
       const int sliceNext = FRtoBR_Move[24 * slice][m] / 24;
       const int twistNext = SLICE_COUNT * twistMove[t][m] + sliceNext;
-      ASSERT_LE(std::abs(getPruning(Slice_Twist_Prun, i) - getPruning(Slice_Twist_Prun, twistNext)), 1);
+      ASSERT_LE(std::abs(getPruning(Slice_Twist_Prun, i) - getPruning(Slice_Twist_Prun, twistNext)),
+                1);
       if (t < FLIP_COUNT) {
         const int flipNext = SLICE_COUNT * flipMove[t][m] + sliceNext;
-        ASSERT_LE(std::abs(getPruning(Slice_Flip_Prun, i) - getPruning(Slice_Flip_Prun, flipNext)), 1);
+        ASSERT_LE(std::abs(getPruning(Slice_Flip_Prun, i) - getPruning(Slice_Flip_Prun, flipNext)),
+                  1);
       }
     }
   }

@@ -1,4 +1,6 @@
 // In-process tests of quorvel-solve's parser, line splitting and cube check.
+#include "options.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -10,15 +12,14 @@
 
 #include "coordcube.h"
 #include "cube_testing.h"
-#include "options.h"
 
 namespace {
 
+using cube_testing::kSolved;
 using quorvel_cli::InputLine;
 using quorvel_cli::LineAssembler;
 using quorvel_cli::Options;
 using quorvel_cli::parse_arguments;
-using cube_testing::kSolved;
 
 // Swaps facelets of the solved cube (indices in U, R, F, D, L, B order, 0-based).
 std::string solved_with_swaps(std::initializer_list<std::pair<int, int>> swaps) {
@@ -30,8 +31,8 @@ std::string solved_with_swaps(std::initializer_list<std::pair<int, int>> swaps) 
 struct ParseCase {
   const char* name;
   std::vector<std::string> args;
-  Options expected;  // compared when error is empty
-  std::string error; // a part of the expected message; empty when the arguments are valid
+  Options expected;   // compared when error is empty
+  std::string error;  // a part of the expected message; empty when the arguments are valid
 };
 
 Options with(auto change) {
@@ -45,25 +46,56 @@ TEST(ParseArguments, AcceptsEveryFormAndRejectsBadValues) {
   const std::string pattern = cube_testing::apply_moves(kSolved, "R U F'");
   const std::vector<ParseCase> cases = {
       {"defaults", {"-j3"}, with([](Options&) {}), ""},
-      {"cubes only", {"-j3", "A", "B"}, with([](Options& o) { o.cubes = {"A", "B"}; }), ""},
-      {"short separate", {"-j3", "-n", "20", "-t", "5", "-c", "d"},
-       with([](Options& o) { o.max_length = 20, o.time_limit = 5, o.cache_dir = "d"; }), ""},
-      {"short attached", {"-j3", "-n7", "-t0", "-cdir"},
-       with([](Options& o) { o.max_length = 7, o.time_limit = 0, o.cache_dir = "dir"; }), ""},
-      {"long separate", {"--jobs", "2", "--max-length", "30", "--time-limit", "9", "--cache-dir", "x"},
-       with([](Options& o) { o.jobs = 2, o.max_length = 30, o.time_limit = 9, o.cache_dir = "x"; }), ""},
-      {"long with =", {"--jobs=5", "--max-length=1", "--time-limit=12", "--cache-dir=a=b"},
-       with([](Options& o) { o.jobs = 5, o.max_length = 1, o.time_limit = 12, o.cache_dir = "a=b"; }), ""},
-      {"flags", {"-j3", "--no-mark", "-h", "--version"},
-       with([](Options& o) { o.mark_phases = false, o.help = true, o.version = true; }), ""},
-      {"options between cubes, last wins", {"-j3", "X", "-n", "5", "Y", "--max-length=6"},
-       with([](Options& o) { o.cubes = {"X", "Y"}, o.max_length = 6; }), ""},
-      {"-- ends options", {"-j3", "--", "-n", "--help", "Z"},
-       with([](Options& o) { o.cubes = {"-n", "--help", "Z"}; }), ""},
+      {"cubes only",
+       {"-j3", "A", "B"},
+       with([](Options& o) {
+         o.cubes = {"A", "B"};
+       }),
+       ""},
+      {"short separate",
+       {"-j3", "-n", "20", "-t", "5", "-c", "d"},
+       with([](Options& o) { o.max_length = 20, o.time_limit = 5, o.cache_dir = "d"; }),
+       ""},
+      {"short attached",
+       {"-j3", "-n7", "-t0", "-cdir"},
+       with([](Options& o) { o.max_length = 7, o.time_limit = 0, o.cache_dir = "dir"; }),
+       ""},
+      {"long separate",
+       {"--jobs", "2", "--max-length", "30", "--time-limit", "9", "--cache-dir", "x"},
+       with([](Options& o) { o.jobs = 2, o.max_length = 30, o.time_limit = 9, o.cache_dir = "x"; }),
+       ""},
+      {"long with =",
+       {"--jobs=5", "--max-length=1", "--time-limit=12", "--cache-dir=a=b"},
+       with([](Options& o) {
+         o.jobs = 5, o.max_length = 1, o.time_limit = 12, o.cache_dir = "a=b";
+       }),
+       ""},
+      {"flags",
+       {"-j3", "--no-mark", "-h", "--version"},
+       with([](Options& o) { o.mark_phases = false, o.help = true, o.version = true; }),
+       ""},
+      {"options between cubes, last wins",
+       {"-j3", "X", "-n", "5", "Y", "--max-length=6"},
+       with([](Options& o) {
+         o.cubes = {"X", "Y"}, o.max_length = 6;
+       }),
+       ""},
+      {"-- ends options",
+       {"-j3", "--", "-n", "--help", "Z"},
+       with([](Options& o) {
+         o.cubes = {"-n", "--help", "Z"};
+       }),
+       ""},
       {"lone dash is a cube", {"-j3", "-"}, with([](Options& o) { o.cubes = {"-"}; }), ""},
-      {"value looking like an option", {"-j3", "-c", "-n"}, with([](Options& o) { o.cache_dir = "-n"; }), ""},
+      {"value looking like an option",
+       {"-j3", "-c", "-n"},
+       with([](Options& o) { o.cache_dir = "-n"; }),
+       ""},
       {"pattern", {"-j3", "-p", pattern}, with([&](Options& o) { o.pattern = pattern; }), ""},
-      {"pattern long form", {"-j3", "--pattern=" + pattern}, with([&](Options& o) { o.pattern = pattern; }), ""},
+      {"pattern long form",
+       {"-j3", "--pattern=" + pattern},
+       with([&](Options& o) { o.pattern = pattern; }),
+       ""},
 
       {"unknown short", {"-x"}, {}, "unknown option '-x'"},
       {"unknown long", {"--maxlength=3"}, {}, "unknown option '--maxlength'"},
@@ -89,8 +121,14 @@ TEST(ParseArguments, AcceptsEveryFormAndRejectsBadValues) {
       {"non-ASCII shown escaped", {"-n", "\xff"}, {}, "'\\xFF'"},
       {"pattern short", {"-p", "UUU"}, {}, "got 3"},
       {"pattern counts", {"-p", std::string(54, 'U')}, {}, "U 54x"},
-      {"pattern letter", {"-p", "x" + std::string(kSolved).substr(1)}, {}, "character 'x' at position 1"},
-      {"pattern twisted", {"-p", solved_with_swaps({{8, 9}, {8, 20}})}, {}, "corner piece is twisted"},
+      {"pattern letter",
+       {"-p", "x" + std::string(kSolved).substr(1)},
+       {},
+       "character 'x' at position 1"},
+      {"pattern twisted",
+       {"-p", solved_with_swaps({{8, 9}, {8, 20}})},
+       {},
+       "corner piece is twisted"},
       {"pattern flipped", {"-p", solved_with_swaps({{5, 10}})}, {}, "edge piece is flipped"},
   };
   for (const auto& c : cases) {
@@ -142,7 +180,9 @@ TEST(LineAssembler, SplitsAndTrims) {
       {"empty input", "", {}},
       {"one line without newline", "abc", {{1, "abc", 3}}},
       {"newline only", "\n", {{1, "", 0}}},
-      {"blank lines keep their numbers", "\n \t\nxy\n\n", {{1, "", 0}, {2, "", 0}, {3, "xy", 2}, {4, "", 0}}},
+      {"blank lines keep their numbers",
+       "\n \t\nxy\n\n",
+       {{1, "", 0}, {2, "", 0}, {3, "xy", 2}, {4, "", 0}}},
       {"CRLF", "ab\r\ncd\r\n", {{1, "ab", 2}, {2, "cd", 2}}},
       {"surrounding blanks", " \t\v\f a b \r\t \n", {{1, "a b", 3}}},
       {"trailing blank-only line", "a\n  ", {{1, "a", 1}, {2, "", 0}}},

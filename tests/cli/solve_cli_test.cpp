@@ -1,11 +1,10 @@
 // End-to-end tests of the quorvel-solve binary: each runs the real program with its standard
 // input, output and error in files of a temporary directory.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -84,7 +83,7 @@ class SolveCli : public ::testing::Test {
   // Runs quorvel-solve with the arguments and standard input given; adds "-c" with the
   // suite's shared cache directory unless cache is given.
   static Outcome run(std::vector<std::string> args, const std::string& input = "",
-                 const std::string& cache = "") {
+                     const std::string& cache = "") {
     const fs::path in = dir_ / "stdin", out = dir_ / "stdout", err = dir_ / "stderr";
     std::ofstream(in, std::ios::binary) << input;
     std::vector<std::string> argv_text = {QUORVEL_SOLVE_BIN, "-c",
@@ -101,7 +100,8 @@ class SolveCli : public ::testing::Test {
     posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     pid_t pid = 0;
     Outcome result;
-    const int spawned = posix_spawn(&pid, QUORVEL_SOLVE_BIN, &actions, nullptr, argv.data(), environ);
+    const int spawned =
+        posix_spawn(&pid, QUORVEL_SOLVE_BIN, &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     EXPECT_EQ(spawned, 0) << "cannot start " << QUORVEL_SOLVE_BIN;
     if (spawned != 0) return result;
@@ -143,7 +143,8 @@ TEST_F(SolveCli, EveryReferenceVectorThroughStandardInput) {
     const auto got = lines_of(r.out);
     ASSERT_EQ(got.size(), expected.size()) << r.err;
     for (size_t i = 0; i < got.size(); ++i)
-      EXPECT_EQ(got[i], expected[i]) << "line " << i + 1 << ": " << rows[i][0] << " (" << rows[i].back() << ")";
+      EXPECT_EQ(got[i], expected[i])
+          << "line " << i + 1 << ": " << rows[i][0] << " (" << rows[i].back() << ")";
     EXPECT_EQ(r.status, any_refused ? 1 : 0);
   }
 }

@@ -19,15 +19,16 @@ TEST(ColorToFacelet, MapsEachColourLetterInEitherCase) {
       {'w', 'U'}, {'y', 'D'}, {'r', 'R'}, {'o', 'L'}, {'g', 'F'}, {'b', 'B'},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(color_to_facelet(c.letter), c.face) << "letter '" << static_cast<char>(c.letter) << "'";
+    EXPECT_EQ(color_to_facelet(c.letter), c.face)
+        << "letter '" << static_cast<char>(c.letter) << "'";
   }
 }
 
 TEST(ColorToFacelet, RejectsEverythingElse) {
   // Face letters that are not colour letters, the ends of the lookup range and beyond it,
   // digits, blanks, punctuation, a NUL and bytes outside ASCII.
-  const int rejected[] = {'U', 'F', 'D', 'L', 'u', 'f', 'd', 'l', 'A', 'a', 'C', 'E', 'X',
-                          'x', 'Z', 'z', '0', '9', ' ', '\t', '\n', '?', '@', '[', 0, 200, 255, -1};
+  const int rejected[] = {'U', 'F', 'D', 'L', 'u', 'f',  'd',  'l', 'A', 'a', 'C', 'E', 'X', 'x',
+                          'Z', 'z', '0', '9', ' ', '\t', '\n', '?', '@', '[', 0,   200, 255, -1};
   for (int letter : rejected) {
     EXPECT_EQ(color_to_facelet(letter), '?') << "letter code " << letter;
   }
@@ -95,7 +96,10 @@ TEST(BuildFaceletString, RejectsBadFacesAfterWritingTheGoodOnesBeforeThem) {
       {"blank", 2, "GGGG GGGG", 4},
       {"face letter U is no colour", 3, "YYYYYYYYU", 8},
       {"lower-case e", 4, "eOOOOOOOO", 0},
-      {"byte above ASCII", 5, "BBBB\xc3\xa9" "BBB", 4},
+      {"byte above ASCII", 5,
+       "BBBB\xc3\xa9"
+       "BBB",
+       4},
       {"only the back face is bad", 5, "BBBBBBBB?", 8},
   };
   const char* const solved_faces[6] = {"UUUUUUUUU", "RRRRRRRRR", "FFFFFFFFF",

@@ -76,7 +76,9 @@ struct Rect {
 Rect cell_rect(int grid, int cell) {
   return {kGrids[grid].x + 50 * (cell % 3), kGrids[grid].y + 50 * (cell / 3), 48, 48};
 }
-Rect swatch_rect(int k) { return {50 + 60 * k, 900 - 120, 50, 50}; }
+Rect swatch_rect(int k) {
+  return {50 + 60 * k, 900 - 120, 50, 50};
+}
 constexpr Rect kSolveButton{100, 500, 150, 50};
 // Where the result and reason lines are, and nothing else.
 constexpr Rect kResultLine{100, 588, 900, 25};
@@ -109,10 +111,14 @@ int count_not(const Shot& shot, Rect r, Rgb want) {
   return n;
 }
 
-int count_of(const Shot& shot, Rect r, Rgb want) { return r.w * r.h - count_not(shot, r, want); }
+int count_of(const Shot& shot, Rect r, Rgb want) {
+  return r.w * r.h - count_not(shot, r, want);
+}
 
 // The inside of a cell or swatch, kept clear of its frame.
-Rect inner(Rect r) { return {r.x + 4, r.y + 4, r.w - 8, r.h - 8}; }
+Rect inner(Rect r) {
+  return {r.x + 4, r.y + 4, r.w - 8, r.h - 8};
+}
 
 // How many positions along the four edges of r have a black pixel within two pixels of the
 // edge, and how many black pixels lie in that band at all.
@@ -145,7 +151,9 @@ Frame frame_of(const Shot& shot, Rect r) {
 // ---------------------------------------------------------------------------------------------
 // Processes
 
-void sleep_for(std::chrono::milliseconds d) { std::this_thread::sleep_for(d); }
+void sleep_for(std::chrono::milliseconds d) {
+  std::this_thread::sleep_for(d);
+}
 
 // Starts argv[0] (searched in PATH) with the extra environment settings applied (a value of
 // nullptr removes the variable), in directory cwd when given. The child ends with this process.
@@ -310,10 +318,10 @@ class XServer : public ::testing::Environment {
 XServer* g_server = nullptr;
 
 // Skips the test when the tools are not installed; fails it when they are but do not work.
-#define REQUIRE_X()                                            \
-  do {                                                         \
+#define REQUIRE_X()                                                        \
+  do {                                                                     \
     if (!g_server->missing().empty()) GTEST_SKIP() << g_server->missing(); \
-    ASSERT_EQ(g_server->failure(), "");                        \
+    ASSERT_EQ(g_server->failure(), "");                                    \
   } while (0)
 
 // Polls cond every 15 ms until it holds or timeout passes.
@@ -379,8 +387,7 @@ class AppWindow {
     s.width = r.w;
     s.height = r.h;
     s.pixels.resize(static_cast<size_t>(r.w) * r.h);
-    XImage* image =
-        XGetImage(g_server->display(), id_, r.x, r.y, r.w, r.h, AllPlanes, ZPixmap);
+    XImage* image = XGetImage(g_server->display(), id_, r.x, r.y, r.w, r.h, AllPlanes, ZPixmap);
     if (image == nullptr) return s;
     const unsigned long rm = image->red_mask, gm = image->green_mask, bm = image->blue_mask;
     auto channel = [](unsigned long v, unsigned long mask) {
@@ -433,13 +440,16 @@ class AppWindow {
   static inline int count_ = 0;
 };
 
-AppWindow start_editor() { return AppWindow({QUORVEL_EXE}, "Quorvel's Cube Solver"); }
+AppWindow start_editor() {
+  return AppWindow({QUORVEL_EXE}, "Quorvel's Cube Solver");
+}
 
 // Waits for the editor's first frames: the palette is drawn.
 ::testing::AssertionResult wait_for_start(const AppWindow& w) {
   if (!w.found()) return ::testing::AssertionFailure() << "no editor window; log:\n" << w.log();
-  if (!wait_until([&] { return w.pixel(75, 805) == kPalette[kWhite] && w.pixel(5, 5) == kBackground; },
-                  20s)) {
+  if (!wait_until(
+          [&] { return w.pixel(75, 805) == kPalette[kWhite] && w.pixel(5, 5) == kBackground; },
+          20s)) {
     return ::testing::AssertionFailure() << "the editor never drew its palette";
   }
   return ::testing::AssertionSuccess();
@@ -501,7 +511,7 @@ std::vector<std::pair<int, int>> serpentine(int grid) {
 // Paints every grid a single colour: Up white, Right red, Front green, Down yellow, Left
 // orange, Back blue.
 ::testing::AssertionResult paint_solved(const AppWindow& w) {
-  const std::pair<int, int> colours[6] = {{kUpGrid, kWhite},   {kRightGrid, kRed},
+  const std::pair<int, int> colours[6] = {{kUpGrid, kWhite},    {kRightGrid, kRed},
                                           {kFrontGrid, kGreen}, {kDownGrid, kYellow},
                                           {kLeftGrid, kOrange}, {kBackGrid, kBlue}};
   for (auto [grid, k] : colours) {
@@ -514,9 +524,8 @@ std::vector<std::pair<int, int>> serpentine(int grid) {
 // Clicks "Solve Cube" and waits until the result line shows something.
 void click_solve(const AppWindow& w, std::chrono::milliseconds timeout) {
   w.click(kSolveButton.x + 75, kSolveButton.y + 25);
-  ASSERT_TRUE(wait_until(
-      [&] { return count_of(w.grab(kResultLine), kResultLine, kGreenText) > 0; },
-      timeout))
+  ASSERT_TRUE(wait_until([&] { return count_of(w.grab(kResultLine), kResultLine, kGreenText) > 0; },
+                         timeout))
       << "no result text appeared";
   sleep_for(100ms);
 }
@@ -528,9 +537,8 @@ Shot render_expected(const std::vector<std::string>& items, Rect must_show, Rgb 
   AppWindow probe(argv, "quorvel render probe");
   EXPECT_TRUE(probe.found()) << "no probe window; log:\n" << probe.log();
   if (!probe.found()) return {};
-  EXPECT_TRUE(wait_until(
-      [&] { return count_of(probe.grab(must_show), must_show, colour) > 0; },
-      20s))
+  EXPECT_TRUE(
+      wait_until([&] { return count_of(probe.grab(must_show), must_show, colour) > 0; }, 20s))
       << "the probe never drew its text";
   sleep_for(100ms);
   return probe.shot();
@@ -538,8 +546,7 @@ Shot render_expected(const std::vector<std::string>& items, Rect must_show, Rgb 
 
 std::string text_item(int x, int y, Rgb c, const std::string& text, int size = 20) {
   return "T|" + std::to_string(x) + "|" + std::to_string(y) + "|" + std::to_string(size) + "|" +
-         std::to_string(c.r) + "|" + std::to_string(c.g) + "|" + std::to_string(c.b) + "|" +
-         text;
+         std::to_string(c.r) + "|" + std::to_string(c.g) + "|" + std::to_string(c.b) + "|" + text;
 }
 
 // Compares region r of two screenshots pixel for pixel; keeps both pictures on a mismatch.
@@ -646,10 +653,9 @@ TEST(EditorWindow, StartScreenShowsPaletteGridsAndLabels) {
   w.close_now();
 
   // Every label, drawn by the same raylib at the same place.
-  std::vector<std::string> items = {text_item(50, 750, kWhiteText, "Palette:"),
-                                    text_item(120, 570, kWhiteText, "Solution:"),
-                                    "R|100|500|150|50|200|200|200",
-                                    text_item(118, 515, kBlack, "Solve Cube")};
+  std::vector<std::string> items = {
+      text_item(50, 750, kWhiteText, "Palette:"), text_item(120, 570, kWhiteText, "Solution:"),
+      "R|100|500|150|50|200|200|200", text_item(118, 515, kBlack, "Solve Cube")};
   for (int k = 0; k < 6; ++k) {
     items.push_back(text_item(65 + 60 * k, 850, kWhiteText, std::string(1, kPaletteLetters[k])));
   }
@@ -698,7 +704,7 @@ TEST(EditorWindow, DraggingWithTheButtonHeldPaintsEveryCellPassed) {
   ASSERT_TRUE(wait_for_start(w));
   ASSERT_TRUE(select_swatch(w, kRed));
   // Along the top row of Up, across the gap into Right, then down Right's left column.
-  const std::vector<std::pair<int, int>> path = {{kUpGrid, 0},    {kUpGrid, 1},   {kUpGrid, 2},
+  const std::vector<std::pair<int, int>> path = {{kUpGrid, 0},    {kUpGrid, 1},    {kUpGrid, 2},
                                                  {kRightGrid, 0}, {kRightGrid, 3}, {kRightGrid, 6}};
   ASSERT_TRUE(drag_paint(w, path, kPalette[kRed]));
   // With the button up, moving over cells paints nothing.
@@ -729,8 +735,8 @@ TEST(EditorWindow, SolvingAnUnpaintedCubeSaysInvalid) {
   const Shot s = w.shot();
   EXPECT_EQ(count_not(s, kReasonLine, kBackground), 0) << "no reason line for an unpainted cube";
   w.close_now();
-  const Shot want = render_expected({text_item(120, 590, kGreenText, "Invalid cube!")},
-                                    kResultLine, kGreenText);
+  const Shot want =
+      render_expected({text_item(120, 590, kGreenText, "Invalid cube!")}, kResultLine, kGreenText);
   EXPECT_TRUE(same_pixels(s, want, kResultLine, "Invalid cube"));
 }
 
@@ -744,9 +750,9 @@ TEST(EditorWindow, SolvesThePaintedSolvedCube) {
   const Shot s = w.shot();
   EXPECT_EQ(count_not(s, kReasonLine, kBackground), 0);
   w.close_now();
-  const Shot want = render_expected(
-      {text_item(120, 590, kGreenText, "R L U2 R L' . B2 U2 R2 F2 L2 D2 L2 F2 ")}, kResultLine,
-      kGreenText);
+  const Shot want =
+      render_expected({text_item(120, 590, kGreenText, "R L U2 R L' . B2 U2 R2 F2 L2 D2 L2 F2 ")},
+                      kResultLine, kGreenText);
   EXPECT_TRUE(same_pixels(s, want, kResultLine, "solved cube answer"));
 }
 
@@ -758,8 +764,8 @@ TEST(EditorWindow, TenWhiteStickersGetNoSolutionAndAReason) {
   ASSERT_TRUE(select_swatch(w, kWhite));
   ASSERT_TRUE(drag_paint(w, {{kFrontGrid, 0}}, kPalette[kWhite]));
   click_solve(w, 120s);
-  ASSERT_TRUE(wait_until([&] { return count_of(w.grab(kReasonLine), kReasonLine, kReason) > 0; },
-                         5s))
+  ASSERT_TRUE(
+      wait_until([&] { return count_of(w.grab(kReasonLine), kReasonLine, kReason) > 0; }, 5s))
       << "no reason line";
   const Shot s = w.shot();
   w.close_now();
@@ -772,9 +778,9 @@ TEST(EditorWindow, TenWhiteStickersGetNoSolutionAndAReason) {
   EXPECT_EQ(a.status, SolveStatus::WrongCounts);
   const std::string reason = describe_refusal(a.status, facelets, kColourNames, 24, 30);
   ASSERT_FALSE(reason.empty());
-  const Shot want = render_expected({text_item(120, 590, kGreenText, "No solution!"),
-                                     text_item(120, 615, kReason, reason)},
-                                    kResultLine, kGreenText);
+  const Shot want = render_expected(
+      {text_item(120, 590, kGreenText, "No solution!"), text_item(120, 615, kReason, reason)},
+      kResultLine, kGreenText);
   EXPECT_TRUE(same_pixels(s, want, kResultLine, "No solution"));
   EXPECT_TRUE(same_pixels(s, want, kReasonLine, "refusal reason"));
 }
@@ -805,8 +811,7 @@ TEST(EditorWindow, SolvesAPaintedCheckerboardScramble) {
   EXPECT_EQ(count_not(s, kReasonLine, kBackground), 0);
   w.close_now();
 
-  const Answer a = solve_directly(
-      "UDUDUDUDURLRLRLRLRFBFBFBFBFDUDUDUDUDLRLRLRLRLBFBFBFBFB");
+  const Answer a = solve_directly("UDUDUDUDURLRLRLRLRFBFBFBFBFDUDUDUDUDLRLRLRLRLBFBFBFBFB");
   ASSERT_TRUE(a.solved) << "the solver refuses the checkerboard";
   ASSERT_FALSE(a.text.empty());
   const Shot want =

@@ -38,8 +38,8 @@ bool parse_item(const char* s, Item* item) {
       n > 0) {
     item->is_text = true;
     item->text = s + n;
-  } else if (s[0] == 'R' && std::sscanf(s, "R|%d|%d|%d|%d|%d|%d|%d", &item->x, &item->y,
-                                        &item->w, &item->h, &r, &g, &b) == 7) {
+  } else if (s[0] == 'R' && std::sscanf(s, "R|%d|%d|%d|%d|%d|%d|%d", &item->x, &item->y, &item->w,
+                                        &item->h, &r, &g, &b) == 7) {
     item->is_text = false;
   } else {
     return false;
@@ -54,8 +54,7 @@ bool parse_item(const char* s, Item* item) {
 int main(int argc, char** argv) {
   Color background{};
   if (argc < 2 || !parse_color(argv[1], &background)) {
-    std::fprintf(stderr, "usage: %s R,G,B [T|x|y|size|r|g|b|text | R|x|y|w|h|r|g|b]...\n",
-                 argv[0]);
+    std::fprintf(stderr, "usage: %s R,G,B [T|x|y|size|r|g|b|text | R|x|y|w|h|r|g|b]...\n", argv[0]);
     return 2;
   }
   std::vector<Item> items;
