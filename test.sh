@@ -9,6 +9,7 @@ if [ "${CI:-}" = "true" ]; then werror=ON; fi
 jobs=$(nproc)
 
 "$root/scripts/setup.sh" "$root/build" -DCMAKE_BUILD_TYPE=Release -DQUORVEL_WERROR=$werror
+"$root/scripts/check-format.sh"
 ctest --test-dir "$root/build" --output-on-failure -j "$jobs"
 
 "$root/scripts/setup.sh" "$root/build-asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo \

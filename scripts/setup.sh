@@ -14,7 +14,7 @@ shift
 packages=(
   build-essential cmake pkg-config git ca-certificates
   libgtest-dev libgmock-dev libbenchmark-dev
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format
   # raylib's X11 desktop backend and GL headers, and the tools that drive the window in tests
   libx11-dev libxrandr-dev libxi-dev libxcursor-dev libxinerama-dev libxext-dev
   libgl-dev libgl1-mesa-dev libgl1-mesa-dri
