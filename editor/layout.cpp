@@ -1,0 +1,22 @@
+#include "layout.h"
+
+Layout make_layout(int screen_height) {
+  Layout layout;
+  layout.palette_label_y = screen_height - 150;
+  for (int k = 0; k < 6; ++k) layout.swatches[k] = {50 + 60 * k, screen_height - 120, 50, 50};
+  layout.palette_letter_y = screen_height - 50;
+  for (const FaceGrid& grid : kFaceGrids) {
+    for (int cell = 0; cell < 9; ++cell) {
+      layout.cells[9 * grid.face + cell] = {grid.x + kCellPitch * (cell % 3),
+                                            grid.y + kCellPitch * (cell / 3), kCellSize, kCellSize};
+    }
+  }
+  return layout;
+}
+
+GridCell grid_cell_of(int facelet) {
+  for (int g = 0; g < 6; ++g) {
+    if (kFaceGrids[g].face == facelet / 9) return {g, facelet % 9};
+  }
+  return {0, 0};
+}

@@ -1,0 +1,68 @@
+// Where everything in the window is: one table of rectangles used both to draw and to hit-test,
+// so an element cannot be drawn in one place and clicked in another.
+#ifndef QUORVEL_EDITOR_LAYOUT_H
+#define QUORVEL_EDITOR_LAYOUT_H
+
+#include <array>
+
+inline constexpr int kWindowWidth = 1000;
+inline constexpr int kWindowHeight = 900;
+inline constexpr int kFontSize = 20;
+
+// A rectangle in window pixels, origin at the top left.
+struct Box {
+  int x = 0, y = 0, w = 0, h = 0;
+};
+
+// True when the point lies inside b (left and top edges included, right and bottom excluded).
+constexpr bool contains(Box b, float x, float y) {
+  return x >= static_cast<float>(b.x) && x < static_cast<float>(b.x + b.w) &&
+         y >= static_cast<float>(b.y) && y < static_cast<float>(b.y + b.h);
+}
+
+// One grid of the window: its name, the top-left corner of its cells, the face (0..5 for U, R,
+// F, D, L, B) whose nine facelets it shows, and the faces bordering its top row and its left
+// column as the cube is held for the facelet layout.
+struct FaceGrid {
+  const char* name;
+  int x, y;
+  int face;
+  const char* top_neighbour;
+  const char* left_neighbour;
+};
+
+// The grids in the order the window lists them.
+inline constexpr FaceGrid kFaceGrids[6] = {
+    {"Left", 200, 100, 4, "Up", "Back"},   {"Up", 400, 100, 0, "Back", "Left"},
+    {"Right", 600, 100, 1, "Up", "Front"}, {"Back", 200, 300, 5, "Up", "Right"},
+    {"Front", 400, 300, 2, "Up", "Left"},  {"Down", 600, 300, 3, "Front", "Left"},
+};
+
+inline constexpr int kCellPitch = 50;  // cells are 48 pixels wide with a 2-pixel gap
+inline constexpr int kCellSize = 48;
+inline constexpr int kGridSize = 2 * kCellPitch + kCellSize;
+
+// The rectangles of one frame. The palette row follows the screen height; everything else
+// stands at fixed positions.
+struct Layout {
+  int palette_label_y = 0;
+  std::array<Box, 6> swatches{};  // palette order
+  int palette_letter_y = 0;
+  std::array<Box, 54> cells{};  // by facelet number U1..B9
+  Box solve_button{100, 500, 150, 50};
+  int solve_caption_x = 118, solve_caption_y = 515;
+  int text_x = 120;  // result label, result text and the reason line
+  int result_label_y = 570;
+  int result_y = 590;
+  int reason_y = 615;
+};
+
+Layout make_layout(int screen_height);
+
+// The grid (index into kFaceGrids) and cell (0..8, row by row) showing a facelet.
+struct GridCell {
+  int grid, cell;
+};
+GridCell grid_cell_of(int facelet);
+
+#endif  // QUORVEL_EDITOR_LAYOUT_H
