@@ -198,7 +198,7 @@ int phase1Distance(int twist, int flip, int slice) {
 // tables; the enumeration and every step rule are the same, so the answer is the same.
 template <bool Fast>
 char* phase1Search(SearchRecord* r, ExtraLevels* x, int max_length, int time_limit, int mark_phases,
-                   SolveStatus* status, SearchStats* stats) {
+                   SolveStatus* status, SearchStats* stats, const std::atomic<bool>* cancel) {
   const std::time_t start = std::time(nullptr);
   if constexpr (Fast) x->phase1Exact[0] = phase1Distance(r->twist[0], r->flip[0], r->slice[0]);
   int n = 0;
@@ -221,7 +221,11 @@ char* phase1Search(SearchRecord* r, ExtraLevels* x, int max_length, int time_lim
         if (n > 0)
           while (r->face[n] <= kLastFace && skipped(r->face[n], r->face[n - 1])) ++r->face[n];
         if (r->face[n] <= kLastFace) break;
-        // Level used up. The clock is read only here, in whole seconds.
+        // Level used up. The clock and the caller's cancel flag are read only here.
+        if (cancel != nullptr && cancel->load(std::memory_order_relaxed)) {
+          *status = SolveStatus::Cancelled;
+          return nullptr;
+        }
         if (std::time(nullptr) - start > time_limit) {
           *status = SolveStatus::TimeLimit;
           return nullptr;
@@ -334,7 +338,8 @@ SolveStatus validate(const char* facelets, CubieCube** cube) {
 }
 
 char* solve(const char* facelets, int max_length, int time_limit, int mark_phases,
-            const char* table_dir, SolveStatus* status, SearchKind kind, SearchStats* stats) {
+            const char* table_dir, SolveStatus* status, SearchKind kind, SearchStats* stats,
+            const std::atomic<bool>* cancel) {
   if (max_length > kMaxLevels - 1) {
     *status = SolveStatus::BadArgument;
     return nullptr;
@@ -359,10 +364,15 @@ char* solve(const char* facelets, int max_length, int time_limit, int mark_phase
   record.UBtoDF[0] = c->UBtoDF;
   record.slice[0] = c->FRtoBR / 24;
   free(c);
-  if (kind == SearchKind::Fast) symmetry::wait_until_ready(table_dir);
+  if (kind == SearchKind::Fast && !symmetry::wait_until_ready(table_dir, cancel)) {
+    *status = SolveStatus::Cancelled;
+    return nullptr;
+  }
   if (kind != SearchKind::Plain && symmetry::ready())
-    return phase1Search<true>(&record, &extra, max_length, time_limit, mark_phases, status, stats);
-  return phase1Search<false>(&record, &extra, max_length, time_limit, mark_phases, status, stats);
+    return phase1Search<true>(&record, &extra, max_length, time_limit, mark_phases, status, stats,
+                              cancel);
+  return phase1Search<false>(&record, &extra, max_length, time_limit, mark_phases, status, stats,
+                             cancel);
 }
 
 inline int phase2CornerBound(const SearchRecord* r, int n) {
@@ -495,7 +505,7 @@ extern "C" char* solution(const char* facelets, int max_length, int time_limit, 
                           const char* table_dir) {
   SolveStatus status = SolveStatus::Solved;
   return solve(facelets, max_length, time_limit, mark_phases, table_dir, &status, SearchKind::Auto,
-               nullptr);
+               nullptr, nullptr);
 }
 
 char* solution(std::string_view facelets, int max_length, int time_limit, int mark_phases,
@@ -505,7 +515,8 @@ char* solution(std::string_view facelets, int max_length, int time_limit, int ma
 }
 
 char* solve_cube(std::string_view facelets, int max_length, int time_limit, int mark_phases,
-                 const char* table_dir, SolveStatus* status, SearchKind kind, SearchStats* stats) {
+                 const char* table_dir, SolveStatus* status, SearchKind kind, SearchStats* stats,
+                 const std::atomic<bool>* cancel) {
   SolveStatus local = SolveStatus::Solved;
   if (status == nullptr) status = &local;
   if (facelets.size() != 54) {
@@ -516,7 +527,7 @@ char* solve_cube(std::string_view facelets, int max_length, int time_limit, int 
   char buffer[55];
   memcpy(buffer, facelets.data(), 54);
   buffer[54] = 0;
-  return solve(buffer, max_length, time_limit, mark_phases, table_dir, status, kind, stats);
+  return solve(buffer, max_length, time_limit, mark_phases, table_dir, status, kind, stats, cancel);
 }
 
 SolveStatus check_facelets(std::string_view facelets) {
@@ -597,6 +608,7 @@ std::string describe_refusal(SolveStatus status, std::string_view facelets,
       return "no solution within " + std::to_string(time_limit) +
              (time_limit == 1 ? " second" : " seconds");
     case SolveStatus::BadArgument: return "the move limit must lie between 0 and 30";
+    case SolveStatus::Cancelled: return "cancelled";
   }
   return "no solution";
 }

@@ -29,6 +29,7 @@ void patternize(const char* facelets, const char* pattern, char* out);
 #ifdef __cplusplus
 }  // extern "C"
 
+#include <atomic>
 #include <string>
 #include <string_view>
 
@@ -47,6 +48,7 @@ enum class SolveStatus {
   MoveLimit,        // no answer within max_length moves
   TimeLimit,        // the time limit ran out first
   BadArgument,      // max_length outside 0..30
+  Cancelled,        // the caller's cancel flag was set
 };
 
 // solution() for C++ callers: refuses (NULL, WrongLength) anything but exactly 54 characters,
@@ -93,8 +95,20 @@ struct SearchStats {
 };
 
 // solution() with the choice of bounds and work counters (stats may be null).
+//
+// cancel, when not null, lets another thread stop the call: the search reads it exactly where
+// it reads the clock for the time limit (each time a level's moves are used up, many times a
+// millisecond), and a call with SearchKind::Fast that waits for the extra tables reads it while
+// it waits. Once it reads true the call returns NULL with SolveStatus::Cancelled. Setting the
+// flag before the call still lets a cube that needs no search (a refusal, or an answer found
+// before the first level is used up) come back as usual.
+//
+// Ending the process while the extra tables are being built in the background is safe at any
+// moment: the builder is never joined, and no table file is ever written under its final name
+// before it is complete (temporary files being written are removed at exit).
 char* solve_cube(std::string_view facelets, int max_length, int time_limit, int mark_phases,
-                 const char* table_dir, SolveStatus* status, SearchKind kind, SearchStats* stats);
+                 const char* table_dir, SolveStatus* status, SearchKind kind, SearchStats* stats,
+                 const std::atomic<bool>* cancel = nullptr);
 
 // The checks solution() makes before it searches (length, letters, counts, pieces): Solved
 // when the cube can be solved. Needs no tables.

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
@@ -594,6 +595,10 @@ void start(const char* table_dir) {
 }
 
 void wait_until_ready(const char* table_dir) {
+  wait_until_ready(table_dir, nullptr);
+}
+
+bool wait_until_ready(const char* table_dir, const std::atomic<bool>* cancel) {
   std::unique_lock<std::mutex> lock(stateMutex);
   if (state == State::Idle) {
     state = State::Building;
@@ -601,12 +606,22 @@ void wait_until_ready(const char* table_dir) {
     Loaded l = loadAll(table_dir);
     if (l.smallOk && l.phase1Ok && l.phase2Ok) {
       publish(l);
+    } else if (cancel == nullptr) {
+      buildMissing(l, table_dir);  // on this thread
     } else {
-      buildMissing(l, table_dir);
+      std::thread(buildMissing, l, std::string(table_dir)).detach();
     }
-    return;
+    lock.lock();
   }
-  stateChanged.wait(lock, [] { return state == State::Ready; });
+  while (state != State::Ready) {
+    if (cancel == nullptr) {
+      stateChanged.wait(lock);
+    } else {
+      if (cancel->load(std::memory_order_relaxed)) return false;
+      stateChanged.wait_for(lock, std::chrono::milliseconds(10));
+    }
+  }
+  return true;
 }
 
 const CubieCube& symmetryCube(int s) {

@@ -18,6 +18,7 @@
 #ifndef QUORVEL_SYMMETRY_TABLES_H
 #define QUORVEL_SYMMETRY_TABLES_H
 
+#include <atomic>
 #include <cstdint>
 
 #include "cubiecube.h"
@@ -80,6 +81,11 @@ void start(const char* table_dir);
 // instance because background building is off). Used by quorvel-solve --build-tables and the
 // benchmarks.
 void wait_until_ready(const char* table_dir);
+
+// The same for a caller that may be cancelled: a build it needs runs in the background while
+// it waits, and it returns false as soon as *cancel is true (true once the tables are ready).
+// A null cancel waits as above.
+bool wait_until_ready(const char* table_dir, const std::atomic<bool>* cancel);
 
 // Background building is on by default. With it off, the extra tables are used only when the
 // cache already holds them (or once wait_until_ready() has built them).

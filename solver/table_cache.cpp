@@ -60,13 +60,15 @@ inline uint64_t mixLane(uint64_t h, uint64_t w) {
 }
 
 // Temporary files being written, removed if the process exits first: a table may be saved by
-// a background thread that the exit cuts short.
+// a background thread that the exit cuts short. Once the exit has begun no new file is started.
 constexpr int kMaxPending = 8;
 std::mutex& pendingMutex = *new std::mutex;
 char* pending[kMaxPending];
+bool exiting = false;
 
 void removePending() {
   std::lock_guard<std::mutex> lock(pendingMutex);
+  exiting = true;
   for (char*& p : pending)
     if (p != nullptr) {
       unlink(p);
@@ -74,17 +76,29 @@ void removePending() {
     }
 }
 
-void trackPending(char* path, bool add) {
+// Starts tracking a temporary file; false (and the file is gone) when the process is exiting.
+bool trackPending(char* path) {
   static const bool registered = [] { return std::atexit(removePending) == 0; }();
   (void)registered;
   std::lock_guard<std::mutex> lock(pendingMutex);
-  for (char*& p : pending) {
-    if (add && p == nullptr) {
-      p = path;
-      return;
-    }
-    if (!add && p == path) p = nullptr;
+  if (exiting) {
+    unlink(path);
+    return false;
   }
+  for (char*& p : pending)
+    if (p == nullptr) {
+      p = path;
+      break;
+    }
+  return true;
+}
+
+// Stops tracking; false when the exit has begun (the file may already be gone).
+bool untrackPending(char* path) {
+  std::lock_guard<std::mutex> lock(pendingMutex);
+  for (char*& p : pending)
+    if (p == path) p = nullptr;
+  return !exiting;
 }
 
 void reportNotFound(const char* path) {
@@ -185,7 +199,13 @@ void dump_to_file(const void* table, int32_t size, const char* name, const char*
   const int fd = mkstemp(tmpPath);
   bool ok = fd >= 0;
   int err = errno;
-  if (ok) trackPending(tmpPath, true);
+  if (ok && !trackPending(tmpPath)) {
+    close(fd);
+    free(tmpPath);
+    free(path);
+    return;
+  }
+  bool quiet = false;  // the process is exiting: the file was abandoned on purpose
   if (ok) {
     fchmod(fd, 0644);
     const auto* bytes = static_cast<const unsigned char*>(table);
@@ -210,9 +230,10 @@ void dump_to_file(const void* table, int32_t size, const char* name, const char*
       err = errno;
     }
     if (!ok) unlink(tmpPath);
-    trackPending(tmpPath, false);
+    quiet = !untrackPending(tmpPath);
   }
-  if (!ok) fprintf(stderr, "Cache table %s could not be written: %s\n", path, strerror(err));
+  if (!ok && !quiet)
+    fprintf(stderr, "Cache table %s could not be written: %s\n", path, strerror(err));
   free(tmpPath);
   free(path);
 }

@@ -18,6 +18,7 @@
 #include "cube_testing.h"
 #include "search.h"
 #include "symmetry_tables.h"
+#include "table_cache.h"
 #include "table_fixture.h"
 
 namespace fs = std::filesystem;
@@ -258,6 +259,28 @@ TEST(TableInit, ConcurrentFirstSolvesBuildEachTableOnce) {
     const auto first = run.err.find(message);
     EXPECT_NE(std::string::npos, first) << name;
     EXPECT_EQ(std::string::npos, run.err.find(message, first + 1)) << name;
+  }
+}
+
+// A batch that ends while the extra tables are still being built in the background: the process
+// ends at once and cleanly, and leaves only complete tables behind, no temporary files.
+TEST(TableInit, ExitDuringTheBackgroundBuildLeavesOnlyCompleteTables) {
+  for (int round = 0; round < 3; ++round) {
+    const std::string dir = table_fixture::temp_dir() + "/cache";
+    const SolverRun run = runSolver("-c '" + dir + "'", std::string(cube_testing::kSolved) + "\n");
+    EXPECT_EQ(0, run.status) << run.err;
+    EXPECT_EQ("R L U2 R L' . B2 U2 R2 F2 L2 D2 L2 F2\n", run.out);
+    EXPECT_EQ(std::string::npos, run.err.find("terminate")) << run.err;
+    int files = 0;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+      const std::string name = entry.path().filename().string();
+      const uint64_t expected = expected_table_digest(name.c_str());
+      ASSERT_NE(0u, expected) << "unexpected file " << name;
+      const std::string bytes = table_fixture::read_file(entry.path().string());
+      EXPECT_EQ(expected, table_digest(bytes.data(), bytes.size())) << name;
+      ++files;
+    }
+    EXPECT_GE(files, 12);
   }
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -180,6 +182,42 @@ TEST(Search, TimeLimitIsCheckedInWholeSeconds) {
   EXPECT_EQ(nullptr, text);
   free(text);
   EXPECT_EQ(SolveStatus::TimeLimit, status);
+}
+
+// The cancel flag is read where the clock is: a set flag stops a search that has to work, a
+// flag set by another thread stops a running one, and a flag left unset changes nothing.
+TEST(Search, CancelFlagStopsTheSearch) {
+  const std::string hard = "RDRFURBLFLBFDRULRFLDUFFRULUBUBLDUULLBDDULRFFRDBDBBFDBR";
+  const char* dir = table_fixture::tables_dir().c_str();
+  for (const SearchKind kind : {SearchKind::Plain, SearchKind::Auto}) {
+    std::atomic<bool> cancel{true};
+    SolveStatus status = SolveStatus::Solved;
+    EXPECT_EQ(nullptr, solve_cube(hard, 18, 3600, 1, dir, &status, kind, nullptr, &cancel));
+    EXPECT_EQ(SolveStatus::Cancelled, status);
+
+    cancel = false;
+    std::thread stopper([&cancel] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      cancel = true;
+    });
+    status = SolveStatus::Solved;
+    char* text = solve_cube(hard, 18, 3600, 1, dir, &status, kind, nullptr, &cancel);
+    stopper.join();
+    EXPECT_EQ(nullptr, text);
+    free(text);
+    EXPECT_EQ(SolveStatus::Cancelled, status);
+  }
+  std::atomic<bool> never{false};
+  std::mt19937_64 rng(37);
+  for (int i = 0; i < 5; ++i) {
+    const std::string cube = cube_testing::random_facelets(rng);
+    SolveStatus status = SolveStatus::Cancelled;
+    const Text answer(solve_cube(cube, 24, 30, 1, dir, &status, SearchKind::Auto, nullptr, &never));
+    EXPECT_EQ(solve(cube).str(), answer.str());
+    EXPECT_EQ(SolveStatus::Solved, status);
+  }
+  const char* letters[] = {"U", "R", "F", "D", "L", "B"};
+  EXPECT_EQ("cancelled", describe_refusal(SolveStatus::Cancelled, hard, letters, 24, 30));
 }
 
 TEST(Search, StringViewOverloadReadsNothingPastAShortString) {
