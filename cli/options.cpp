@@ -15,6 +15,7 @@
 #include "coordcube.h"
 #include "cubiecube.h"
 #include "facecube.h"
+#include "scramble.h"
 #include "symmetry_tables.h"
 
 namespace quorvel_cli {
@@ -483,22 +484,10 @@ int run(const Options& options, std::FILE* in, std::FILE* out, std::FILE* err) {
 }
 
 std::vector<std::string> bench_cubes() {
-  // A fixed generator and plain modulo reductions, so that every platform gets the same cubes.
+  // A fixed seed and the model's platform-independent generator: the same cubes everywhere.
   std::mt19937_64 rng(20261215);
   std::vector<std::string> cubes;
-  CubieCube cube{};
-  while (cubes.size() < 200) {
-    setTwist(&cube, static_cast<int16_t>(rng() % TWIST_COUNT));
-    setFlip(&cube, static_cast<int16_t>(rng() % FLIP_COUNT));
-    setURFtoDLB(&cube, static_cast<int32_t>(rng() % URFtoDLB_COUNT));
-    setURtoBR(&cube, static_cast<int32_t>(rng() % URtoBR_COUNT));
-    if (cornerParity(&cube) != edgeParity(&cube)) continue;
-    FaceCube* faces = toFaceCube(&cube);
-    char text[55];
-    to_String(faces, text);
-    free(faces);
-    cubes.emplace_back(text);
-  }
+  while (cubes.size() < 200) cubes.push_back(random_facelets(rng));
   return cubes;
 }
 

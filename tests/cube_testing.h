@@ -1,68 +1,51 @@
-// Helpers shared by the tests and benchmarks: random cubes and applying move texts.
+// Helpers shared by the tests, benchmarks and fuzzers: the solved facelet string, random
+// cubes and move texts applied to cubes. The cube facts themselves come from the solver's
+// scramble module; these only make them short to write in a test.
 #ifndef QUORVEL_TESTS_CUBE_TESTING_H
 #define QUORVEL_TESTS_CUBE_TESTING_H
 
+#include <cstdio>
 #include <cstdlib>
 #include <random>
-#include <sstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "cubiecube.h"
-#include "facecube.h"
+#include "scramble.h"
 
 namespace cube_testing {
 
 inline constexpr const char* kSolved = "UUUUUUUUURRRRRRRRRFFFFFFFFFDDDDDDDDDLLLLLLLLLBBBBBBBBB";
 
-inline std::string facelets_of(const CubieCube& cube) {
-  FaceCube* fc = toFaceCube(&cube);
-  char buf[55];
-  to_String(fc, buf);
-  free(fc);
-  return buf;
-}
+using ::facelets_of;
+using ::random_facelets;
 
 inline CubieCube cubie_of(const std::string& facelets) {
-  FaceCube* fc = get_facecube_fromstring(facelets.c_str());
-  CubieCube* cc = toCubieCube(fc);
-  CubieCube result = *cc;
-  free(fc);
-  free(cc);
-  return result;
+  return cubiecube_of(facelets);
 }
 
 // A uniformly random solvable cube.
 inline CubieCube random_cubie(std::mt19937_64& rng) {
-  CubieCube cube{};
-  setFlip(&cube, static_cast<int16_t>(std::uniform_int_distribution<int>(0, FLIP_COUNT - 1)(rng)));
-  setTwist(&cube,
-           static_cast<int16_t>(std::uniform_int_distribution<int>(0, TWIST_COUNT - 1)(rng)));
-  do {
-    setURFtoDLB(&cube, std::uniform_int_distribution<int>(0, URFtoDLB_COUNT - 1)(rng));
-    setURtoBR(&cube, std::uniform_int_distribution<int>(0, URtoBR_COUNT - 1)(rng));
-  } while (cornerParity(&cube) != edgeParity(&cube));
-  return cube;
+  return random_cubiecube(rng);
 }
 
-inline std::string random_facelets(std::mt19937_64& rng) {
-  return facelets_of(random_cubie(rng));
-}
-
-// Applies a move text such as "R U' F2" (". " marks are skipped) to a cubie cube.
-inline void apply_moves(CubieCube& cube, std::string_view moves) {
-  const CubieCube* turns = get_moveCube();
-  std::istringstream in{std::string(moves)};
-  std::string token;
-  while (in >> token) {
-    if (token == ".") continue;
-    const std::string_view faces = "URFDLB";
-    const auto face = faces.find(token[0]);
-    if (face == std::string_view::npos) std::abort();
-    int times = 1;
-    if (token.size() > 1) times = token[1] == '2' ? 2 : 3;
-    for (int k = 0; k < times; ++k) multiply(&cube, &turns[face]);
+// The moves of a text the test itself wrote, such as "R U' F2" or an answer; a text that does
+// not read is a fault of the test, which stops here.
+inline std::vector<int> moves_of(std::string_view text) {
+  std::vector<int> moves;
+  std::size_t bad = 0;
+  if (!parse_moves(text, moves, &bad)) {
+    std::fprintf(stderr, "cube_testing: bad move text at %zu: %.*s\n", bad,
+                 static_cast<int>(text.size()), text.data());
+    std::abort();
   }
+  return moves;
+}
+
+// Applies a move text (phase marks are skipped) to a cubie cube.
+inline void apply_moves(CubieCube& cube, std::string_view moves) {
+  ::apply_moves(cube, moves_of(moves));
 }
 
 inline std::string apply_moves(const std::string& facelets, std::string_view moves) {
