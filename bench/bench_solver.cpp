@@ -22,6 +22,7 @@
 
 #include "coordcube.h"
 #include "cube_testing.h"
+#include "scramble.h"
 #include "search.h"
 #include "symmetry_tables.h"
 
@@ -145,18 +146,11 @@ void BM_ExtraTablesBuild(benchmark::State& state) {
 }
 BENCHMARK(BM_ExtraTablesBuild)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-std::vector<std::string> randomCubes(int count, uint64_t seed) {
-  std::mt19937_64 rng(seed);
-  std::vector<std::string> cubes;
-  for (int i = 0; i < count; ++i) cubes.push_back(cube_testing::random_facelets(rng));
-  return cubes;
-}
-
 // Solves a fixed set of random cubes with one kind of search; reports the mean and median time
 // per cube and the search's work per cube. Args: max_length, cubes, fast (1) or plain (0).
 void BM_SolveRandomCubes(benchmark::State& state) {
   const int maxLength = static_cast<int>(state.range(0));
-  const auto cubes = randomCubes(static_cast<int>(state.range(1)), 2026);
+  const auto cubes = random_facelet_set(static_cast<std::size_t>(state.range(1)), 2026);
   const SearchKind kind = state.range(2) ? SearchKind::Fast : SearchKind::Plain;
   const std::string& dir = warmDir();
   std::vector<double> perCube;
@@ -196,7 +190,7 @@ void BM_CliBatch1000(benchmark::State& state) {
   const std::string input = freshDir() + "/cubes.txt";
   {
     std::ofstream out(input);
-    for (const auto& c : randomCubes(1000, 99)) out << c << '\n';
+    for (const auto& c : random_facelet_set(1000, 99)) out << c << '\n';
   }
   const std::string command = std::string(QUORVEL_SOLVE_BIN) + " -j " +
                               std::to_string(state.range(0)) + " -c '" + dir + "' < '" + input +

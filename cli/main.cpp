@@ -3,6 +3,7 @@
 #include <string_view>
 #include <vector>
 
+#include "batch.h"
 #include "coordcube.h"
 #include "options.h"
 

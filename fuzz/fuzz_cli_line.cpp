@@ -5,7 +5,9 @@
 #include <string_view>
 #include <vector>
 
+#include "batch.h"
 #include "cube_testing.h"
+#include "input_lines.h"
 #include "options.h"
 #include "search.h"
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
+#include "batch.h"
 #include "coordcube.h"
 #include "cube_testing.h"
-#include "options.h"
 #include "search.h"
 #include "symmetry_tables.h"
 

@@ -109,3 +109,11 @@ CubieCube random_cubiecube(std::mt19937_64& rng) {
 std::string random_facelets(std::mt19937_64& rng) {
   return facelets_of(random_cubiecube(rng));
 }
+
+std::vector<std::string> random_facelet_set(std::size_t count, std::uint64_t seed) {
+  std::mt19937_64 rng(seed);
+  std::vector<std::string> cubes;
+  cubes.reserve(count);
+  while (cubes.size() < count) cubes.push_back(random_facelets(rng));
+  return cubes;
+}

@@ -8,6 +8,7 @@
 #define QUORVEL_SCRAMBLE_H
 
 #include <cstddef>
+#include <cstdint>
 #include <random>
 #include <span>
 #include <string>
@@ -51,5 +52,8 @@ std::string facelets_after_moves(std::span<const int> moves);
 CubieCube random_cubiecube(std::mt19937_64& rng);
 // The facelet string of random_cubiecube(rng).
 std::string random_facelets(std::mt19937_64& rng);
+// The facelet strings of the first count random cubes of a seed: a fixed set of cubes that
+// benchmarks and tests can name by (count, seed).
+std::vector<std::string> random_facelet_set(std::size_t count, std::uint64_t seed);
 
 #endif  // QUORVEL_SCRAMBLE_H

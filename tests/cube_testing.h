@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <random>
 #include <string>
 #include <string_view>
@@ -17,6 +18,15 @@
 namespace cube_testing {
 
 inline constexpr const char* kSolved = "UUUUUUUUURRRRRRRRRFFFFFFFFFDDDDDDDDDLLLLLLLLLBBBBBBBBB";
+
+// Whether two cubie cubes hold the same four arrays.
+inline bool same(const CubieCube& a, const CubieCube& b) {
+  return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+inline CubieCube solved() {
+  return solved_cubiecube();
+}
 
 using ::facelets_of;
 using ::random_facelets;

@@ -4,29 +4,16 @@
 #define QUORVEL_TESTS_TABLE_FIXTURE_H
 
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "coordcube.h"
 #include "symmetry_tables.h"
+#include "temp_files.h"
 
 namespace table_fixture {
 
-// A new empty directory under the system's temporary directory, removed at exit.
-inline std::string temp_dir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "quorvel-test-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) std::abort();
-  static std::vector<std::string> made;
-  if (made.empty())
-    std::atexit([] {
-      for (const auto& d : made) std::filesystem::remove_all(d);
-    });
-  made.push_back(pattern);
-  return pattern;
-}
+using temp_files::read_file;
+using temp_files::temp_dir;
 
 // The cache directory the tables of this process were built into.
 inline const std::string& tables_dir() {
@@ -43,13 +30,6 @@ inline const std::string& tables_dir() {
     return d;
   }();
   return dir;
-}
-
-inline std::string read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
 }
 
 }  // namespace table_fixture

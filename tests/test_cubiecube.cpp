@@ -10,16 +10,8 @@
 
 namespace {
 
-bool same(const CubieCube& a, const CubieCube& b) {
-  return memcmp(&a, &b, sizeof a) == 0;
-}
-
-CubieCube solved() {
-  CubieCube* c = get_cubiecube();
-  CubieCube result = *c;
-  free(c);
-  return result;
-}
+using cube_testing::same;
+using cube_testing::solved;
 
 TEST(CubieCube, SolvedCubeIsSolvableWithEvenParities) {
   const CubieCube c = solved();

@@ -12,9 +12,7 @@ using cube_testing::kSolved;
 
 namespace {
 
-bool same(const CubieCube& a, const CubieCube& b) {
-  return memcmp(&a, &b, sizeof a) == 0;
-}
+using cube_testing::same;
 
 TEST(FaceCube, SolvedStringRoundTripsWithTerminator) {
   FaceCube* fc = get_facecube_fromstring(kSolved);

@@ -1,7 +1,6 @@
 // The extra distance tables and the faster search: same answers as the plain search, and the
 // tables hold true distances. All tests share one set of tables, built once per build tree.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -16,10 +15,12 @@
 
 #include "coordcube.h"
 #include "cube_testing.h"
+#include "process.h"
 #include "search.h"
 #include "symmetry_tables.h"
 #include "table_cache.h"
 #include "table_fixture.h"
+#include "vectors.h"
 
 namespace fs = std::filesystem;
 
@@ -57,27 +58,30 @@ std::string answer(const std::string& cube, int maxLength, SearchKind kind,
   return s;
 }
 
-TEST_F(FastSearch, ReferenceAnswers) {
-  std::ifstream in(std::string(QUORVEL_VECTORS_DIR) + "/solve.tsv");
-  ASSERT_TRUE(in);
-  std::string line;
-  int rows = 0;
-  while (std::getline(in, line)) {
-    if (line.empty() || line[0] == '#') continue;
-    std::istringstream s(line);
-    std::string cube, maxLength, mark, expected;
-    std::getline(s, cube, '\t');
-    std::getline(s, maxLength, '\t');
-    std::getline(s, mark, '\t');
-    std::getline(s, expected, '\t');
-    char* text = solve_cube(cube, std::stoi(maxLength), 30, std::stoi(mark), sharedDir().c_str(),
-                            nullptr, SearchKind::Fast, nullptr);
-    EXPECT_EQ(expected, text ? text : "null") << cube << " max_length " << maxLength;
+// Both searches give every reference answer, text for text.
+class ReferenceAnswers : public ::testing::TestWithParam<SearchKind> {
+ protected:
+  void SetUp() override { sharedDir(); }
+};
+
+TEST_P(ReferenceAnswers, EveryRowOfTheVectors) {
+  const auto rows = vectors::read_tsv("solve.tsv");
+  ASSERT_GT(rows.size(), 50u);
+  for (const auto& row : rows) {
+    ASSERT_GE(row.size(), 4u);
+    char* text = solve_cube(row[0], std::stoi(row[1]), 30, std::stoi(row[2]), sharedDir().c_str(),
+                            nullptr, GetParam(), nullptr);
+    EXPECT_EQ(row[3], text ? text : "null")
+        << row[0] << " max_length " << row[1] << " (" << (row.size() > 4 ? row[4] : "") << ")";
     free(text);
-    ++rows;
   }
-  EXPECT_GT(rows, 50);
 }
+
+INSTANTIATE_TEST_SUITE_P(Search, ReferenceAnswers,
+                         ::testing::Values(SearchKind::Plain, SearchKind::Fast),
+                         [](const ::testing::TestParamInfo<SearchKind>& kind) {
+                           return kind.param == SearchKind::Plain ? "Plain" : "Fast";
+                         });
 
 // The bounds only skip subtrees that hold no answer, so the first answer found is the same.
 TEST_F(FastSearch, SameAnswersAsThePlainSearch) {
@@ -221,25 +225,15 @@ TEST(Symmetries, ConjugationActsOnTheCoordinatesAlone) {
   }
 }
 
-struct SolverRun {
-  int status;
-  std::string out;
-  std::string err;
-};
-
-SolverRun runSolver(const std::string& arguments, const std::string& input = "") {
-  const std::string scratch = table_fixture::temp_dir();
-  std::ofstream(scratch + "/in") << input;
-  const std::string command = std::string("'") + QUORVEL_SOLVE_BIN + "' " + arguments + " <'" +
-                              scratch + "/in' >'" + scratch + "/out' 2>'" + scratch + "/err'";
-  const int rc = std::system(command.c_str());
-  return {WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, table_fixture::read_file(scratch + "/out"),
-          table_fixture::read_file(scratch + "/err")};
+// Runs quorvel-solve with these arguments and standard input.
+process::Result runSolver(std::vector<std::string> args, const std::string& input = "") {
+  args.insert(args.begin(), QUORVEL_SOLVE_BIN);
+  return process::run(args, input);
 }
 
 // The benchmark's answers never change unless the enumeration is meant to.
 TEST_F(FastSearch, BenchSignatureIsStable) {
-  const SolverRun run = runSolver("--bench -c '" + sharedDir() + "'");
+  const auto run = runSolver({"--bench", "-c", sharedDir()});
   ASSERT_EQ(0, run.status) << run.err;
   const std::string last = run.out.substr(run.out.rfind("signature:"));
   EXPECT_NE(std::string::npos, last.find(" answers 616e332f423c3904\n")) << run.out;
@@ -251,7 +245,7 @@ TEST(TableInit, ConcurrentFirstSolvesBuildEachTableOnce) {
   std::string input;
   for (int i = 0; i < 24; ++i) input += cube_testing::random_facelets(rng) + "\n";
   const std::string dir = table_fixture::temp_dir() + "/cache";
-  const SolverRun run = runSolver("-j 8 --plain -c '" + dir + "'", input);
+  const auto run = runSolver({"-j", "8", "--plain", "-c", dir}, input);
   EXPECT_EQ(0, run.status) << run.err;
   EXPECT_EQ(24, std::count(run.out.begin(), run.out.end(), '\n'));
   for (const char* name : {"twistMove", "MergeURtoULandUBtoDF", "Slice_Flip_Prun"}) {
@@ -267,7 +261,7 @@ TEST(TableInit, ConcurrentFirstSolvesBuildEachTableOnce) {
 TEST(TableInit, ExitDuringTheBackgroundBuildLeavesOnlyCompleteTables) {
   for (int round = 0; round < 3; ++round) {
     const std::string dir = table_fixture::temp_dir() + "/cache";
-    const SolverRun run = runSolver("-c '" + dir + "'", std::string(cube_testing::kSolved) + "\n");
+    const auto run = runSolver({"-c", dir}, std::string(cube_testing::kSolved) + "\n");
     EXPECT_EQ(0, run.status) << run.err;
     EXPECT_EQ("R L U2 R L' . B2 U2 R2 F2 L2 D2 L2 F2\n", run.out);
     EXPECT_EQ(std::string::npos, run.err.find("terminate")) << run.err;
@@ -294,7 +288,7 @@ TEST_F(FastSearch, DamagedExtraTableIsRebuilt) {
     f.seekp(1000);
     f.put('\x5a');
   }
-  const SolverRun run = runSolver("--build-tables -c '" + dir + "'");
+  const auto run = runSolver({"--build-tables", "-c", dir});
   EXPECT_EQ(0, run.status);
   EXPECT_NE(std::string::npos,
             run.err.find("Cache table " + dir + "/Phase2_CornerUDEdge_NearDepth was not found."))

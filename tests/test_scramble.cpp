@@ -16,9 +16,7 @@ using cube_testing::kSolved;
 
 namespace {
 
-bool same(const CubieCube& a, const CubieCube& b) {
-  return memcmp(&a, &b, sizeof a) == 0;
-}
+using cube_testing::same;
 
 TEST(Scramble, ReadsMoveText) {
   const struct {

@@ -15,6 +15,7 @@
 #include "cube_testing.h"
 #include "search.h"
 #include "table_fixture.h"
+#include "vectors.h"
 
 using cube_testing::kSolved;
 
@@ -32,22 +33,6 @@ Text solve(const std::string& facelets, int maxLength = 24, int timeLimit = 30, 
       solution(facelets.c_str(), maxLength, timeLimit, mark, table_fixture::tables_dir().c_str()));
 }
 
-std::vector<std::vector<std::string>> readVectors(const char* file) {
-  std::ifstream in(std::string(QUORVEL_VECTORS_DIR) + "/" + file);
-  EXPECT_TRUE(in) << file;
-  std::vector<std::vector<std::string>> rows;
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.empty() || line[0] == '#') continue;
-    std::vector<std::string> fields;
-    std::istringstream s(line);
-    std::string field;
-    while (std::getline(s, field, '\t')) fields.push_back(field);
-    rows.push_back(fields);
-  }
-  return rows;
-}
-
 std::vector<std::string> tokens(const std::string& text) {
   std::istringstream s(text);
   std::vector<std::string> out;
@@ -58,24 +43,12 @@ std::vector<std::string> tokens(const std::string& text) {
 // Faces of an answer's moves, skipping the phase mark.
 std::vector<int> faces(const std::string& text) {
   std::vector<int> out;
-  for (const auto& t : tokens(text))
-    if (t != ".") out.push_back(int(std::string_view("URFDLB").find(t[0])));
+  for (const int m : cube_testing::moves_of(text)) out.push_back(m / 3);
   return out;
 }
 
-TEST(Search, ReferenceAnswers) {
-  const auto rows = readVectors("solve.tsv");
-  ASSERT_GT(rows.size(), 50u);
-  for (const auto& row : rows) {
-    ASSERT_GE(row.size(), 4u);
-    const Text answer = solve(row[0], std::stoi(row[1]), 30, std::stoi(row[2]));
-    EXPECT_EQ(row[3], answer.str())
-        << row[0] << " max_length " << row[1] << " (" << (row.size() > 4 ? row[4] : "") << ")";
-  }
-}
-
 TEST(Search, PatternTransformReferenceOutputs) {
-  const auto rows = readVectors("patternize.tsv");
+  const auto rows = vectors::read_tsv("patternize.tsv");
   ASSERT_FALSE(rows.empty());
   for (const auto& row : rows) {
     char out[56];

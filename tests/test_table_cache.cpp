@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -9,8 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "process.h"
 #include "table_cache.h"
 #include "table_fixture.h"
+#include "vectors.h"
 
 namespace fs = std::filesystem;
 
@@ -31,20 +32,9 @@ const char* const kTableNames[] = {"twistMove",
 const long kTableSizes[] = {78732, 73728,  427680, 725760, 725760, 47520,
                             47520, 225792, 483840, 483840, 541283, 506880};
 
-struct ProcessResult {
-  int status;
-  std::string out;
-  std::string err;
-};
-
 // Builds or loads the tables in a fresh process, as a user's first solve would.
-ProcessResult initTables(const std::string& cacheDir) {
-  const std::string scratch = table_fixture::temp_dir();
-  const std::string command = std::string("'") + QUORVEL_INIT_TABLES + "' '" + cacheDir + "' >'" +
-                              scratch + "/out' 2>'" + scratch + "/err'";
-  const int rc = std::system(command.c_str());
-  return {WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, table_fixture::read_file(scratch + "/out"),
-          table_fixture::read_file(scratch + "/err")};
+process::Result initTables(const std::string& cacheDir) {
+  return process::run({QUORVEL_INIT_TABLES, cacheDir});
 }
 
 std::string notFound(const std::string& dir, const char* name) {
@@ -59,9 +49,8 @@ std::string copyOfGoodCache() {
 }
 
 void expectAllTablesCorrect(const std::string& dir) {
-  const std::string command =
-      "cd '" + dir + "' && sha256sum --quiet -c '" QUORVEL_VECTORS_DIR "/cache.sha256'";
-  EXPECT_EQ(0, std::system(command.c_str())) << dir;
+  const process::Result digests = vectors::check_cache_digests(dir);
+  EXPECT_EQ(0, digests.status) << dir << "\n" << digests.out << digests.err;
   for (int k = 0; k < 12; ++k)
     EXPECT_EQ(kTableSizes[k], long(fs::file_size(dir + "/" + kTableNames[k])));
   // Only the twelve tables: no temporary file is left behind.
@@ -70,7 +59,7 @@ void expectAllTablesCorrect(const std::string& dir) {
 
 TEST(TableCache, EmptyDirectoryBuildsAllTwelveInOrderThenASecondRunIsSilent) {
   const std::string dir = table_fixture::temp_dir() + "/cache";
-  const ProcessResult first = initTables(dir);
+  const process::Result first = initTables(dir);
   ASSERT_EQ(0, first.status);
   std::string expected;
   for (const char* name : kTableNames) expected += notFound(dir, name);
@@ -78,7 +67,7 @@ TEST(TableCache, EmptyDirectoryBuildsAllTwelveInOrderThenASecondRunIsSilent) {
   EXPECT_EQ("1\n2\n3\n", first.out);
   expectAllTablesCorrect(dir);
 
-  const ProcessResult second = initTables(dir);
+  const process::Result second = initTables(dir);
   EXPECT_EQ(0, second.status);
   EXPECT_EQ("", second.err);
   EXPECT_EQ("", second.out);
@@ -87,7 +76,7 @@ TEST(TableCache, EmptyDirectoryBuildsAllTwelveInOrderThenASecondRunIsSilent) {
 TEST(TableCache, OnlyAMissingTableIsRebuilt) {
   const std::string dir = copyOfGoodCache();
   fs::remove(dir + "/flipMove");
-  const ProcessResult run = initTables(dir);
+  const process::Result run = initTables(dir);
   EXPECT_EQ(notFound(dir, "flipMove"), run.err);
   EXPECT_EQ("", run.out);  // the pruning tables were loaded
   expectAllTablesCorrect(dir);
@@ -126,7 +115,7 @@ TEST(TableCache, DamagedFilesAreTreatedAsMissingAndRewritten) {
   for (const auto& c : cases) {
     const std::string dir = copyOfGoodCache();
     c.damage(dir + "/" + c.table);
-    const ProcessResult run = initTables(dir);
+    const process::Result run = initTables(dir);
     EXPECT_EQ(0, run.status) << c.what;
     EXPECT_EQ(notFound(dir, c.table), run.err.substr(0, notFound(dir, c.table).size())) << c.what;
     if (std::string(c.table) != "flipMove") {
@@ -143,7 +132,7 @@ TEST(TableCache, UncreatableDirectoryStillGivesWorkingTables) {
   const std::string base = table_fixture::temp_dir();
   std::ofstream(base + "/file") << "in the way";
   const std::string dir = base + "/file/cache";
-  const ProcessResult run = initTables(dir);
+  const process::Result run = initTables(dir);
   EXPECT_EQ(0, run.status);
   std::string expected;
   for (const char* name : kTableNames) expected += notFound(dir, name);

@@ -9,6 +9,7 @@
 #include "coordcube.h"
 #include "cube_testing.h"
 #include "table_fixture.h"
+#include "vectors.h"
 
 namespace {
 
@@ -20,15 +21,9 @@ class Tables : public ::testing::Test {
 };
 
 TEST_F(Tables, BuiltFilesMatchTheReferenceDigests) {
-  const std::string command = "cd '" + table_fixture::tables_dir() + "' && sha256sum --quiet -c '" +
-                              QUORVEL_VECTORS_DIR "/cache.sha256' 2>&1";
-  FILE* p = popen(command.c_str(), "r");
-  ASSERT_NE(nullptr, p);
-  std::string output;
-  char buf[256];
-  while (fgets(buf, sizeof buf, p)) output += buf;
-  EXPECT_EQ(0, pclose(p)) << output;
-  EXPECT_EQ("", output);
+  const process::Result digests = vectors::check_cache_digests(table_fixture::tables_dir());
+  EXPECT_EQ(0, digests.status) << digests.out << digests.err;
+  EXPECT_EQ("", digests.out + digests.err);
 }
 
 struct MoveTable {

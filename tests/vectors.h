@@ -1,5 +1,5 @@
-// The reference files in the vectors directory (QUORVEL_VECTORS_DIR): tab-separated rows,
-// '#' lines and blank lines skipped.
+// The reference files in the vectors directory (QUORVEL_VECTORS_DIR): tab-separated rows
+// ('#' lines and blank lines skipped) and the SHA-256 digests of the cache files.
 #ifndef QUORVEL_TESTS_VECTORS_H
 #define QUORVEL_TESTS_VECTORS_H
 
@@ -7,6 +7,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "process.h"
 
 #ifndef QUORVEL_VECTORS_DIR
 #error "QUORVEL_VECTORS_DIR must be defined by the build"
@@ -32,6 +34,14 @@ inline std::vector<Row> read_tsv(const std::string& name) {
     rows.push_back(std::move(fields));
   }
   return rows;
+}
+
+// Checks the cache files in dir against the reference digests (sha256sum -c): status 0 and no
+// output when every file is right.
+inline process::Result check_cache_digests(const std::string& dir) {
+  process::Options options;
+  options.work_dir = dir;
+  return process::run({"sha256sum", "--quiet", "-c", path("cache.sha256")}, options);
 }
 
 }  // namespace vectors

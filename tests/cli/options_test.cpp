@@ -4,14 +4,31 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
+#include <ostream>
 #include <random>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "batch.h"
 #include "coordcube.h"
 #include "cube_testing.h"
+#include "input_lines.h"
+#include "temp_files.h"
+
+namespace quorvel_cli {
+
+// Shows an option record in a failed comparison.
+void PrintTo(const Options& o, std::ostream* os) {
+  *os << "{max_length " << o.max_length << ", time_limit " << o.time_limit << ", mark_phases "
+      << o.mark_phases << ", cache_dir '" << o.cache_dir << "', pattern '" << o.pattern
+      << "', jobs " << o.jobs << ", plain " << o.plain << ", build_tables " << o.build_tables
+      << ", bench " << o.bench << ", help " << o.help << ", version " << o.version << ", cubes [";
+  for (const auto& c : o.cubes) *os << " '" << c << "'";
+  *os << " ]}";
+}
+
+}  // namespace quorvel_cli
 
 namespace {
 
@@ -74,6 +91,19 @@ TEST(ParseArguments, AcceptsEveryFormAndRejectsBadValues) {
        {"-j3", "--no-mark", "-h", "--version"},
        with([](Options& o) { o.mark_phases = false, o.help = true, o.version = true; }),
        ""},
+      {"long help", {"-j3", "--help"}, with([](Options& o) { o.help = true; }), ""},
+      {"plain search",
+       {"-j3", "--plain", "X"},
+       with([](Options& o) { o.plain = true, o.cubes = {"X"}; }),
+       ""},
+      {"build tables",
+       {"-j3", "--build-tables", "-c", "t"},
+       with([](Options& o) { o.build_tables = true, o.cache_dir = "t"; }),
+       ""},
+      {"bench",
+       {"-j3", "--bench", "--plain"},
+       with([](Options& o) { o.bench = true, o.plain = true; }),
+       ""},
       {"options between cubes, last wins",
        {"-j3", "X", "-n", "5", "Y", "--max-length=6"},
        with([](Options& o) {
@@ -102,6 +132,12 @@ TEST(ParseArguments, AcceptsEveryFormAndRejectsBadValues) {
       {"long prefix is not enough", {"--max", "3"}, {}, "unknown option '--max'"},
       {"flag with attached text", {"-hv"}, {}, "unknown option '-hv'"},
       {"flag with value", {"--no-mark=1"}, {}, "takes no value"},
+      {"bench with value", {"--bench=1"}, {}, "option '--bench' takes no value"},
+      {"one dash: -p with value lain",
+       {"-plain"},
+       {},
+       "invalid pattern for -p: expected exactly 54 letters, got 4"},
+      {"build-tables misspelt", {"--build-table"}, {}, "unknown option '--build-table'"},
       {"missing value", {"-n"}, {}, "'-n' needs a value"},
       {"missing long value", {"A", "--jobs"}, {}, "'--jobs' needs a value"},
       {"max length 0", {"-n", "0"}, {}, "invalid move limit '0'"},
@@ -139,17 +175,7 @@ TEST(ParseArguments, AcceptsEveryFormAndRejectsBadValues) {
       continue;
     }
     ASSERT_TRUE(r.ok()) << r.error;
-    const Options& o = r.options;
-    const Options& e = c.expected;
-    EXPECT_EQ(o.max_length, e.max_length);
-    EXPECT_EQ(o.time_limit, e.time_limit);
-    EXPECT_EQ(o.mark_phases, e.mark_phases);
-    EXPECT_EQ(o.cache_dir, e.cache_dir);
-    EXPECT_EQ(o.pattern, e.pattern);
-    EXPECT_EQ(o.jobs, e.jobs);
-    EXPECT_EQ(o.help, e.help);
-    EXPECT_EQ(o.version, e.version);
-    EXPECT_EQ(o.cubes, e.cubes);
+    EXPECT_EQ(r.options, c.expected);
   }
 }
 
@@ -217,11 +243,8 @@ class CheckCube : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     set_table_progress_stream(nullptr);
-    char pattern[] = "/tmp/quorvel-cli-unit-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    cache_dir_ = pattern;
+    cache_dir_ = temp_files::temp_dir();
   }
-  static void TearDownTestSuite() { std::filesystem::remove_all(cache_dir_); }
   static inline std::string cache_dir_;
 };
 

@@ -1,67 +1,32 @@
 // End-to-end tests of the quorvel-solve binary: each runs the real program with its standard
-// input, output and error in files of a temporary directory.
-#include <fcntl.h>
+// input, output and error in files of a temporary directory, under a time limit.
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cstdlib>
+#include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <random>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "cube_testing.h"
-
-extern char** environ;
+#include "process.h"
+#include "temp_files.h"
+#include "vectors.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using cube_testing::kSolved;
 
-struct Outcome {
-  int status = -1;  // exit status, or -1 when the program did not exit normally
-  std::string out;
-  std::string err;
-};
+using Outcome = process::Result;
+using process::lines_of;
 
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> lines;
-  std::string line;
-  std::istringstream in(text);
-  while (std::getline(in, line)) lines.push_back(line);
-  return lines;
-}
-
-std::vector<std::string> split_tabs(const std::string& line) {
-  std::vector<std::string> fields;
-  std::string field;
-  std::istringstream in(line);
-  while (std::getline(in, field, '\t')) fields.push_back(field);
-  return fields;
-}
-
-// The rows of a vectors file, comment lines left out.
-std::vector<std::vector<std::string>> read_tsv(const char* name) {
-  std::vector<std::vector<std::string>> rows;
-  for (const auto& line : lines_of(read_file(fs::path(QUORVEL_VECTORS_DIR) / name)))
-    if (!line.empty() && line[0] != '#') rows.push_back(split_tabs(line));
-  return rows;
-}
+// Every run of the program gets this long; a run that takes longer (a deadlock, say) is killed
+// and fails its test at once.
+constexpr std::chrono::seconds kRunTimeout{60};
 
 // The program's own lines on standard error; the solver library may add cache messages.
 std::string own_lines(const std::string& err) {
@@ -73,44 +38,18 @@ std::string own_lines(const std::string& err) {
 
 class SolveCli : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    char pattern[] = "/tmp/quorvel-cli-e2e-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-  }
-  static void TearDownTestSuite() { fs::remove_all(dir_); }
+  static void SetUpTestSuite() { dir_ = temp_files::temp_dir(); }
 
   // Runs quorvel-solve with the arguments and standard input given; adds "-c" with the
   // suite's shared cache directory unless cache is given.
   static Outcome run(std::vector<std::string> args, const std::string& input = "",
                      const std::string& cache = "") {
-    const fs::path in = dir_ / "stdin", out = dir_ / "stdout", err = dir_ / "stderr";
-    std::ofstream(in, std::ios::binary) << input;
-    std::vector<std::string> argv_text = {QUORVEL_SOLVE_BIN, "-c",
-                                          cache.empty() ? (dir_ / "cache").string() : cache};
-    argv_text.insert(argv_text.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& a : argv_text) argv.push_back(a.data());
-    argv.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    pid_t pid = 0;
-    Outcome result;
-    const int spawned =
-        posix_spawn(&pid, QUORVEL_SOLVE_BIN, &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    EXPECT_EQ(spawned, 0) << "cannot start " << QUORVEL_SOLVE_BIN;
-    if (spawned != 0) return result;
-    int wstatus = 0;
-    while (waitpid(pid, &wstatus, 0) < 0) {
-    }
-    result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
-    result.out = read_file(out);
-    result.err = read_file(err);
+    std::vector<std::string> argv = {QUORVEL_SOLVE_BIN, "-c",
+                                     cache.empty() ? (dir_ / "cache").string() : cache};
+    argv.insert(argv.end(), args.begin(), args.end());
+    const Outcome result = process::run(argv, input, kRunTimeout);
+    EXPECT_FALSE(result.timed_out)
+        << "quorvel-solve still running after " << kRunTimeout.count() << " s; killed";
     return result;
   }
 
@@ -120,7 +59,7 @@ class SolveCli : public ::testing::Test {
 TEST_F(SolveCli, EveryReferenceVectorThroughStandardInput) {
   // One run per (max_length, mark_phases) group, all cubes of the group on standard input.
   std::map<std::pair<std::string, std::string>, std::vector<std::vector<std::string>>> groups;
-  for (auto& row : read_tsv("solve.tsv")) {
+  for (auto& row : vectors::read_tsv("solve.tsv")) {
     ASSERT_GE(row.size(), 4u);
     groups[{row[1], row[2]}].push_back(row);
   }
@@ -245,7 +184,7 @@ TEST_F(SolveCli, NoMarkLeavesOutThePhaseMark) {
 }
 
 TEST_F(SolveCli, PatternTurnsEachCubeIntoThePattern) {
-  const auto rows = read_tsv("patternize.tsv");
+  const auto rows = vectors::read_tsv("patternize.tsv");
   ASSERT_FALSE(rows.empty());
   const auto& row = rows.front();  // cube, pattern, patterned cube
   ASSERT_EQ(row.size(), 3u);

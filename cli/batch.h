@@ -1,0 +1,42 @@
+// The solve loop of quorvel-solve: one cube's outcome, and the batch that reads cubes, solves
+// them on worker threads and prints the answers in input order.
+#ifndef QUORVEL_CLI_BATCH_H
+#define QUORVEL_CLI_BATCH_H
+
+#include <cstddef>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "options.h"
+#include "search.h"
+
+namespace quorvel_cli {
+
+// The face names used in refusal messages: the letters themselves.
+extern const char* const kFaceNames[6];
+
+// The result of a validity test without a search: Solved means "solvable".
+SolveStatus check_cube(std::string_view facelets);
+
+// What one cube turned into: the answer without its final blank, or the reason for refusing.
+struct Outcome {
+  bool solved = false;
+  std::string answer;
+  std::string reason;
+};
+
+// Solves one (trimmed) input as the options say; length is the input's full length, text at
+// least its first 54 bytes when length is 54.
+Outcome solve_input(std::string_view text, std::size_t length, const Options& options);
+
+// Loads or builds the tables, then does what the options ask: builds every table
+// (--build-tables), runs the benchmark (--bench), or solves the facelet arguments, or every
+// non-blank line of `in` when there are none, with options.jobs worker threads; writes one line
+// per cube to `out` in input order (as soon as the next one is ready) and one line per refusal
+// to `err`. Returns the exit status: 0 when every cube got an answer, 1 otherwise.
+int run(const Options& options, std::FILE* in, std::FILE* out, std::FILE* err);
+
+}  // namespace quorvel_cli
+
+#endif  // QUORVEL_CLI_BATCH_H
