@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "cube_view.h"
 #include "raylib.h"
 
 namespace {
@@ -21,6 +22,10 @@ constexpr Color kPalette[kPaletteSize] = {
 // Neighbour labels: small, grey, out of the way of the names and grids.
 constexpr int kHintFontSize = 10;
 constexpr Color kHintColor = {170, 170, 170, 255};
+// The move just made in the solution line stands on this ground.
+constexpr Color kHighlight = {30, 30, 30, 255};
+constexpr Color kCaptionColor = BLACK;
+constexpr Color kDimCaption = {120, 120, 120, 255};
 // Why the solver refused a fully painted cube, one line under the result.
 constexpr Color kReasonColor = {255, 161, 0, 255};
 
@@ -64,13 +69,14 @@ void draw_palette(const EditorState& state, const Layout& layout) {
 }
 
 void draw_grids(const EditorState& state, const Layout& layout) {
+  const Stickers shown = shown_stickers(state);
   for (const FaceGrid& grid : kFaceGrids) {
     DrawText(grid.name, grid.x, grid.y - 30, kFontSize, WHITE);
     draw_neighbour_hints(grid);
     for (int cell = 0; cell < 9; ++cell) {
       const int facelet = 9 * grid.face + cell;
       const Box c = layout.cells[facelet];
-      const int k = state.stickers[facelet];
+      const int k = shown[facelet];
       // An unpainted cell shows the background inside its outline.
       if (k >= 0 && k < kPaletteSize) DrawRectangle(c.x, c.y, c.w, c.h, kPalette[k]);
       DrawRectangleLines(c.x, c.y, c.w, c.h, BLACK);
@@ -86,6 +92,17 @@ void draw_solve_button(const Layout& layout) {
 
 void draw_result(const EditorState& state, const Layout& layout) {
   DrawText("Solution:", layout.text_x, layout.result_label_y, kFontSize, WHITE);
+  if (playback::in_playback(state.player)) {
+    // The move just made, on a dark ground behind its letters.
+    const playback::Step& step = state.player.steps[state.player.step - 1];
+    const std::string before = state.result.substr(0, step.offset);
+    const std::string move = state.result.substr(step.offset, step.length);
+    const int spacing = kFontSize / 10;
+    const int x =
+        layout.text_x + (before.empty() ? 0 : MeasureText(before.c_str(), kFontSize) + spacing);
+    DrawRectangle(x - 3, layout.result_y - 2, MeasureText(move.c_str(), kFontSize) + 6,
+                  kFontSize + 4, kHighlight);
+  }
   DrawText(state.result.c_str(), layout.text_x, layout.result_y, kFontSize, kResultColor);
   if (!state.reason.empty()) {
     // A long explanation drops to the small font rather than run off the window.
@@ -97,10 +114,84 @@ void draw_result(const EditorState& state, const Layout& layout) {
   }
 }
 
-void draw_frame(const EditorState& state, const Layout& layout) {
+namespace {
+
+void draw_button(Box b, const char* caption, bool enabled) {
+  DrawRectangleRec(rect(b), kButtonFill);
+  DrawRectangleLinesEx(rect(b), 2.0f, BLACK);
+  const int width = MeasureText(caption, kFontSize);
+  DrawText(caption, b.x + (b.w - width) / 2, b.y + (b.h - kFontSize) / 2, kFontSize,
+           enabled ? kCaptionColor : kDimCaption);
+}
+
+}  // namespace
+
+void draw_playback(const EditorState& state, const Layout& layout) {
+  const playback::Player& player = state.player;
+  const bool playable = !player.steps.empty();
+  const char* captions[kPlayButtonCount] = {"|<", "<", "", ">", ">|"};
+  for (int i = 0; i < kPlayButtonCount; ++i) {
+    draw_button(layout.play_buttons[i], captions[i], playable);
+  }
+  // Play is a triangle, pause two bars.
+  const Box play = layout.play_buttons[2];
+  const Color icon = playable ? kCaptionColor : kDimCaption;
+  const float cx = static_cast<float>(play.x) + static_cast<float>(play.w) / 2.0f;
+  const float cy = static_cast<float>(play.y) + static_cast<float>(play.h) / 2.0f;
+  if (player.playing) {
+    DrawRectangle(static_cast<int>(cx) - 6, static_cast<int>(cy) - 7, 4, 14, icon);
+    DrawRectangle(static_cast<int>(cx) + 2, static_cast<int>(cy) - 7, 4, 14, icon);
+  } else {
+    DrawTriangle(Vector2{cx - 5, cy - 8}, Vector2{cx - 5, cy + 8}, Vector2{cx + 8, cy}, icon);
+  }
+  DrawText("right-drag: turn, double-click: reset", layout.cube_view.x, layout.view_hint_y,
+           kHintFontSize, kHintColor);
+  if (!playable) return;
+
+  const int total = static_cast<int>(player.steps.size());
+  DrawText(playback::counter_text(player.step, total).c_str(), layout.counter_x, layout.counter_y,
+           kFontSize, WHITE);
+  if (player.step == 0) {
+    DrawText("Right: one move, Left: back, Space: play, Home / End: painted / solved cube",
+             layout.words_x, layout.words_y, kFontSize, kHintColor);
+    return;
+  }
+  const int move = player.steps[player.step - 1].move;
+  DrawText(playback::describe_move(move).c_str(), layout.words_x, layout.words_y, kFontSize, WHITE);
+  // The grid of the turning face shows which way it turns.
+  for (const FaceGrid& grid : kFaceGrids) {
+    if (grid.face != playback::move_face(move)) continue;
+    const float half = kGridSize / 2.0f;
+    draw_turn_arrow(Vector2{static_cast<float>(grid.x) + half, static_cast<float>(grid.y) + half},
+                    move);
+  }
+}
+
+void draw_shorter(const EditorState& state, const Layout& layout) {
+  const bool available = state.shorter_running || !state.player.steps.empty();
+  draw_button(layout.shorter_button, state.shorter_running ? "Stop" : "Shorter", available);
+  if (!state.shorter_status.empty()) {
+    DrawText(state.shorter_status.c_str(), layout.shorter_status_x, layout.shorter_status_y,
+             kFontSize, WHITE);
+  }
+}
+
+void draw_cube_view(const EditorState& state, const Layout& layout, RenderTexture2D target) {
+  render_cube_view(target, state.orbit, shown_stickers(state), state.player.turn, kPalette,
+                   kBackground);
+  const Box v = layout.cube_view;
+  // Render textures are stored upside down.
+  DrawTextureRec(target.texture, Rectangle{0, 0, static_cast<float>(v.w), -static_cast<float>(v.h)},
+                 Vector2{static_cast<float>(v.x), static_cast<float>(v.y)}, WHITE);
+}
+
+void draw_frame(const EditorState& state, const Layout& layout, RenderTexture2D cube_view) {
   ClearBackground(kBackground);
   draw_palette(state, layout);
   draw_grids(state, layout);
   draw_solve_button(layout);
   draw_result(state, layout);
+  draw_playback(state, layout);
+  draw_shorter(state, layout);
+  draw_cube_view(state, layout, cube_view);
 }

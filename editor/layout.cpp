@@ -11,6 +11,7 @@ Layout make_layout(int screen_height) {
                                             grid.y + kCellPitch * (cell / 3), kCellSize, kCellSize};
     }
   }
+  for (int i = 0; i < kPlayButtonCount; ++i) layout.play_buttons[i] = {770 + 45 * i, 266, 40, 28};
   return layout;
 }
 

@@ -55,9 +55,22 @@ struct Layout {
   int result_label_y = 570;
   int result_y = 590;
   int reason_y = 615;
+
+  // Playback and the 3D cube: a column right of the grids, and the row under them. Nothing of
+  // this lies in the band of the solution line (y 565 to 640).
+  Box cube_view{770, 40, 220, 220};
+  std::array<Box, 5> play_buttons{};  // Home, Back, Play/Pause, Forward, End
+  int view_hint_y = 302;
+  Box shorter_button{770, 330, 110, 34};
+  int shorter_status_x = 770, shorter_status_y = 374;
+  int words_x = 40, words_y = 462;       // the current move in plain words
+  int counter_x = 270, counter_y = 540;  // "12 / 20", just above "Solution:"
 };
 
 Layout make_layout(int screen_height);
+
+// The playback command of each play button, in the order of Layout::play_buttons.
+inline constexpr int kPlayButtonCount = 5;
 
 // The grid (index into kFaceGrids) and cell (0..8, row by row) showing a facelet.
 struct GridCell {

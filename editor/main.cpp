@@ -12,6 +12,7 @@
 #include <string>
 #include <utility>
 
+#include "clipboard_x11.h"
 #include "display_check.h"
 #include "draw.h"
 #include "editor_state.h"
@@ -19,6 +20,7 @@
 #include "layout.h"
 #include "raylib.h"
 #include "search.h"
+#include "shorter_search.h"
 
 namespace {
 
@@ -30,6 +32,35 @@ void run_solve(EditorState& state) {
   char* answer = solution(facelets, kMaxLength, kTimeLimit, 1, kTableDir, &status);
   finish_solve(state, facelets, answer, status);
   std::free(answer);
+}
+
+// Copies what the search for shorter answers has found and is doing into the state.
+void follow_shorter_search(EditorState& state, ShorterSearch& search, const std::string& facelets,
+                           int& answers_shown) {
+  const ShorterProgress p = search.progress();
+  if (!p.started) return;
+  // Answers count only while the painting is the one searched for.
+  if (p.answers_found > answers_shown && state.answered_facelets == facelets) {
+    show_shorter_answer(state, p.answer);
+  }
+  answers_shown = p.answers_found;
+  state.shorter_running = p.end == ShorterEnd::Running;
+  const int seconds = static_cast<int>(p.seconds);
+  const int shown = static_cast<int>(state.player.steps.size());
+  switch (p.end) {
+    case ShorterEnd::Running:
+      state.shorter_status = TextFormat("trying %d moves: %d s", p.trying, seconds);
+      break;
+    case ShorterEnd::NoneShorter:
+      state.shorter_status = TextFormat("none under %d moves", p.trying + 1);
+      break;
+    case ShorterEnd::TimeUp:
+      state.shorter_status = TextFormat("time up at %d moves", p.trying);
+      break;
+    case ShorterEnd::Cancelled: state.shorter_status = "stopped"; break;
+    case ShorterEnd::Refused: state.shorter_status = "the solver refused it"; break;
+  }
+  (void)shown;
 }
 
 }  // namespace
@@ -51,6 +82,12 @@ int main() {
   SetTargetFPS(kFramesPerSecond);
 
   EditorState state;
+  ShorterSearch shorter;
+  std::string shorter_facelets;  // the painting the search for shorter answers works on
+  int shorter_answers_shown = 0;
+  const Layout first_layout = make_layout(GetScreenHeight());
+  const RenderTexture2D cube_view =
+      LoadRenderTexture(first_layout.cube_view.w, first_layout.cube_view.h);
 
   // Frame loop
   while (!WindowShouldClose()) {
@@ -60,19 +97,34 @@ int main() {
     for (const Action& action : gather_actions(layout, state, mouse.x, mouse.y)) {
       update(state, action);
     }
+    advance_time(state, GetFrameTime());
+    follow_shorter_search(state, shorter, shorter_facelets, shorter_answers_shown);
 
     // Draw
     // clang-format off
     BeginDrawing();
-      draw_frame(state, layout);
+      draw_frame(state, layout, cube_view);
     EndDrawing();
     // clang-format on
 
     // What the frame decided
+    if (state.copy_request) set_clipboard_text(*std::exchange(state.copy_request, {}));
+    if (state.solve_request || std::exchange(state.cancel_shorter_request, false)) {
+      shorter.cancel();
+    }
     if (state.solve_request) run_solve(state);
+    if (std::exchange(state.shorter_request, false)) {
+      shorter_facelets = state.answered_facelets;
+      shorter_answers_shown = 0;
+      shorter.start(shorter_facelets, static_cast<int>(state.player.steps.size()), kTimeLimit,
+                    kTableDir);
+    }
   }
 
   // De-initialisation
+  shorter.cancel();
+  close_clipboard();
+  UnloadRenderTexture(cube_view);
   CloseWindow();
   return 0;
 }

@@ -18,7 +18,7 @@ packages=(
   # raylib's X11 desktop backend and GL headers, and the tools that drive the window in tests
   libx11-dev libxrandr-dev libxi-dev libxcursor-dev libxinerama-dev libxext-dev
   libgl-dev libgl1-mesa-dev libgl1-mesa-dri
-  xvfb xdotool x11-utils
+  xvfb xdotool x11-utils xclip libxdamage-dev zlib1g-dev
   dpkg-dev
 )
 

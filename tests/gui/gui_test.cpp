@@ -9,9 +9,12 @@
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <zlib.h>
 
+#include <array>
 #include <cctype>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -19,16 +22,19 @@
 #include <fstream>
 #include <functional>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
+#include "cube_testing.h"
 #include "search.h"
 
 // Last: Xlib's macros (None, Status, Bool...) must not reach the headers above.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xdamage.h>
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -373,6 +379,7 @@ class AppWindow {
     pid_ = -1;
   }
   bool found() const { return id_ != 0; }
+  ::Window id() const { return id_; }
   std::string log() const {
     std::ifstream in(log_);
     return std::string(std::istreambuf_iterator<char>(in), {});
@@ -817,6 +824,472 @@ TEST(EditorWindow, SolvesAPaintedCheckerboardScramble) {
   const Shot want =
       render_expected({text_item(120, 590, kGreenText, a.text)}, kResultLine, kGreenText);
   EXPECT_TRUE(same_pixels(s, want, kResultLine, "checkerboard answer"));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Playing the answer back, the 3D cube, copying, shorter answers.
+
+// Grid (window index) showing each face U, R, F, D, L, B.
+constexpr int kGridOfFace[6] = {kUpGrid, kRightGrid, kFrontGrid, kDownGrid, kLeftGrid, kBackGrid};
+// Palette swatch of each face letter's colour (U white, R red, F green, D yellow, L orange,
+// B blue).
+int swatch_of(char face_letter) {
+  switch (face_letter) {
+    case 'U': return kWhite;
+    case 'R': return kRed;
+    case 'F': return kGreen;
+    case 'D': return kYellow;
+    case 'L': return kOrange;
+    default: return kBlue;
+  }
+}
+
+// Paints a facelet string: one drag per colour over every cell of that colour.
+::testing::AssertionResult paint_facelets(const AppWindow& w, const std::string& facelets) {
+  for (int k = 0; k < 6; ++k) {
+    std::vector<std::pair<int, int>> cells;
+    for (int f = 0; f < 54; ++f) {
+      if (swatch_of(facelets[f]) == k) cells.push_back({kGridOfFace[f / 9], f % 9});
+    }
+    if (cells.empty()) continue;
+    if (auto r = select_swatch(w, k); !r) return r;
+    if (auto r = drag_paint(w, cells, kPalette[k]); !r) return r;
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// The facelets whose cells differ from a facelet string (read at each cell's centre, where
+// the turn arrow never reaches).
+std::vector<int> cells_differing(const Shot& s, const std::string& facelets) {
+  std::vector<int> differ;
+  for (int f = 0; f < 54; ++f) {
+    const Rect r = cell_rect(kGridOfFace[f / 9], f % 9);
+    if (s.at(r.x + 24, r.y + 24) != kPalette[swatch_of(facelets[f])]) differ.push_back(f);
+  }
+  return differ;
+}
+
+// Waits until the window shows a facelet string where differing looks (the grids or the 3D
+// view), and lists the facelets it still shows otherwise.
+using Differing = std::vector<int> (*)(const Shot&, const std::string&);
+::testing::AssertionResult shows(const AppWindow& w, Differing differing,
+                                 const std::string& facelets, const std::string& what) {
+  std::vector<int> differ;
+  if (wait_until(
+          [&] {
+            differ = differing(w.shot(), facelets);
+            return differ.empty();
+          },
+          3s)) {
+    return ::testing::AssertionSuccess();
+  }
+  std::string list;
+  for (int f : differ) {
+    list += ' ';
+    list += std::to_string(f);
+  }
+  return ::testing::AssertionFailure()
+         << what << ": the window differs from " << facelets << " at facelets" << list;
+}
+
+::testing::AssertionResult grids_show(const AppWindow& w, const std::string& facelets,
+                                      const std::string& what) {
+  return shows(w, cells_differing, facelets, what + " (grids)");
+}
+
+// Keys as a person presses them: the window has the focus, the key goes down, a few frames
+// pass, it comes up. A chord holds its modifiers around the key.
+void key(const std::string& name, const std::vector<std::string>& mods = {}) {
+  for (const auto& m : mods) {
+    run({"xdotool", "keydown", m});
+    sleep_for(80ms);
+  }
+  run({"xdotool", "keydown", name});
+  sleep_for(80ms);
+  run({"xdotool", "keyup", name});
+  sleep_for(60ms);
+  for (const auto& m : mods) {
+    run({"xdotool", "keyup", m});
+    sleep_for(40ms);
+  }
+  sleep_for(60ms);
+}
+
+void focus(const AppWindow& w) {
+  w.move(500, 470);
+  run({"xdotool", "windowfocus", "--sync", std::to_string(w.id())});
+  sleep_for(100ms);
+}
+
+// What a move asks a person to do.
+std::string words_for(const std::string& move) {
+  const char* faces[6] = {"top", "right", "front", "bottom", "left", "back"};
+  const std::string face = faces[std::string_view("URFDLB").find(move[0])];
+  const std::string turn = move.size() == 1 ? "a quarter turn clockwise"
+                           : move[1] == '2' ? "half a turn"
+                                            : "a quarter turn counterclockwise";
+  return move + ": turn the " + face + " face " + turn + ", as you look at the " + face + " face";
+}
+
+std::string clipboard() {
+  return run({"xclip", "-selection", "clipboard", "-o"}, {}, 5s).out;
+}
+
+// The moves of an answer without its phase mark, one blank apart.
+std::string moves_of(const std::string& answer) {
+  std::istringstream in(answer);
+  std::string token, line;
+  while (in >> token) {
+    if (token == ".") continue;
+    if (!line.empty()) line += ' ';
+    line += token;
+  }
+  return line;
+}
+
+int length_of(const std::string& answer) {
+  std::istringstream in(moves_of(answer));
+  int n = 0;
+  std::string token;
+  while (in >> token) ++n;
+  return n;
+}
+
+// The facelet string after the first k moves of a move line, by the cube model.
+std::string after_moves(const std::string& facelets, const std::string& moves, int k) {
+  std::istringstream in(moves);
+  std::string token, first;
+  for (int i = 0; i < k && in >> token; ++i) first += token + " ";
+  return cube_testing::apply_moves(facelets, first);
+}
+
+// Where the 3D view puts a point of the cube on the screen: the view's camera (45 degrees round
+// from the front towards the right, 32 degrees up, 10.5 units away, 30-degree field of view)
+// looking at the cube's centre, in the 220 x 220 view at (770, 40).
+constexpr Rect kCubeView{770, 40, 220, 220};
+std::pair<int, int> project(double x, double y, double z) {
+  const double pi = 3.14159265358979;
+  const double yaw = 45 * pi / 180, pitch = 32 * pi / 180, distance = 10.5;
+  const double eye[3] = {distance * std::cos(pitch) * std::sin(yaw), distance * std::sin(pitch),
+                         distance * std::cos(pitch) * std::cos(yaw)};
+  auto normalise = [](std::array<double, 3> v) {
+    const double n = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+    return std::array<double, 3>{v[0] / n, v[1] / n, v[2] / n};
+  };
+  auto cross = [](std::array<double, 3> a, std::array<double, 3> b) {
+    return std::array<double, 3>{a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2],
+                                 a[0] * b[1] - a[1] * b[0]};
+  };
+  const auto forward = normalise({-eye[0], -eye[1], -eye[2]});
+  const auto right = normalise(cross(forward, {0, 1, 0}));
+  const auto up = cross(right, forward);
+  const std::array<double, 3> d = {x - eye[0], y - eye[1], z - eye[2]};
+  auto dot = [&](std::array<double, 3> a) { return a[0] * d[0] + a[1] * d[1] + a[2] * d[2]; };
+  const double depth = dot(forward) * std::tan(15 * pi / 180);
+  const double sx = dot(right) / depth, sy = dot(up) / depth;
+  return {kCubeView.x + static_cast<int>(std::lround((sx + 1) / 2 * kCubeView.w)),
+          kCubeView.y + static_cast<int>(std::lround((1 - sy) / 2 * kCubeView.h))};
+}
+
+// The centre of facelet f's sticker on the cube in space: x towards Right, y towards Up, z
+// towards Front; each face read as its grid shows it.
+std::array<double, 3> sticker_centre(int f) {
+  const int face = f / 9, row = f % 9 / 3, col = f % 3;
+  const double out = 1.5;  // the outside of the cube
+  switch (face) {
+    case 0: return {col - 1.0, out, row - 1.0};
+    case 1: return {out, 1.0 - row, 1.0 - col};
+    case 2: return {col - 1.0, 1.0 - row, out};
+    case 3: return {col - 1.0, -out, 1.0 - row};
+    case 4: return {-out, 1.0 - row, col - 1.0};
+    default: return {1.0 - col, 1.0 - row, -out};
+  }
+}
+
+// The stickers of Up, Right and Front (the faces the view starts with) that the 3D view shows
+// in another colour than the facelet string says.
+std::vector<int> view_differing(const Shot& s, const std::string& facelets) {
+  std::vector<int> differ;
+  for (int face : {0, 1, 2}) {
+    for (int cell = 0; cell < 9; ++cell) {
+      const int f = 9 * face + cell;
+      const auto c = sticker_centre(f);
+      const auto [x, y] = project(c[0], c[1], c[2]);
+      if (s.at(x, y) != kPalette[swatch_of(facelets[f])]) differ.push_back(f);
+    }
+  }
+  return differ;
+}
+
+::testing::AssertionResult view_shows(const AppWindow& w, const std::string& facelets,
+                                      const std::string& what) {
+  return shows(w, view_differing, facelets, what + " (3D view)");
+}
+
+// Whether the grid of face shows the turn arrow: its black rim crosses the top middle cell.
+bool arrow_on(const Shot& s, int face) {
+  const Grid& g = kGrids[kGridOfFace[face]];
+  return s.at(g.x + 74, g.y + 74 - 62) == kBlack && s.at(g.x + 74, g.y + 74 - 58) == kWhiteText;
+}
+
+// How many frames the window draws in a period, counted from its X damage events (each frame
+// redraws the window).
+double frames_per_second(const AppWindow& w, std::chrono::milliseconds period) {
+  Display* d = XOpenDisplay(nullptr);
+  if (d == nullptr) return 0;
+  int event_base = 0, error_base = 0;
+  if (!XDamageQueryExtension(d, &event_base, &error_base)) {
+    XCloseDisplay(d);
+    return 0;
+  }
+  const Damage damage = XDamageCreate(d, w.id(), XDamageReportNonEmpty);
+  XSync(d, False);
+  int frames = 0;
+  const auto start = std::chrono::steady_clock::now();
+  while (std::chrono::steady_clock::now() - start < period) {
+    while (XPending(d) > 0) {
+      XEvent e;
+      XNextEvent(d, &e);
+      if (e.type == event_base + XDamageNotify) {
+        ++frames;
+        XDamageSubtract(d, damage, 0, 0);
+      }
+    }
+    sleep_for(1ms);
+  }
+  XDamageDestroy(d, damage);
+  XCloseDisplay(d);
+  return frames / std::chrono::duration<double>(period).count();
+}
+
+// A PNG of a screenshot (8-bit RGB, one zlib stream).
+void save_png(const Shot& s, const fs::path& path) {
+  std::string raw;
+  for (int y = 0; y < s.height; ++y) {
+    raw += '\0';  // no filter
+    for (int x = 0; x < s.width; ++x) {
+      const Rgb p = s.pixels[static_cast<size_t>(y) * s.width + x];
+      raw += static_cast<char>(p.r);
+      raw += static_cast<char>(p.g);
+      raw += static_cast<char>(p.b);
+    }
+  }
+  uLongf packed_size = compressBound(static_cast<uLong>(raw.size()));
+  std::string packed(packed_size, '\0');
+  compress2(reinterpret_cast<Bytef*>(packed.data()), &packed_size,
+            reinterpret_cast<const Bytef*>(raw.data()), static_cast<uLong>(raw.size()), 9);
+  packed.resize(packed_size);
+  auto be32 = [](uint32_t v) {
+    return std::string{static_cast<char>(v >> 24), static_cast<char>(v >> 16),
+                       static_cast<char>(v >> 8), static_cast<char>(v)};
+  };
+  std::ofstream out(path, std::ios::binary);
+  auto chunk = [&](const std::string& type, const std::string& data) {
+    const std::string body = type + data;
+    out << be32(static_cast<uint32_t>(data.size())) << body
+        << be32(static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(body.data()),
+                                            static_cast<uInt>(body.size()))));
+  };
+  out << "\x89PNG\r\n\x1a\n";
+  chunk("IHDR", be32(static_cast<uint32_t>(s.width)) + be32(static_cast<uint32_t>(s.height)) +
+                    std::string{8, 2, 0, 0, 0});
+  chunk("IDAT", packed);
+  chunk("IEND", "");
+}
+
+// A scrambled cube and the editor showing it solved once: the base of the playback tests.
+struct SolvedPainting {
+  std::string facelets;
+  std::string answer;  // the solver's answer, with its phase mark
+};
+
+::testing::AssertionResult paint_and_solve(const AppWindow& w, const std::string& scramble,
+                                           SolvedPainting& out) {
+  out.facelets = cube_testing::apply_moves(cube_testing::kSolved, scramble);
+  if (auto r = wait_for_start(w); !r) return r;
+  if (auto r = paint_facelets(w, out.facelets); !r) return r;
+  w.click(kSolveButton.x + 75, kSolveButton.y + 25);
+  if (!wait_until([&] { return count_of(w.grab(kResultLine), kResultLine, kGreenText) > 0; },
+                  120s)) {
+    return ::testing::AssertionFailure() << "no answer appeared";
+  }
+  const Answer a = solve_directly(out.facelets);
+  if (!a.solved) return ::testing::AssertionFailure() << "the solver refuses " << out.facelets;
+  out.answer = a.text;
+  sleep_for(100ms);
+  return ::testing::AssertionSuccess();
+}
+
+TEST(Playback, StepsShowTheCubeAfterEachMoveOnTheGridsAndInThreeD) {
+  REQUIRE_X();
+  AppWindow w = start_editor();
+  SolvedPainting p;
+  ASSERT_TRUE(paint_and_solve(w, "R U F' L2 D B' R2 U' F", p));
+  const std::string moves = moves_of(p.answer);
+  const int n = length_of(p.answer);
+  ASSERT_GT(n, 3);
+  focus(w);
+  EXPECT_TRUE(view_shows(w, p.facelets, "painted cube"));
+
+  for (int k = 1; k <= n; ++k) {
+    key("Right");
+    const std::string want = after_moves(p.facelets, moves, k);
+    ASSERT_TRUE(grids_show(w, want, "after Right " + std::to_string(k)));
+    const Shot s = w.shot();
+    // The turning face's grid carries the arrow, no other grid does.
+    std::istringstream in(moves);
+    std::string move;
+    for (int i = 0; i < k; ++i) in >> move;
+    const int face = static_cast<int>(std::string_view("URFDLB").find(move[0]));
+    for (int f = 0; f < 6; ++f) {
+      EXPECT_EQ(arrow_on(s, f), f == face) << "step " << k << " (" << move << "), face " << f;
+    }
+    if (k == 1 || k == n) {
+      EXPECT_TRUE(view_shows(w, want, "step " + std::to_string(k)));
+    }
+  }
+  // Past the end nothing moves; Left goes back one move, Home to the painting, End to the end.
+  key("Right");
+  EXPECT_TRUE(grids_show(w, cube_testing::kSolved, "Right at the end"));
+  key("Left");
+  EXPECT_TRUE(grids_show(w, after_moves(p.facelets, moves, n - 1), "Left"));
+  key("Home");
+  EXPECT_TRUE(grids_show(w, p.facelets, "Home"));
+  EXPECT_TRUE(view_shows(w, p.facelets, "3D at Home"));
+  key("End");
+  EXPECT_TRUE(grids_show(w, cube_testing::kSolved, "End"));
+  EXPECT_TRUE(view_shows(w, cube_testing::kSolved, "3D at End"));
+}
+
+TEST(Playback, ShowsTheMoveInWordsHighlightedAndCounted) {
+  REQUIRE_X();
+  AppWindow w = start_editor();
+  SolvedPainting p;
+  ASSERT_TRUE(paint_and_solve(w, "F2 D' L B", p));
+  const int n = length_of(p.answer);
+  focus(w);
+  key("Right");
+  key("Right");
+  ASSERT_TRUE(grids_show(w, after_moves(p.facelets, moves_of(p.answer), 2), "two steps"));
+  sleep_for(400ms);  // the turn in the 3D view ends
+  const Shot s = w.shot();
+  // README picture: QUORVEL_README_SHOT names the file to write.
+  if (const char* path = std::getenv("QUORVEL_README_SHOT")) save_png(s, path);
+  w.close_now();
+
+  // The second move, its words, the counter; the move stands on a dark ground in the line.
+  std::istringstream in(moves_of(p.answer));
+  std::string first, second;
+  in >> first >> second;
+  const Shot want = render_expected({text_item(270, 540, kWhiteText, "2 / " + std::to_string(n)),
+                                     text_item(40, 462, kWhiteText, words_for(second))},
+                                    {270, 540, 80, 20}, kWhiteText);
+  EXPECT_TRUE(same_pixels(s, want, {260, 535, 200, 24}, "move counter"));
+  EXPECT_TRUE(same_pixels(s, want, {30, 458, 960, 26}, "move in words"));
+  const Rgb dark{30, 30, 30};
+  EXPECT_GT(count_of(s, kResultLine, dark), 40) << "no highlight";
+  EXPECT_EQ(count_of(s, {100, 588, 18 + 10 * static_cast<int>(first.size()), 25}, dark), 0)
+      << "the first move is highlighted, not the second";
+}
+
+TEST(Playback, PaintingShowsThePaintingAgainAndAChangeEndsPlayback) {
+  REQUIRE_X();
+  AppWindow w = start_editor();
+  SolvedPainting p;
+  ASSERT_TRUE(paint_and_solve(w, "L' B2 U R'", p));
+  const std::string moves = moves_of(p.answer);
+  focus(w);
+  key("End");
+  ASSERT_TRUE(grids_show(w, cube_testing::kSolved, "End"));
+  // A stroke in the painting's own colour: the painting again, the answer still plays.
+  const int up_colour = swatch_of(p.facelets[0]);
+  ASSERT_TRUE(select_swatch(w, up_colour));
+  ASSERT_TRUE(drag_paint(w, {{kUpGrid, 0}}, kPalette[up_colour]));
+  EXPECT_TRUE(grids_show(w, p.facelets, "after a stroke"));
+  focus(w);
+  key("Right");
+  EXPECT_TRUE(grids_show(w, after_moves(p.facelets, moves, 1), "Right after the stroke"));
+  // A stroke that changes the painting: the new painting, and nothing to play any more.
+  const int other = (up_colour + 1) % 6;
+  ASSERT_TRUE(select_swatch(w, other));
+  ASSERT_TRUE(drag_paint(w, {{kUpGrid, 0}}, kPalette[other]));
+  focus(w);
+  key("End");
+  sleep_for(300ms);
+  const Shot s = w.shot();
+  EXPECT_EQ(s.at(cell_rect(kUpGrid, 0).x + 24, cell_rect(kUpGrid, 0).y + 24), kPalette[other]);
+  std::vector<int> differ = cells_differing(s, p.facelets);
+  EXPECT_EQ(differ, std::vector<int>{0}) << "End after a change of the painting moved stickers";
+  EXPECT_EQ(count_not(s, {260, 535, 200, 24}, kBackground), 0) << "the counter is still shown";
+}
+
+TEST(Playback, CtrlCCopiesTheAnswerAndCtrlShiftCThePainting) {
+  REQUIRE_X();
+  if (!in_path("xclip")) GTEST_SKIP() << "xclip is not installed (scripts/setup.sh installs it)";
+  AppWindow w = start_editor();
+  SolvedPainting p;
+  ASSERT_TRUE(paint_and_solve(w, "D2 R F' U B L2", p));
+  focus(w);
+  key("c", {"ctrl"});
+  std::string copied;
+  ASSERT_TRUE(wait_until([&] { return !(copied = clipboard()).empty(); }, 3s));
+  EXPECT_EQ(copied, moves_of(p.answer));
+  EXPECT_EQ(copied.find('.'), std::string::npos);
+  EXPECT_EQ(cube_testing::apply_moves(p.facelets, copied), cube_testing::kSolved);
+
+  key("c", {"ctrl", "shift"});
+  ASSERT_TRUE(wait_until([&] { return clipboard() == p.facelets; }, 3s))
+      << "clipboard holds '" << clipboard() << "'";
+}
+
+// The "Shorter" button's caption, to tell a running search ("Stop") from an idle one.
+constexpr Rect kShorterButton{770, 330, 110, 34};
+int caption_pixels(const AppWindow& w) {
+  return count_of(w.grab(kShorterButton), {kShorterButton.x + 4, kShorterButton.y + 4, 102, 26},
+                  kBlack);
+}
+
+TEST(Playback, ShorterFindsShorterAnswersInTheBackground) {
+  REQUIRE_X();
+  AppWindow w = start_editor();
+  SolvedPainting p;
+  ASSERT_TRUE(paint_and_solve(w, "R2 U' F B2 L D' R F2 U L' B D2 F' R U2 L B'", p));
+  const int first_length = length_of(p.answer);
+  const int idle = caption_pixels(w);
+  focus(w);
+  // A turn animating: frames drawn while Space plays the answer.
+  key("space");
+  const double playing_fps = frames_per_second(w, 2000ms);
+  key("space");
+  key("Home");
+
+  w.click(kShorterButton.x + 55, kShorterButton.y + 17);
+  ASSERT_TRUE(wait_until([&] { return caption_pixels(w) != idle; }, 5s)) << "no search started";
+  const double searching_fps = frames_per_second(w, 2000ms);
+  ASSERT_TRUE(wait_until([&] { return caption_pixels(w) == idle; }, 40s)) << "never ended";
+  std::printf("frames per second: %.1f while a turn animates, %.1f while searching\n", playing_fps,
+              searching_fps);
+
+  key("c", {"ctrl"});
+  std::string copied;
+  if (in_path("xclip")) {
+    ASSERT_TRUE(wait_until([&] { return !(copied = clipboard()).empty(); }, 3s));
+    const int length = length_of(copied);
+    EXPECT_LT(length, first_length);
+    // Each answer is the solver's own for its length, and no longer than its answer within 20.
+    char* within = solution(std::string_view(p.facelets), length, 30, 1,
+                            (g_server->work_dir() / "cache").c_str(), nullptr);
+    ASSERT_NE(within, nullptr);
+    EXPECT_EQ(copied, moves_of(within));
+    std::free(within);
+    char* twenty = solution(std::string_view(p.facelets), 20, 30, 1,
+                            (g_server->work_dir() / "cache").c_str(), nullptr);
+    if (twenty != nullptr) {
+      EXPECT_LE(length, length_of(twenty));
+    }
+    std::free(twenty);
+    EXPECT_EQ(cube_testing::apply_moves(p.facelets, copied), cube_testing::kSolved);
+  }
 }
 
 }  // namespace

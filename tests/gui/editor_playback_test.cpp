@@ -1,0 +1,122 @@
+// The update step's playback, copying and shorter-answer actions, driven as the window's input
+// would drive them.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "cube_testing.h"
+#include "editor_state.h"
+
+namespace {
+
+using playback::PlayCommand;
+
+// Palette index of each face letter's colour (U white, R red, F green, D yellow, L orange,
+// B blue).
+Stickers painting_of(const std::string& facelets) {
+  const std::string palette_faces = "UDRLFB";  // palette order: W Y R O G B
+  Stickers s{};
+  for (int i = 0; i < 54; ++i) s[i] = static_cast<int8_t>(palette_faces.find(facelets[i]));
+  return s;
+}
+
+// A painted scramble with the solver's answer in place (the inverse of the scramble).
+struct Answered {
+  std::string facelets = cube_testing::apply_moves(cube_testing::kSolved, "R U' F2");
+  EditorState state;
+  Answered() {
+    state.stickers = painting_of(facelets);
+    finish_solve(state, facelets, "F2 U . R' ", SolveStatus::Solved);
+  }
+  Action play(PlayCommand c) const { return {ActionKind::Play, static_cast<int>(c)}; }
+};
+
+TEST(EditorPlayback, StepsShowTheCubeAfterEachMoveAndTheGridsReturnToThePainting) {
+  Answered a;
+  EXPECT_EQ(shown_stickers(a.state), a.state.stickers);
+  update(a.state, a.play(PlayCommand::Forward));
+  EXPECT_EQ(shown_stickers(a.state), painting_of(cube_testing::apply_moves(a.facelets, "F2")));
+  update(a.state, a.play(PlayCommand::End));
+  EXPECT_EQ(shown_stickers(a.state), painting_of(cube_testing::kSolved));
+  EXPECT_EQ(a.state.stickers, painting_of(a.facelets)) << "the painting itself is kept";
+  update(a.state, a.play(PlayCommand::Home));
+  EXPECT_EQ(shown_stickers(a.state), a.state.stickers);
+}
+
+TEST(EditorPlayback, AStrokeShowsThePaintingAndAChangeDropsTheAnswer) {
+  Answered a;
+  update(a.state, a.play(PlayCommand::End));
+  // The sticker's own colour: the painting again, still playable.
+  update(a.state, {ActionKind::SelectColour, a.state.stickers[0]});
+  update(a.state, {ActionKind::Paint, 0});
+  advance_time(a.state, 0.02f);
+  EXPECT_EQ(shown_stickers(a.state), a.state.stickers);
+  update(a.state, a.play(PlayCommand::Forward));
+  EXPECT_EQ(a.state.player.step, 1);
+  // Another colour: nothing to play any more, nothing to copy or shorten; the text stays.
+  update(a.state, {ActionKind::SelectColour, (a.state.stickers[0] + 1) % 6});
+  update(a.state, {ActionKind::Paint, 0});
+  advance_time(a.state, 0.02f);
+  update(a.state, a.play(PlayCommand::End));
+  EXPECT_EQ(shown_stickers(a.state), a.state.stickers);
+  update(a.state, {ActionKind::CopyAnswer});
+  EXPECT_FALSE(a.state.copy_request);
+  update(a.state, {ActionKind::Shorter});
+  EXPECT_FALSE(a.state.shorter_request);
+  EXPECT_EQ(a.state.result, "F2 U . R' ");
+}
+
+TEST(EditorPlayback, AnyChangeOfThePaintingEndsPlaybackOnTheNextFrame) {
+  Answered a;
+  update(a.state, a.play(PlayCommand::End));
+  a.state.stickers[10] = 0;  // as an undo or a paste would change it
+  advance_time(a.state, 0.02f);
+  EXPECT_EQ(shown_stickers(a.state), a.state.stickers);
+  EXPECT_TRUE(a.state.player.steps.empty());
+}
+
+TEST(EditorPlayback, CopyGivesTheMovesWithoutTheMarkOrTheFaceletString) {
+  Answered a;
+  update(a.state, {ActionKind::CopyAnswer});
+  EXPECT_EQ(a.state.copy_request, "F2 U R'");
+  a.state.copy_request.reset();
+  update(a.state, {ActionKind::CopyFacelets});
+  EXPECT_EQ(a.state.copy_request, a.facelets);
+  // Nothing to copy: no answer, or a painting with unpainted stickers.
+  EditorState empty;
+  update(empty, {ActionKind::CopyAnswer});
+  update(empty, {ActionKind::CopyFacelets});
+  EXPECT_FALSE(empty.copy_request);
+}
+
+TEST(EditorPlayback, ShorterAsksForASearchAndAgainToStopIt) {
+  Answered a;
+  update(a.state, {ActionKind::Shorter});
+  EXPECT_TRUE(a.state.shorter_request);
+  a.state.shorter_request = false;
+  a.state.shorter_running = true;
+  update(a.state, {ActionKind::Shorter});
+  EXPECT_TRUE(a.state.cancel_shorter_request);
+  // A shorter answer replaces the shown one and plays from the painting.
+  update(a.state, a.play(PlayCommand::End));
+  show_shorter_answer(a.state, "F2 . U R' ");
+  EXPECT_EQ(a.state.result, "F2 . U R' ");
+  EXPECT_EQ(a.state.player.step, 0);
+  EXPECT_EQ(a.state.player.steps.size(), 3u);
+}
+
+TEST(EditorPlayback, RightDragTurnsTheViewAndADoubleClickResetsIt) {
+  EditorState s;
+  update(s, {ActionKind::Orbit, 50, 0});  // no drag started over the view
+  EXPECT_EQ(s.orbit.yaw, playback::Orbit{}.yaw);
+  update(s, {ActionKind::OrbitStart});
+  update(s, {ActionKind::Orbit, 50, -20});
+  EXPECT_NE(s.orbit.yaw, playback::Orbit{}.yaw);
+  EXPECT_NE(s.orbit.pitch, playback::Orbit{}.pitch);
+  update(s, {ActionKind::OrbitEnd});
+  update(s, {ActionKind::ResetView});
+  EXPECT_EQ(s.orbit.yaw, playback::Orbit{}.yaw);
+  EXPECT_EQ(s.orbit.pitch, playback::Orbit{}.pitch);
+}
+
+}  // namespace
