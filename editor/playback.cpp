@@ -6,6 +6,7 @@
 
 #include "cubiecube.h"
 #include "facecube.h"
+#include "scramble.h"
 
 namespace playback {
 
@@ -86,12 +87,9 @@ std::optional<std::vector<Step>> parse_answer(std::string_view answer) {
 }
 
 std::string moves_line(const std::vector<Step>& steps) {
-  std::string line;
-  for (const Step& step : steps) {
-    if (!line.empty()) line += ' ';
-    line += move_name(step.move);
-  }
-  return line;
+  std::vector<int> moves;
+  for (const Step& step : steps) moves.push_back(step.move);
+  return moves_to_string(moves);
 }
 
 const Permutation& move_permutation(int move) {
