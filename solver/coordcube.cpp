@@ -9,6 +9,7 @@
 
 #include "symmetry_tables.h"
 #include "table_cache.h"
+#include "workers.h"
 
 int16_t twistMove[TWIST_COUNT][MOVE_COUNT];
 int16_t flipMove[FLIP_COUNT][MOVE_COUNT];
@@ -36,8 +37,6 @@ std::atomic<int> PRUNING_INITED{0};
 namespace {
 
 std::atomic<FILE*> progressStream{stdout};
-
-constexpr int kPhase2Moves[] = {0, 1, 2, 4, 7, 9, 10, 11, 13, 16};
 
 // Fills one move table. Each value is set on a working cube and every face turned once; the
 // coordinate after the turn is read off. The half and inverse turns are the quarter turn applied
@@ -141,10 +140,11 @@ void fillPruningTable(uint8_t* packed, int count, Neighbours forEachNeighbour) {
 void fillPhase2Pruning(uint8_t* packed, const int16_t (*xMove)[MOVE_COUNT]) {
   fillPruningTable(packed, SLICE_URFtoDLF_PARITY_PRUN_COUNT, [&](int i, auto&& visit) {
     const int parity = i & 1;
-    const int frToBr = (i >> 1) % 24;
-    const int x = i / 48;
-    for (int m : kPhase2Moves) {
-      if (visit(2 * (24 * xMove[x][m] + FRtoBR_Move[frToBr][m]) + parityMove[parity][m])) return;
+    const int frToBr = (i >> 1) % SLICE_PERM_COUNT;
+    const int x = i / (2 * SLICE_PERM_COUNT);
+    for (int m : PHASE2_MOVES) {
+      if (visit(phase2PruningIndex(xMove[x][m], FRtoBR_Move[frToBr][m], parityMove[parity][m])))
+        return;
     }
   });
 }
@@ -152,80 +152,77 @@ void fillPhase2Pruning(uint8_t* packed, const int16_t (*xMove)[MOVE_COUNT]) {
 // Phase-1 tables: entry 495 * t + slice, over all 18 moves; the slice coordinate moves through
 // the FRtoBR row of its edges in home order.
 void fillPhase1Pruning(uint8_t* packed, int count, const int16_t (*tMove)[MOVE_COUNT]) {
-  std::vector<int16_t> sliceMove(SLICE_COUNT * MOVE_COUNT);
+  std::vector<int16_t> slices(SLICE_COUNT * MOVE_COUNT);
   for (int s = 0; s < SLICE_COUNT; ++s)
     for (int m = 0; m < MOVE_COUNT; ++m)
-      sliceMove[s * MOVE_COUNT + m] = static_cast<int16_t>(FRtoBR_Move[24 * s][m] / 24);
+      slices[s * MOVE_COUNT + m] = static_cast<int16_t>(sliceMove(s, m));
   fillPruningTable(packed, count, [&](int i, auto&& visit) {
     const int slice = i % SLICE_COUNT;
     const int t = i / SLICE_COUNT;
-    const int16_t* sm = &sliceMove[slice * MOVE_COUNT];
+    const int16_t* sm = &slices[slice * MOVE_COUNT];
     for (int m = 0; m < MOVE_COUNT; ++m) {
       if (visit(SLICE_COUNT * tMove[t][m] + sm[m])) return;
     }
   });
 }
 
-struct Table {
-  const char* name;
-  void* data;
-  int32_t size;
-  bool isPruning;  // needs the move tables
-  void (*fill)();
-};
+}  // namespace
 
 // The twelve tables in the order they are loaded; each is computed only when its file is not
-// usable.
-const Table kTables[] = {
-    {"twistMove", twistMove, sizeof twistMove, false,
+// usable. The digests are table_digest() of the correct contents.
+const std::array<SearchTable, SEARCH_TABLE_COUNT> SEARCH_TABLES = {{
+    {"twistMove", twistMove, sizeof twistMove, 0xcd443ed505f67521ULL, false,
      [] {
        fillMoveTable(
            twistMove, TWIST_COUNT, true, true,
            [](CubieCube* c, int x) { setTwist(c, static_cast<int16_t>(x)); }, getTwist);
      }},
-    {"flipMove", flipMove, sizeof flipMove, false,
+    {"flipMove", flipMove, sizeof flipMove, 0x50d685f13bf75d45ULL, false,
      [] {
        fillMoveTable(
            flipMove, FLIP_COUNT, false, true,
            [](CubieCube* c, int x) { setFlip(c, static_cast<int16_t>(x)); }, getFlip);
      }},
-    {"FRtoBR_Move", FRtoBR_Move, sizeof FRtoBR_Move, false,
+    {"FRtoBR_Move", FRtoBR_Move, sizeof FRtoBR_Move, 0x39dfd487bc51ebdeULL, false,
      [] {
        fillMoveTable(
            FRtoBR_Move, FRtoBR_COUNT, false, true,
            [](CubieCube* c, int x) { setFRtoBR(c, static_cast<int16_t>(x)); }, getFRtoBR);
      }},
-    {"URFtoDLF_Move", URFtoDLF_Move, sizeof URFtoDLF_Move, false,
+    {"URFtoDLF_Move", URFtoDLF_Move, sizeof URFtoDLF_Move, 0x01254a19021cacc8ULL, false,
      [] {
        fillMoveTable(
            URFtoDLF_Move, URFtoDLF_COUNT, true, true,
            [](CubieCube* c, int x) { setURFtoDLF(c, static_cast<int16_t>(x)); }, getURFtoDLF);
      }},
-    {"URtoDF_Move", URtoDF_Move, sizeof URtoDF_Move, false,
+    {"URtoDF_Move", URtoDF_Move, sizeof URtoDF_Move, 0xd33c163d0aeb12a9ULL, false,
      [] { fillMoveTable(URtoDF_Move, URtoDF_COUNT, false, false, setURtoDF, getURtoDF); }},
-    {"URtoUL_Move", URtoUL_Move, sizeof URtoUL_Move, false,
+    {"URtoUL_Move", URtoUL_Move, sizeof URtoUL_Move, 0x34b57aacc56543a3ULL, false,
      [] {
        fillMoveTable(
            URtoUL_Move, URtoUL_COUNT, false, true,
            [](CubieCube* c, int x) { setURtoUL(c, static_cast<int16_t>(x)); }, getURtoUL);
      }},
-    {"UBtoDF_Move", UBtoDF_Move, sizeof UBtoDF_Move, false,
+    {"UBtoDF_Move", UBtoDF_Move, sizeof UBtoDF_Move, 0x34b57aacc56543a3ULL, false,
      [] {
        fillMoveTable(
            UBtoDF_Move, UBtoDF_COUNT, false, true,
            [](CubieCube* c, int x) { setUBtoDF(c, static_cast<int16_t>(x)); }, getUBtoDF);
      }},
-    {"MergeURtoULandUBtoDF", MergeURtoULandUBtoDF, sizeof MergeURtoULandUBtoDF, false,
-     fillMergeTable},
+    {"MergeURtoULandUBtoDF", MergeURtoULandUBtoDF, sizeof MergeURtoULandUBtoDF,
+     0x0601b41a4a0727a3ULL, false, fillMergeTable},
     {"Slice_URFtoDLF_Parity_Prun", Slice_URFtoDLF_Parity_Prun, sizeof Slice_URFtoDLF_Parity_Prun,
-     true, [] { fillPhase2Pruning(Slice_URFtoDLF_Parity_Prun, URFtoDLF_Move); }},
-    {"Slice_URtoDF_Parity_Prun", Slice_URtoDF_Parity_Prun, sizeof Slice_URtoDF_Parity_Prun, true,
-     [] { fillPhase2Pruning(Slice_URtoDF_Parity_Prun, URtoDF_Move); }},
-    {"Slice_Twist_Prun", Slice_Twist_Prun, sizeof Slice_Twist_Prun, true,
+     0xb558c3f4dd4b125aULL, true,
+     [] { fillPhase2Pruning(Slice_URFtoDLF_Parity_Prun, URFtoDLF_Move); }},
+    {"Slice_URtoDF_Parity_Prun", Slice_URtoDF_Parity_Prun, sizeof Slice_URtoDF_Parity_Prun,
+     0xb68324ac5cc9b270ULL, true, [] { fillPhase2Pruning(Slice_URtoDF_Parity_Prun, URtoDF_Move); }},
+    {"Slice_Twist_Prun", Slice_Twist_Prun, sizeof Slice_Twist_Prun, 0x4c3a0140f34a4751ULL, true,
      [] { fillPhase1Pruning(Slice_Twist_Prun, SLICE_TWIST_PRUN_COUNT, twistMove); }},
-    {"Slice_Flip_Prun", Slice_Flip_Prun, sizeof Slice_Flip_Prun, true,
+    {"Slice_Flip_Prun", Slice_Flip_Prun, sizeof Slice_Flip_Prun, 0x85df1fbebb638720ULL, true,
      [] { fillPhase1Pruning(Slice_Flip_Prun, SLICE_FLIP_PRUN_COUNT, flipMove); }},
-};
+}};
+
+namespace {
 
 constexpr const char* kCornerPruningName = "Slice_URFtoDLF_Parity_Prun";
 
@@ -236,28 +233,23 @@ void progress(const char* line) {
   }
 }
 
-// Computes and saves the given tables, spread over the machine's cores (at most two workers:
-// the tables are few and large).
-void computeTables(const std::vector<const Table*>& tables, const char* table_dir) {
+// Computes and saves the given tables, spread over the table workers.
+void computeTables(const std::vector<const SearchTable*>& tables, const char* table_dir) {
   std::atomic<size_t> next{0};
-  auto worker = [&] {
+  auto worker = [&](unsigned) {
     for (size_t k; (k = next.fetch_add(1)) < tables.size();) {
-      const Table& t = *tables[k];
+      const SearchTable& t = *tables[k];
       const bool corner = strcmp(t.name, kCornerPruningName) == 0;
       if (corner) progress("1\n");
-      t.fill();
+      t.build();
       if (corner) progress("2\n");
       dump_to_file(t.data, t.size, t.name, table_dir);
       if (corner) progress("3\n");
     }
   };
-  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-  const size_t helpers =
-      std::min<size_t>(std::min(cores, 2u) - 1, tables.size() ? tables.size() - 1 : 0);
-  std::vector<std::thread> threads;
-  for (size_t h = 0; h < helpers; ++h) threads.emplace_back(worker);
-  worker();
-  for (auto& t : threads) t.join();
+  if (tables.empty()) return;
+  run_table_workers(std::min<unsigned>(table_worker_count(), static_cast<unsigned>(tables.size())),
+                    worker);
 }
 
 std::mutex initMutex;
@@ -280,11 +272,11 @@ void initPruning(const char* table_dir) {
   std::lock_guard<std::mutex> lock(initMutex);
   if (PRUNING_INITED.load(std::memory_order_acquire)) return;
   get_moveCube();
-  std::vector<const Table*> missingMoves;
-  std::vector<const Table*> missingPruning;
-  for (const Table& t : kTables) {
-    if (check_cached_table(t.name, t.data, t.size, table_dir) != 0)
-      (t.isPruning ? missingPruning : missingMoves).push_back(&t);
+  std::vector<const SearchTable*> missingMoves;
+  std::vector<const SearchTable*> missingPruning;
+  for (const SearchTable& t : SEARCH_TABLES) {
+    if (load_table(t.name, t.data, t.size, t.digest, table_dir) != 0)
+      (t.needsMoveTables ? missingPruning : missingMoves).push_back(&t);
   }
   computeTables(missingMoves, table_dir);
   computeTables(missingPruning, table_dir);
@@ -292,6 +284,14 @@ void initPruning(const char* table_dir) {
   // The search's extra tables: loaded now, or built in the background while the search runs on
   // the tables above.
   symmetry::start(table_dir);
+}
+
+uint64_t expected_table_digest(const char* name) {
+  for (const SearchTable& t : SEARCH_TABLES)
+    if (strcmp(t.name, name) == 0) return t.digest;
+  for (const symmetry::ExtraTable& t : symmetry::EXTRA_TABLES)
+    if (strcmp(t.name, name) == 0) return t.digest;
+  return 0;
 }
 
 CoordCube* get_coordcube(const CubieCube* cubie) {

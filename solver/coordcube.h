@@ -12,6 +12,7 @@
 #ifndef QUORVEL_COORDCUBE_H
 #define QUORVEL_COORDCUBE_H
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
@@ -19,10 +20,19 @@
 #include "cubiecube.h"
 
 inline constexpr int MOVE_COUNT = 18;
-inline constexpr int SLICE_URFtoDLF_PARITY_PRUN_COUNT = 20160 * 24 * 2;  // 967680 entries
-inline constexpr int SLICE_URtoDF_PARITY_PRUN_COUNT = 20160 * 24 * 2;    // 967680 entries
-inline constexpr int SLICE_TWIST_PRUN_COUNT = 2187 * 495;                // 1082565 entries
-inline constexpr int SLICE_FLIP_PRUN_COUNT = 2048 * 495;                 // 1013760 entries
+// The moves of phase 2: every turn of U and D, the half turns of R, F, L and B.
+inline constexpr int PHASE2_MOVE_COUNT = 10;
+inline constexpr std::array<int, PHASE2_MOVE_COUNT> PHASE2_MOVES = {0, 1,  2,  4,  7,
+                                                                    9, 10, 11, 13, 16};
+// Phase 2 never searches more moves than this.
+inline constexpr int PHASE2_MAX_LENGTH = 10;
+
+inline constexpr int SLICE_URFtoDLF_PARITY_PRUN_COUNT =
+    URFtoDLF_COUNT * SLICE_PERM_COUNT * PARITY_COUNT;  // 967680 entries
+inline constexpr int SLICE_URtoDF_PARITY_PRUN_COUNT =
+    URtoDF_COUNT * SLICE_PERM_COUNT * PARITY_COUNT;                       // 967680 entries
+inline constexpr int SLICE_TWIST_PRUN_COUNT = TWIST_COUNT * SLICE_COUNT;  // 1082565 entries
+inline constexpr int SLICE_FLIP_PRUN_COUNT = FLIP_COUNT * SLICE_COUNT;    // 1013760 entries
 
 extern int16_t twistMove[TWIST_COUNT][MOVE_COUNT];
 extern int16_t flipMove[FLIP_COUNT][MOVE_COUNT];
@@ -45,6 +55,24 @@ extern uint8_t Slice_Flip_Prun[SLICE_FLIP_PRUN_COUNT / 2];
 
 extern std::atomic<int> PRUNING_INITED;
 
+// One of the twelve tables: its file name, storage, size in bytes, the table_digest() of its
+// correct contents, and how it is computed (the pruning tables from the move tables).
+struct SearchTable {
+  const char* name;
+  void* data;
+  int32_t size;
+  uint64_t digest;
+  bool needsMoveTables;
+  void (*build)();
+};
+inline constexpr int SEARCH_TABLE_COUNT = 12;
+// In the order they are loaded or built.
+extern const std::array<SearchTable, SEARCH_TABLE_COUNT> SEARCH_TABLES;
+
+// The digest of the correct contents of the table (of the twelve or of the search's extra
+// tables) with this name, 0 for any other name.
+uint64_t expected_table_digest(const char* name);
+
 void initPruning(const char* table_dir);
 
 // Where the progress lines printed around the corner pruning table's computation go
@@ -54,6 +82,17 @@ void set_table_progress_stream(FILE* stream);
 inline int getPruning(const uint8_t* table, int32_t index) {
   const uint8_t byte = table[index / 2];
   return (index & 1) ? byte >> 4 : byte & 0x0F;
+}
+
+// Index of a phase-2 pruning entry: x is URFtoDLF or URtoDF, FRtoBR below 24 in phase 2.
+inline int32_t phase2PruningIndex(int x, int FRtoBR, int parity) {
+  return (SLICE_PERM_COUNT * x + FRtoBR) * 2 + parity;
+}
+
+// The slice coordinate (where the four slice edges are, FRtoBR / 24) after move m: row
+// 24 * slice of FRtoBR_Move holds the slice edges at those places in home order.
+inline int sliceMove(int slice, int m) {
+  return FRtoBR_Move[SLICE_PERM_COUNT * slice][m] / SLICE_PERM_COUNT;
 }
 
 // ANDs value into the entry; on an entry that holds 15 this stores value.

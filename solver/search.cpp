@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr int kMaxLevels = 31;  // the record holds levels 0..30
 constexpr int kCutMarker = 10;  // phase-1 bound that forbids descending from a cube
 constexpr int kLastFace = 5;    // B
 
@@ -49,35 +48,19 @@ inline int phase1Bound(int flip, int twist, int slice) {
   return byFlip > byTwist ? byFlip : byTwist;
 }
 
-// The cubes one move away from a level's cube, evaluated together (faster search only).
-struct Children {
-  bool ready;
-  int16_t twist[MOVE_COUNT];
-  int16_t flip[MOVE_COUNT];
-  int16_t slice[MOVE_COUNT];
-  int8_t bound[MOVE_COUNT];   // the pruning tables' bound
-  bool inGroup[MOVE_COUNT];   // on the last level: the move reaches the phase-2 group
-  int64_t index[MOVE_COUNT];  // entry in the phase-1 distance table, where it will be read
-};
+inline int phase2CornerBound(const SearchRecord* r, int n) {
+  return getPruning(Slice_URFtoDLF_Parity_Prun,
+                    phase2PruningIndex(r->URFtoDLF[n], r->FRtoBR[n], r->parity[n]));
+}
 
-// What the faster search keeps per level besides the record: the whole corner permutation, the
-// order of the U/D edges (phase 2 only), and the phase-1 bound before the cut marker replaces it.
-struct ExtraLevels {
-  int32_t cornerPerm[31];
-  int32_t udEdge[31];
-  int32_t phase1Exact[31];
-  // Phase-2 coordinates carried through the phase-1 moves stay valid from one phase-2 call to
-  // the next up to the first level whose move has changed since.
-  int cornersValid;
-  int edgesValid;
-  int permValid;
-  Children children[31];
-};
+inline int phase2EdgeBound(const SearchRecord* r, int n) {
+  return getPruning(Slice_URtoDF_Parity_Prun,
+                    phase2PruningIndex(r->URtoDF[n], r->FRtoBR[n], r->parity[n]));
+}
 
-// Phase-2 coordinates carried through the phase-1 moves up to level `to`: from level 0, or
-// (faster search) from the first level whose move has changed since the last time.
-void carryCorners(SearchRecord* r, ExtraLevels* x, int to) {
-  for (int i = x ? std::exchange(x->cornersValid, to) : 0; i < to; ++i) {
+// Phase-2 coordinates carried through the phase-1 moves, from level `from` up to level `to`.
+void carryCorners(SearchRecord* r, int from, int to) {
+  for (int i = from; i < to; ++i) {
     const int m = moveOf(r, i);
     r->URFtoDLF[i + 1] = URFtoDLF_Move[r->URFtoDLF[i]][m];
     r->FRtoBR[i + 1] = FRtoBR_Move[r->FRtoBR[i]][m];
@@ -85,17 +68,91 @@ void carryCorners(SearchRecord* r, ExtraLevels* x, int to) {
   }
 }
 
-void carryEdges(SearchRecord* r, ExtraLevels* x, int to) {
-  for (int i = x ? std::exchange(x->edgesValid, to) : 0; i < to; ++i) {
+void carryEdges(SearchRecord* r, int from, int to) {
+  for (int i = from; i < to; ++i) {
     const int m = moveOf(r, i);
     r->URtoUL[i + 1] = URtoUL_Move[r->URtoUL[i]][m];
     r->UBtoDF[i + 1] = UBtoDF_Move[r->UBtoDF[i]][m];
   }
 }
 
-void carryCornerPerm(const SearchRecord* r, ExtraLevels* x, int to) {
-  for (int i = std::exchange(x->permValid, to); i < to; ++i)
-    x->cornerPerm[i + 1] = symmetry::tables->cornerPermMove[x->cornerPerm[i]][moveOf(r, i)];
+// The bounds of the search. The enumeration (phase1Search, phase2Search) is written once; a
+// bounds policy fills in, for each cube the search moves to, its phase-1 bound (phase1Move) and
+// may raise phase 2's bounds (phase2Root, phase2Move). Every policy gives the same answers: a
+// bound may only cut subtrees that hold no accepted answer.
+//
+// PlainBounds: the pruning tables alone, each phase-2 call carrying its coordinates from level 0.
+struct PlainBounds {
+  bool start(const SearchRecord*, int /*cornerPerm*/) { return true; }
+  void newPhase1Length() {}
+  void phase1Move(SearchRecord* r, int n, int m, int /*phase1_length*/) {
+    r->flip[n + 1] = flipMove[r->flip[n]][m];
+    r->twist[n + 1] = twistMove[r->twist[n]][m];
+    r->slice[n + 1] = sliceMove(r->slice[n], m);
+    r->phase1_bound[n + 1] = phase1Bound(r->flip[n + 1], r->twist[n + 1], r->slice[n + 1]);
+  }
+  int cornersFrom(int /*to*/) { return 0; }
+  int edgesFrom(int /*to*/) { return 0; }
+  bool phase2Root(SearchRecord*, int /*d1*/, int /*limit*/) { return true; }
+  void phase2Move(SearchRecord*, int /*n*/, int /*m*/, int /*budget*/) {}
+};
+
+// The cubes one move away from a level's cube, evaluated together (FastBounds).
+struct Children {
+  bool ready;
+  int16_t twist[MOVE_COUNT];
+  int16_t flip[MOVE_COUNT];
+  int16_t slice[MOVE_COUNT];
+  int8_t bound[MOVE_COUNT];   // the pruning tables' bound
+  bool inGroup[MOVE_COUNT];   // the move reaches the phase-2 group
+  int64_t index[MOVE_COUNT];  // entry in the phase-1 distance table, where it will be read
+};
+
+// Where the fast search reads the exact phase-1 distance of a child at level n + 1 whose
+// pruning-table bound is `bound`: only where that bound would let the search descend, and not
+// on the level before last, where a cube one move from the group by the pruning tables
+// practically always is (nor on the last level, where only reaching the group matters).
+inline bool readsExactPhase1(int bound, int n, int phase1_length) {
+  return bound < phase1_length - n && n < phase1_length - 2;
+}
+
+// The phase-1 distance table stores distances modulo 3. Along the search the parent's exact
+// distance minus one, lifted to the child's remainder, is the child's exact distance (a move
+// changes the distance by at most one); only the root's distance is found by walking towards
+// the goal, one closer neighbour at a time.
+inline int phase1Mod3(int twist, int flip, int slice) {
+  return symmetry::distanceMod3(symmetry::phase1Distance,
+                                symmetry::phase1Index(twist, flip, slice));
+}
+
+// No cube is farther from the phase-2 group than this.
+constexpr int kMaxPhase1Distance = 12;
+
+// Exact number of moves to the phase-2 group, or -1 when the table leads nowhere (a wrong
+// table: the walk must reach the group within kMaxPhase1Distance steps).
+int phase1Distance(int twist, int flip, int slice) {
+  int mod3 = phase1Mod3(twist, flip, slice);
+  int steps = 0;
+  while (twist != 0 || flip != 0 || slice != 0) {
+    if (steps == kMaxPhase1Distance) return -1;
+    const int closer = (mod3 + 2) % 3;
+    bool found = false;
+    for (int m = 0; m < MOVE_COUNT && !found; ++m) {
+      const int t = twistMove[twist][m];
+      const int f = flipMove[flip][m];
+      const int s = sliceMove(slice, m);
+      if (phase1Mod3(t, f, s) == closer) {
+        twist = t;
+        flip = f;
+        slice = s;
+        mod3 = closer;
+        found = true;
+      }
+    }
+    if (!found) return -1;
+    ++steps;
+  }
+  return steps;
 }
 
 // The U/D edges' order follows from URtoDF and the parity of their permutation, which is the
@@ -105,102 +162,203 @@ inline int udEdgeOf(int URtoDF, int parity, int FRtoBR) {
       ->udEdgeOfURtoDF[URtoDF][parity ^ symmetry::tables->slicePermParity[FRtoBR]];
 }
 
-// Before the last phase-1 level's moves are tried, start fetching what phase 2 will read for
-// each of them that reaches the phase-2 group.
-void prefetchPhase2(SearchRecord* r, ExtraLevels* x, int n, int from) {
-  const Children& c = x->children[n];
-  carryCorners(r, x, n);
-  carryEdges(r, x, n);
-  carryCornerPerm(r, x, n);
-  for (int m = from; m < MOVE_COUNT; ++m) {
-    if (!c.inGroup[m]) continue;
-    const int urf = URFtoDLF_Move[r->URFtoDLF[n]][m];
-    const int fr = FRtoBR_Move[r->FRtoBR[n]][m];
-    const int parity = parityMove[r->parity[n]][m];
-    __builtin_prefetch(&Slice_URFtoDLF_Parity_Prun[((24 * urf + fr) * 2 + parity) / 2]);
-    const int urdf =
-        MergeURtoULandUBtoDF[URtoUL_Move[r->URtoUL[n]][m]][UBtoDF_Move[r->UBtoDF[n]][m]];
-    __builtin_prefetch(&Slice_URtoDF_Parity_Prun[((24 * urdf + fr) * 2 + parity) / 2]);
-    const int64_t i = symmetry::phase2Index(symmetry::tables->cornerPermMove[x->cornerPerm[n]][m],
-                                            udEdgeOf(urdf, parity, fr));
-    __builtin_prefetch(&symmetry::phase2Near[i / symmetry::NEAR_LINE_ENTRIES]);
+// FastBounds: also the exact distance tables. Besides the record it keeps per level the whole
+// corner permutation, the order of the U/D edges (phase 2 only) and the exact phase-1 distance
+// (before the cut marker replaces the bound). The phase-2 coordinates carried through the
+// phase-1 moves stay valid from one phase-2 call to the next up to the first level whose move
+// has changed since. All moves of a level are evaluated together when the level is first
+// entered, so that their reads of the big tables overlap instead of waiting for each other.
+struct FastBounds {
+  int32_t cornerPerm[LEVEL_COUNT];
+  int32_t udEdge[LEVEL_COUNT];
+  int32_t phase1Exact[LEVEL_COUNT];
+  int cornersValid = 0;
+  int edgesValid = 0;
+  int permValid = 0;
+  Children children[LEVEL_COUNT];
+
+  // False when the distance table proves wrong for this cube.
+  bool start(const SearchRecord* r, int cornerPermutation) {
+    cornerPerm[0] = cornerPermutation;
+    phase1Exact[0] = phase1Distance(r->twist[0], r->flip[0], r->slice[0]);
+    return phase1Exact[0] >= 0;
   }
-}
 
-// Fills x->children[n] for the cube at level n, starting every memory read before using any.
-void evaluateChildren(SearchRecord* r, ExtraLevels* x, int n, int phase1_length) {
-  Children& c = x->children[n];
-  c.ready = true;
-  const int firstAllowed = n > 0 ? firstFace(r->face[n - 1]) : 0;
-  const int from = 3 * firstAllowed;
-  for (int m = from; m < MOVE_COUNT; ++m) {
-    c.flip[m] = flipMove[r->flip[n]][m];
-    c.twist[m] = twistMove[r->twist[n]][m];
-    c.slice[m] = static_cast<int16_t>(FRtoBR_Move[24 * r->slice[n]][m] / 24);
-    c.inGroup[m] = (c.twist[m] | c.flip[m] | c.slice[m]) == 0;
-    if (n == phase1_length - 1) continue;  // the last level needs no table
-    __builtin_prefetch(&symmetry::tables->flipSliceClassSym[2048 * c.slice[m] + c.flip[m]]);
-    __builtin_prefetch(&Slice_Flip_Prun[(SLICE_COUNT * c.flip[m] + c.slice[m]) / 2]);
-    __builtin_prefetch(&Slice_Twist_Prun[(SLICE_COUNT * c.twist[m] + c.slice[m]) / 2]);
+  void newPhase1Length() { children[0].ready = false; }
+
+  void phase1Move(SearchRecord* r, int n, int m, int phase1_length) {
+    cornersValid = std::min(cornersValid, n);
+    edgesValid = std::min(edgesValid, n);
+    permValid = std::min(permValid, n);
+    if (!children[n].ready) evaluateChildren(r, n, phase1_length);
+    const Children& c = children[n];
+    children[n + 1].ready = false;
+    r->flip[n + 1] = c.flip[m];
+    r->twist[n + 1] = c.twist[m];
+    r->slice[n + 1] = c.slice[m];
+    if (n == phase1_length - 1) {
+      r->phase1_bound[n + 1] = !c.inGroup[m];
+    } else if (readsExactPhase1(c.bound[m], n, phase1_length)) {
+      phase1Exact[n + 1] = symmetry::liftMod3(
+          phase1Exact[n] - 1, symmetry::distanceMod3(symmetry::phase1Distance, c.index[m]));
+      r->phase1_bound[n + 1] = phase1Exact[n + 1];
+    } else {
+      r->phase1_bound[n + 1] = c.bound[m];
+    }
   }
-  if (n == phase1_length - 1) {
-    prefetchPhase2(r, x, n, from);
-    return;
+
+  int cornersFrom(int to) { return std::exchange(cornersValid, to); }
+  int edgesFrom(int to) { return std::exchange(edgesValid, to); }
+
+  void carryCornerPerm(const SearchRecord* r, int to) {
+    for (int i = std::exchange(permValid, to); i < to; ++i)
+      cornerPerm[i + 1] = symmetry::tables->cornerPermMove[cornerPerm[i]][moveOf(r, i)];
   }
-  for (int m = from; m < MOVE_COUNT; ++m) {
-    c.bound[m] = static_cast<int8_t>(phase1Bound(c.flip[m], c.twist[m], c.slice[m]));
-    // Never read where the cheap bound decides; nor on the level before last, where a cube
-    // one move from the group by the pruning tables practically always is.
-    if (c.bound[m] >= phase1_length - n || n == phase1_length - 2) continue;
-    c.index[m] = symmetry::phase1Index(c.twist[m], c.flip[m], c.slice[m]);
-    __builtin_prefetch(&symmetry::phase1Distance[c.index[m] >> 2]);
+
+  bool phase2Root(SearchRecord* r, int d1, int limit) {
+    carryCornerPerm(r, d1);
+    udEdge[d1] = udEdgeOf(r->URtoDF[d1], r->parity[d1], r->FRtoBR[d1]);
+    r->phase2_bound[d1] =
+        std::max(r->phase2_bound[d1], symmetry::phase2Distance(cornerPerm[d1], udEdge[d1]));
+    return r->phase2_bound[d1] <= limit;
   }
-}
 
-template <bool Fast>
-int phase2Search(SearchRecord* r, int d1, int max_length, ExtraLevels* x, SearchStats* stats);
+  // As in phase 1, the big table is read only where the other bounds let the search descend.
+  void phase2Move(SearchRecord* r, int n, int m, int budget) {
+    cornerPerm[n + 1] = symmetry::tables->cornerPermMove[cornerPerm[n]][m];
+    udEdge[n + 1] = symmetry::tables->udEdgeMove[udEdge[n]][m];
+    if (r->phase2_bound[n + 1] < budget)
+      r->phase2_bound[n + 1] = std::max(r->phase2_bound[n + 1],
+                                        symmetry::phase2Distance(cornerPerm[n + 1], udEdge[n + 1]));
+  }
 
-// The phase-1 distance table stores distances modulo 3. Along the search the parent's exact
-// distance minus one, lifted to the child's remainder, is the child's exact distance (a move
-// changes the distance by at most one); only the root's distance is found by walking towards
-// the goal, one closer neighbour at a time.
+  // Before the last phase-1 level's moves are tried, start fetching what phase 2 will read for
+  // each of them that reaches the phase-2 group.
+  void prefetchPhase2(SearchRecord* r, int n, int from) {
+    const Children& c = children[n];
+    carryCorners(r, cornersFrom(n), n);
+    carryEdges(r, edgesFrom(n), n);
+    carryCornerPerm(r, n);
+    for (int m = from; m < MOVE_COUNT; ++m) {
+      if (!c.inGroup[m]) continue;
+      const int urf = URFtoDLF_Move[r->URFtoDLF[n]][m];
+      const int fr = FRtoBR_Move[r->FRtoBR[n]][m];
+      const int parity = parityMove[r->parity[n]][m];
+      __builtin_prefetch(&Slice_URFtoDLF_Parity_Prun[phase2PruningIndex(urf, fr, parity) / 2]);
+      const int urdf =
+          MergeURtoULandUBtoDF[URtoUL_Move[r->URtoUL[n]][m]][UBtoDF_Move[r->UBtoDF[n]][m]];
+      __builtin_prefetch(&Slice_URtoDF_Parity_Prun[phase2PruningIndex(urdf, fr, parity) / 2]);
+      const int64_t i = symmetry::phase2Index(symmetry::tables->cornerPermMove[cornerPerm[n]][m],
+                                              udEdgeOf(urdf, parity, fr));
+      __builtin_prefetch(&symmetry::phase2Near[i / symmetry::NEAR_LINE_ENTRIES]);
+    }
+  }
 
-inline int phase1Mod3(int twist, int flip, int slice) {
-  return symmetry::distanceMod3(symmetry::phase1Distance,
-                                symmetry::phase1Index(twist, flip, slice));
-}
+  // Fills children[n] for the cube at level n, starting every memory read before using any.
+  void evaluateChildren(SearchRecord* r, int n, int phase1_length) {
+    Children& c = children[n];
+    c.ready = true;
+    const int from = 3 * (n > 0 ? firstFace(r->face[n - 1]) : 0);
+    const bool last = n == phase1_length - 1;  // the last level needs no table
+    for (int m = from; m < MOVE_COUNT; ++m) {
+      c.flip[m] = flipMove[r->flip[n]][m];
+      c.twist[m] = twistMove[r->twist[n]][m];
+      c.slice[m] = static_cast<int16_t>(sliceMove(r->slice[n], m));
+      c.inGroup[m] = (c.twist[m] | c.flip[m] | c.slice[m]) == 0;
+      if (last) continue;
+      __builtin_prefetch(&symmetry::tables->flipSliceClassSym[FLIP_COUNT * c.slice[m] + c.flip[m]]);
+      __builtin_prefetch(&Slice_Flip_Prun[(SLICE_COUNT * c.flip[m] + c.slice[m]) / 2]);
+      __builtin_prefetch(&Slice_Twist_Prun[(SLICE_COUNT * c.twist[m] + c.slice[m]) / 2]);
+    }
+    if (last) {
+      prefetchPhase2(r, n, from);
+      return;
+    }
+    for (int m = from; m < MOVE_COUNT; ++m) {
+      c.bound[m] = static_cast<int8_t>(phase1Bound(c.flip[m], c.twist[m], c.slice[m]));
+      if (!readsExactPhase1(c.bound[m], n, phase1_length)) continue;
+      c.index[m] = symmetry::phase1Index(c.twist[m], c.flip[m], c.slice[m]);
+      __builtin_prefetch(&symmetry::phase1Distance[c.index[m] >> 2]);
+    }
+  }
+};
 
-// Exact number of moves to the phase-2 group.
-int phase1Distance(int twist, int flip, int slice) {
-  int mod3 = phase1Mod3(twist, flip, slice);
-  int steps = 0;
-  while (twist != 0 || flip != 0 || slice != 0) {
-    const int closer = (mod3 + 2) % 3;
-    for (int m = 0; m < MOVE_COUNT; ++m) {
-      const int t = twistMove[twist][m];
-      const int f = flipMove[flip][m];
-      const int s = FRtoBR_Move[24 * slice][m] / 24;
-      if (phase1Mod3(t, f, s) == closer) {
-        twist = t;
-        flip = f;
-        slice = s;
-        mod3 = closer;
+// Finishes the phase-1 moves at levels 0..d1-1 with the shortest phase-2 sequence in
+// min(PHASE2_MAX_LENGTH, max_length - d1) moves: the total length, or -1.
+template <typename Bounds>
+int phase2Search(SearchRecord* r, int d1, int max_length, Bounds& b, SearchStats* stats) {
+  if (stats) ++stats->phase2Calls;
+  const int phase2_limit = std::min(max_length - d1, PHASE2_MAX_LENGTH);
+
+  // Carry the corner coordinates through the phase-1 moves and try the cheaper bound first.
+  carryCorners(r, b.cornersFrom(d1), d1);
+  const int cornerBound = phase2CornerBound(r, d1);
+  if (cornerBound > phase2_limit) return -1;
+
+  carryEdges(r, b.edgesFrom(d1), d1);
+  r->URtoDF[d1] = MergeURtoULandUBtoDF[r->URtoUL[d1]][r->UBtoDF[d1]];
+  const int edgeBound = phase2EdgeBound(r, d1);
+  if (edgeBound > phase2_limit) return -1;
+
+  r->phase2_bound[d1] = std::max(cornerBound, edgeBound);
+  if (!b.phase2Root(r, d1, phase2_limit)) return -1;
+  if (r->phase2_bound[d1] == 0) return d1;
+
+  // Iterative deepening over the phase-2 length in the moves U, U2, U', R2, F2, D, D2, D', L2,
+  // B2 (faces U and D take every power, the others only half turns).
+  int n = d1;
+  int phase2_length = 1;
+  r->face[d1] = U;
+  r->power[d1] = 0;
+  r->phase2_bound[d1 + 1] = 1;
+  for (;;) {
+    if ((d1 + phase2_length) - n > r->phase2_bound[n + 1]) {
+      const bool upOrDown = r->face[n] == U || r->face[n] == D;
+      r->face[n + 1] = upOrDown ? R : U;
+      r->power[n + 1] = upOrDown ? 2 : 1;
+      ++n;
+    } else {
+      for (;;) {
+        r->power[n] += (r->face[n] == U || r->face[n] == D) ? 1 : 2;
+        if (r->power[n] <= 3) break;
+        // Next face; the first phase-2 move is not checked against the last phase-1 move here.
+        do {
+          ++r->face[n];
+          r->power[n] = (r->face[n] == U || r->face[n] == D) ? 1 : 2;
+        } while (n > d1 && r->face[n] <= kLastFace && skipped(r->face[n], r->face[n - 1]));
+        if (r->face[n] <= kLastFace) break;
+        if (n > d1) {
+          --n;
+          continue;
+        }
+        if (phase2_length >= phase2_limit) return -1;
+        ++phase2_length;
+        r->face[d1] = U;
+        r->power[d1] = 1;
         break;
       }
     }
-    ++steps;
+
+    const int m = moveOf(r, n);
+    r->URFtoDLF[n + 1] = URFtoDLF_Move[r->URFtoDLF[n]][m];
+    r->FRtoBR[n + 1] = FRtoBR_Move[r->FRtoBR[n]][m];
+    r->parity[n + 1] = parityMove[r->parity[n]][m];
+    r->URtoDF[n + 1] = URtoDF_Move[r->URtoDF[n]][m];
+    const int byEdges = phase2EdgeBound(r, n + 1);
+    const int byCorners = phase2CornerBound(r, n + 1);
+    r->phase2_bound[n + 1] = byEdges > byCorners ? byEdges : byCorners;
+    b.phase2Move(r, n, m, (d1 + phase2_length) - n);
+    if (stats) ++stats->phase2Nodes;
+    if (r->phase2_bound[n + 1] == 0) return d1 + phase2_length;
   }
-  return steps;
 }
 
 // The phase-1 search (iterative deepening over the phase-1 length). Level 0 of the record
-// holds the input cube's coordinates. With Fast, the bounds also use the extra distance
-// tables; the enumeration and every step rule are the same, so the answer is the same.
-template <bool Fast>
-char* phase1Search(SearchRecord* r, ExtraLevels* x, int max_length, int time_limit, int mark_phases,
+// holds the input cube's coordinates.
+template <typename Bounds>
+char* phase1Search(SearchRecord* r, Bounds& b, int max_length, int time_limit, int mark_phases,
                    SolveStatus* status, SearchStats* stats, const std::atomic<bool>* cancel) {
   const std::time_t start = std::time(nullptr);
-  if constexpr (Fast) x->phase1Exact[0] = phase1Distance(r->twist[0], r->flip[0], r->slice[0]);
   int n = 0;
   int phase1_length = 1;
   r->face[0] = U;
@@ -241,44 +399,13 @@ char* phase1Search(SearchRecord* r, ExtraLevels* x, int max_length, int time_lim
         ++phase1_length;
         r->face[0] = U;
         r->power[0] = 1;
-        if constexpr (Fast) x->children[0].ready = false;
+        b.newPhase1Length();
         break;
       }
     }
 
     // Apply the move of level n.
-    const int m = moveOf(r, n);
-    if constexpr (Fast) {
-      x->cornersValid = std::min(x->cornersValid, n);
-      x->edgesValid = std::min(x->edgesValid, n);
-      x->permValid = std::min(x->permValid, n);
-    }
-    if constexpr (Fast) {
-      // All moves of a level are evaluated together when the level is first entered, so that
-      // their reads of the big tables overlap instead of waiting for each other.
-      if (!x->children[n].ready) evaluateChildren(r, x, n, phase1_length);
-      const Children& c = x->children[n];
-      x->children[n + 1].ready = false;
-      r->flip[n + 1] = c.flip[m];
-      r->twist[n + 1] = c.twist[m];
-      r->slice[n + 1] = c.slice[m];
-      if (n == phase1_length - 1) {
-        // On the last level only reaching the phase-2 group matters.
-        r->phase1_bound[n + 1] = (c.twist[m] | c.flip[m] | c.slice[m]) != 0;
-      } else if (c.bound[m] < phase1_length - n && n < phase1_length - 2) {
-        // The pruning tables' bound would let the search descend: the exact distance decides.
-        x->phase1Exact[n + 1] = symmetry::liftMod3(
-            x->phase1Exact[n] - 1, symmetry::distanceMod3(symmetry::phase1Distance, c.index[m]));
-        r->phase1_bound[n + 1] = x->phase1Exact[n + 1];
-      } else {
-        r->phase1_bound[n + 1] = c.bound[m];
-      }
-    } else {
-      r->flip[n + 1] = flipMove[r->flip[n]][m];
-      r->twist[n + 1] = twistMove[r->twist[n]][m];
-      r->slice[n + 1] = FRtoBR_Move[24 * r->slice[n]][m] / 24;
-      r->phase1_bound[n + 1] = phase1Bound(r->flip[n + 1], r->twist[n + 1], r->slice[n + 1]);
-    }
+    b.phase1Move(r, n, moveOf(r, n), phase1_length);
     if (stats) ++stats->phase1Nodes;
 
     // Evaluate level n + 1. A phase-2 cube reached in the last four levels is not extended;
@@ -286,7 +413,7 @@ char* phase1Search(SearchRecord* r, ExtraLevels* x, int max_length, int time_lim
     if (r->phase1_bound[n + 1] != 0 || n < phase1_length - 5) continue;
     r->phase1_bound[n + 1] = kCutMarker;
     if (n != phase1_length - 1) continue;
-    const int s = phase2Search<Fast>(r, phase1_length, max_length, x, stats);
+    const int s = phase2Search(r, phase1_length, max_length, b, stats);
     if (s < 0) continue;
     const int last1 = r->face[phase1_length - 1];
     const int first2 = r->face[phase1_length];
@@ -340,7 +467,7 @@ SolveStatus validate(const char* facelets, CubieCube** cube) {
 char* solve(const char* facelets, int max_length, int time_limit, int mark_phases,
             const char* table_dir, SolveStatus* status, SearchKind kind, SearchStats* stats,
             const std::atomic<bool>* cancel) {
-  if (max_length > kMaxLevels - 1) {
+  if (max_length > LEVEL_COUNT - 1) {
     *status = SolveStatus::BadArgument;
     return nullptr;
   }
@@ -350,8 +477,7 @@ char* solve(const char* facelets, int max_length, int time_limit, int mark_phase
   *status = validate(facelets, &cc);
   if (*status != SolveStatus::Solved) return nullptr;
   CoordCube* c = get_coordcube(cc);
-  ExtraLevels extra{};
-  extra.cornerPerm[0] = getURFtoDLB(cc);
+  const int cornerPerm = getURFtoDLB(cc);
   free(cc);
 
   SearchRecord record{};
@@ -362,115 +488,28 @@ char* solve(const char* facelets, int max_length, int time_limit, int mark_phase
   record.URFtoDLF[0] = c->URFtoDLF;
   record.URtoUL[0] = c->URtoUL;
   record.UBtoDF[0] = c->UBtoDF;
-  record.slice[0] = c->FRtoBR / 24;
+  record.slice[0] = c->FRtoBR / SLICE_PERM_COUNT;
   free(c);
   if (kind == SearchKind::Fast && !symmetry::wait_until_ready(table_dir, cancel)) {
     *status = SolveStatus::Cancelled;
     return nullptr;
   }
-  if (kind != SearchKind::Plain && symmetry::ready())
-    return phase1Search<true>(&record, &extra, max_length, time_limit, mark_phases, status, stats,
-                              cancel);
-  return phase1Search<false>(&record, &extra, max_length, time_limit, mark_phases, status, stats,
-                             cancel);
-}
-
-inline int phase2CornerBound(const SearchRecord* r, int n) {
-  return getPruning(Slice_URFtoDLF_Parity_Prun,
-                    (24 * r->URFtoDLF[n] + r->FRtoBR[n]) * 2 + r->parity[n]);
-}
-
-inline int phase2EdgeBound(const SearchRecord* r, int n) {
-  return getPruning(Slice_URtoDF_Parity_Prun,
-                    (24 * r->URtoDF[n] + r->FRtoBR[n]) * 2 + r->parity[n]);
-}
-
-template <bool Fast>
-int phase2Search(SearchRecord* r, int d1, int max_length, ExtraLevels* x, SearchStats* stats) {
-  if (stats) ++stats->phase2Calls;
-  const int phase2_limit = max_length - d1 < 10 ? max_length - d1 : 10;
-
-  // Carry the corner coordinates through the phase-1 moves and try the cheaper bound first.
-  carryCorners(r, Fast ? x : nullptr, d1);
-  const int cornerBound = phase2CornerBound(r, d1);
-  if (cornerBound > phase2_limit) return -1;
-
-  carryEdges(r, Fast ? x : nullptr, d1);
-  r->URtoDF[d1] = MergeURtoULandUBtoDF[r->URtoUL[d1]][r->UBtoDF[d1]];
-  const int edgeBound = phase2EdgeBound(r, d1);
-  if (edgeBound > phase2_limit) return -1;
-
-  r->phase2_bound[d1] = cornerBound > edgeBound ? cornerBound : edgeBound;
-  if constexpr (Fast) {
-    carryCornerPerm(r, x, d1);
-    x->udEdge[d1] = udEdgeOf(r->URtoDF[d1], r->parity[d1], r->FRtoBR[d1]);
-    r->phase2_bound[d1] =
-        std::max(r->phase2_bound[d1], symmetry::phase2Distance(x->cornerPerm[d1], x->udEdge[d1]));
-    if (r->phase2_bound[d1] > phase2_limit) return -1;
+  if (kind != SearchKind::Plain && symmetry::ready()) {
+    FastBounds fast{};
+    // A distance table that leads nowhere is not trusted: the plain bounds give the answer.
+    if (fast.start(&record, cornerPerm))
+      return phase1Search(&record, fast, max_length, time_limit, mark_phases, status, stats,
+                          cancel);
   }
-  if (r->phase2_bound[d1] == 0) return d1;
-
-  // Iterative deepening over the phase-2 length in the moves U, U2, U', R2, F2, D, D2, D', L2,
-  // B2 (faces U and D take every power, the others only half turns).
-  int n = d1;
-  int phase2_length = 1;
-  r->face[d1] = U;
-  r->power[d1] = 0;
-  r->phase2_bound[d1 + 1] = 1;
-  for (;;) {
-    if ((d1 + phase2_length) - n > r->phase2_bound[n + 1]) {
-      const bool upOrDown = r->face[n] == U || r->face[n] == D;
-      r->face[n + 1] = upOrDown ? R : U;
-      r->power[n + 1] = upOrDown ? 2 : 1;
-      ++n;
-    } else {
-      for (;;) {
-        r->power[n] += (r->face[n] == U || r->face[n] == D) ? 1 : 2;
-        if (r->power[n] <= 3) break;
-        // Next face; the first phase-2 move is not checked against the last phase-1 move here.
-        do {
-          ++r->face[n];
-          r->power[n] = (r->face[n] == U || r->face[n] == D) ? 1 : 2;
-        } while (n > d1 && r->face[n] <= kLastFace && skipped(r->face[n], r->face[n - 1]));
-        if (r->face[n] <= kLastFace) break;
-        if (n > d1) {
-          --n;
-          continue;
-        }
-        if (phase2_length >= phase2_limit) return -1;
-        ++phase2_length;
-        r->face[d1] = U;
-        r->power[d1] = 1;
-        break;
-      }
-    }
-
-    const int m = moveOf(r, n);
-    r->URFtoDLF[n + 1] = URFtoDLF_Move[r->URFtoDLF[n]][m];
-    r->FRtoBR[n + 1] = FRtoBR_Move[r->FRtoBR[n]][m];
-    r->parity[n + 1] = parityMove[r->parity[n]][m];
-    r->URtoDF[n + 1] = URtoDF_Move[r->URtoDF[n]][m];
-    const int byEdges = phase2EdgeBound(r, n + 1);
-    const int byCorners = phase2CornerBound(r, n + 1);
-    r->phase2_bound[n + 1] = byEdges > byCorners ? byEdges : byCorners;
-    if constexpr (Fast) {
-      // As in phase 1, read the big table only where the other bounds let the search descend.
-      x->cornerPerm[n + 1] = symmetry::tables->cornerPermMove[x->cornerPerm[n]][m];
-      x->udEdge[n + 1] = symmetry::tables->udEdgeMove[x->udEdge[n]][m];
-      if (r->phase2_bound[n + 1] < (d1 + phase2_length) - n)
-        r->phase2_bound[n + 1] =
-            std::max(r->phase2_bound[n + 1],
-                     symmetry::phase2Distance(x->cornerPerm[n + 1], x->udEdge[n + 1]));
-    }
-    if (stats) ++stats->phase2Nodes;
-    if (r->phase2_bound[n + 1] == 0) return d1 + phase2_length;
-  }
+  PlainBounds plain;
+  return phase1Search(&record, plain, max_length, time_limit, mark_phases, status, stats, cancel);
 }
 
 }  // namespace
 
 int totalDepth(SearchRecord* record, int phase1_length, int max_length) {
-  return phase2Search<false>(record, phase1_length, max_length, nullptr, nullptr);
+  PlainBounds plain;
+  return phase2Search(record, phase1_length, max_length, plain, nullptr);
 }
 
 char* solutionToString(const SearchRecord* record, int length, int boundary) {

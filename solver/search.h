@@ -56,22 +56,25 @@ enum class SolveStatus {
 char* solution(std::string_view facelets, int max_length, int time_limit, int mark_phases,
                const char* table_dir, SolveStatus* status = nullptr);
 
+// Levels of a search record: 0 (the input cube) to 30, so no answer is longer than 30 moves.
+inline constexpr int LEVEL_COUNT = 31;
+
 // The state of one search: the moves and, for every level n (0..30), the coordinates of the cube
 // after the first n moves and the lower bounds taken from the pruning tables.
 struct SearchRecord {
-  int32_t face[31];   // face of the move made at level n: 0..5 for U, R, F, D, L, B
-  int32_t power[31];  // 1 quarter turn, 2 half turn, 3 inverse quarter turn
-  int32_t flip[31];
-  int32_t twist[31];
-  int32_t slice[31];  // FRtoBR / 24
-  int32_t parity[31];
-  int32_t URFtoDLF[31];
-  int32_t FRtoBR[31];
-  int32_t URtoUL[31];
-  int32_t UBtoDF[31];
-  int32_t URtoDF[31];
-  int32_t phase1_bound[31];  // or the cut marker 10
-  int32_t phase2_bound[31];
+  int32_t face[LEVEL_COUNT];   // face of the move made at level n: 0..5 for U, R, F, D, L, B
+  int32_t power[LEVEL_COUNT];  // 1 quarter turn, 2 half turn, 3 inverse quarter turn
+  int32_t flip[LEVEL_COUNT];
+  int32_t twist[LEVEL_COUNT];
+  int32_t slice[LEVEL_COUNT];  // FRtoBR / 24
+  int32_t parity[LEVEL_COUNT];
+  int32_t URFtoDLF[LEVEL_COUNT];
+  int32_t FRtoBR[LEVEL_COUNT];
+  int32_t URtoUL[LEVEL_COUNT];
+  int32_t UBtoDF[LEVEL_COUNT];
+  int32_t URtoDF[LEVEL_COUNT];
+  int32_t phase1_bound[LEVEL_COUNT];  // or the cut marker 10
+  int32_t phase2_bound[LEVEL_COUNT];
 };
 
 // Finishes the phase-1 moves at levels 0..phase1_length-1 with the shortest phase-2 sequence;

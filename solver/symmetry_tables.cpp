@@ -16,6 +16,7 @@
 
 #include "coordcube.h"
 #include "table_cache.h"
+#include "workers.h"
 
 namespace symmetry {
 
@@ -26,13 +27,12 @@ const uint8_t* phase2NearDepth = nullptr;
 
 namespace {
 
-constexpr const char* kTablesName = "SymmetryTables";
-constexpr const char* kPhase1Name = "Phase1_FlipSliceTwist_Dist3";
-constexpr const char* kPhase2Name = "Phase2_CornerUDEdge_Near";
-constexpr const char* kPhase2DepthName = "Phase2_CornerUDEdge_NearDepth";
+const ExtraTable& kSmall = EXTRA_TABLES[0];
+const ExtraTable& kPhase1 = EXTRA_TABLES[1];
+const ExtraTable& kPhase2 = EXTRA_TABLES[2];
+const ExtraTable& kPhase2Depth = EXTRA_TABLES[3];
 constexpr int64_t kPhase1Bytes = PHASE1_ENTRIES / 4;
 constexpr int64_t kPhase2Bytes = NEAR_LINES * int64_t{sizeof(NearLine)};
-constexpr int kPhase2Moves[] = {0, 1, 2, 4, 7, 9, 10, 11, 13, 16};
 
 // The three generating symmetries, as cubie cubes: a quarter turn of the whole cube about the
 // U-D axis (clockwise seen from above), a half turn about the F-B axis, and the mirror image
@@ -113,12 +113,12 @@ void buildSmallTables(Tables* t) {
   int classes = 0;
   for (int fs = 0; fs < FLIPSLICE_COUNT; ++fs) {
     if (t->flipSliceClassSym[fs] != 0xFFFFFFFF) continue;
-    setFlip(&x, static_cast<int16_t>(fs % 2048));
-    setFRtoBR(&x, static_cast<int16_t>(24 * (fs / 2048)));
+    setFlip(&x, static_cast<int16_t>(fs % FLIP_COUNT));
+    setFRtoBR(&x, static_cast<int16_t>(SLICE_PERM_COUNT * (fs / FLIP_COUNT)));
     t->flipSliceRep[classes] = static_cast<uint32_t>(fs);
     for (int s = 0; s < SYM_COUNT; ++s) {
       conjugate(&x, s, &y);
-      const int image = 2048 * (getFRtoBR(&y) / 24) + getFlip(&y);
+      const int image = FLIP_COUNT * (getFRtoBR(&y) / SLICE_PERM_COUNT) + getFlip(&y);
       if (t->flipSliceClassSym[image] == 0xFFFFFFFF)
         t->flipSliceClassSym[image] =
             static_cast<uint32_t>(classes) | static_cast<uint32_t>(sym.inverse[s]) << 16;
@@ -170,7 +170,7 @@ void buildSmallTables(Tables* t) {
   for (int e = 0; e < UD_EDGE_PERM_COUNT; ++e) {
     x = solved;
     setURtoBR(&x, e);
-    for (int m : kPhase2Moves) {
+    for (int m : PHASE2_MOVES) {
       y = x;
       turn(&y, m);
       t->udEdgeMove[e][m] = static_cast<uint16_t>(udEdgeRank(y));
@@ -181,7 +181,7 @@ void buildSmallTables(Tables* t) {
     }
   }
 
-  for (int u = 0; u < 20160; ++u) {
+  for (int u = 0; u < URtoDF_COUNT; ++u) {
     x = solved;
     setURtoDF(&x, u);
     t->udEdgeOfURtoDF[u][edgeParity(&x)] = static_cast<uint16_t>(udEdgeRank(x));
@@ -198,7 +198,7 @@ void buildSmallTables(Tables* t) {
     t->udEdgeOfURtoDF[u][edgeParity(&x)] = static_cast<uint16_t>(udEdgeRank(x));
   }
 
-  for (int p = 0; p < 24; ++p) {
+  for (int p = 0; p < SLICE_PERM_COUNT; ++p) {
     x = solved;
     setFRtoBR(&x, static_cast<int16_t>(p));
     t->slicePermParity[p] = static_cast<uint8_t>(edgeParity(&x));
@@ -244,7 +244,7 @@ void fillDistances(uint8_t* table) {
     if (goalStab & (1u << s))
       if (fillEntry(table, sp.conjValue(0, s), 0)) ++done;
 
-  const unsigned workers = std::max(1u, std::min(2u, std::thread::hardware_concurrency()));
+  const unsigned workers = table_worker_count();
   int64_t lastFrontier = done;
   for (int depth = 0; done < total; ++depth) {
     const int here = depth % 3;
@@ -257,8 +257,8 @@ void fillDistances(uint8_t* table) {
     std::atomic<int> nextClass{0};
     std::vector<int64_t> found(workers, 0);
     auto work = [&](unsigned w) {
-      int c2[18];
-      int sym[18];
+      int c2[MOVE_COUNT];
+      int sym[MOVE_COUNT];
       int64_t count = 0;
       for (int c; (c = nextClass.fetch_add(16)) < sp.kClasses;) {
         for (int cc = c; cc < std::min(c + 16, sp.kClasses); ++cc) {
@@ -312,10 +312,7 @@ void fillDistances(uint8_t* table) {
       }
       found[w] = count;
     };
-    std::vector<std::thread> threads;
-    for (unsigned w = 1; w < workers; ++w) threads.emplace_back(work, w);
-    work(0);
-    for (auto& th : threads) th.join();
+    run_table_workers(workers, work);
     lastFrontier = 0;
     for (int64_t f : found) lastFrontier += f;
     done += lastFrontier;
@@ -329,13 +326,17 @@ struct Phase1Space {
   static constexpr int kClasses = FLIPSLICE_CLASS_COUNT;
   static constexpr int kStride = PHASE1_STRIDE;
   static constexpr int kValues = TWIST_COUNT;
-  static constexpr int kMoves[18] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17};
-  static constexpr int kMoveCount = 18;
+  static constexpr std::array<int, MOVE_COUNT> kMoves = [] {
+    std::array<int, MOVE_COUNT> all{};
+    for (int m = 0; m < MOVE_COUNT; ++m) all[m] = m;
+    return all;
+  }();
+  static constexpr int kMoveCount = MOVE_COUNT;
   static void classNeighbour(int c, int m, int* c2, int* s) {
     const int fs = static_cast<int>(building->flipSliceRep[c]);
-    const int flip = flipMove[fs % 2048][m];
-    const int slice = FRtoBR_Move[24 * (fs / 2048)][m] / 24;
-    const int image = 2048 * slice + flip;
+    const int flip = flipMove[fs % FLIP_COUNT][m];
+    const int slice = sliceMove(fs / FLIP_COUNT, m);
+    const int image = FLIP_COUNT * slice + flip;
     *c2 = static_cast<int>(building->flipSliceClassSym[image] & 0xFFFF);
     *s = static_cast<int>(building->flipSliceClassSym[image] >> 16);
   }
@@ -348,8 +349,8 @@ struct Phase2Space {
   static constexpr int kClasses = CORNER_CLASS_COUNT;
   static constexpr int kStride = UD_EDGE_PERM_COUNT;
   static constexpr int kValues = UD_EDGE_PERM_COUNT;
-  static constexpr int kMoves[10] = {0, 1, 2, 4, 7, 9, 10, 11, 13, 16};
-  static constexpr int kMoveCount = 10;
+  static constexpr std::array<int, PHASE2_MOVE_COUNT> kMoves = PHASE2_MOVES;
+  static constexpr int kMoveCount = PHASE2_MOVE_COUNT;
   static void classNeighbour(int c, int m, int* c2, int* s) {
     const int image = building->cornerPermMove[building->cornerRep[c]][m];
     *c2 = building->cornerClass[image];
@@ -362,7 +363,8 @@ struct Phase2Space {
   static uint16_t stabiliser(int c) { return building->cornerStabiliser[c]; }
 };
 
-enum class State { Idle, Building, Ready };
+// Failed: a table was built wrong; the search goes on without the extra tables.
+enum class State { Idle, Building, Ready, Failed };
 
 // Never destroyed: a background build may still be running while the process exits.
 std::mutex& stateMutex = *new std::mutex;
@@ -400,12 +402,11 @@ void fillNearDistances(uint8_t* nibbles, int maxDepth) {
     const uint8_t b = std::atomic_ref<uint8_t>(nibbles[i >> 1]).load(std::memory_order_relaxed);
     return ((i & 1) ? b >> 4 : b) & 0x0F;
   };
-  const unsigned workers = std::max(1u, std::min(2u, std::thread::hardware_concurrency()));
   for (int depth = 0; depth < maxDepth; ++depth) {
     std::atomic<int> nextClass{0};
-    auto work = [&] {
-      int c2[18];
-      int sym[18];
+    auto work = [&](unsigned) {
+      int c2[MOVE_COUNT];
+      int sym[MOVE_COUNT];
       for (int c; (c = nextClass.fetch_add(16)) < sp.kClasses;) {
         for (int cc = c; cc < std::min(c + 16, sp.kClasses); ++cc) {
           bool neighboursKnown = false;
@@ -429,10 +430,7 @@ void fillNearDistances(uint8_t* nibbles, int maxDepth) {
         }
       }
     };
-    std::vector<std::thread> threads;
-    for (unsigned w = 1; w < workers; ++w) threads.emplace_back(work);
-    work();
-    for (auto& th : threads) th.join();
+    run_table_workers(table_worker_count(), work);
   }
 }
 
@@ -487,15 +485,15 @@ Loaded loadAll(const char* dir) {
   memset(l.small, 0, sizeof(Tables));
   l.phase1 = static_cast<uint8_t*>(allocateLarge(kPhase1Bytes));
   l.near = static_cast<NearLine*>(allocateLarge(kPhase2Bytes));
-  l.smallOk = check_cached_table(kTablesName, l.small, sizeof(Tables), dir) == 0;
-  l.phase1Ok = check_cached_table(kPhase1Name, l.phase1, kPhase1Bytes, dir) == 0;
-  l.phase2Ok = check_cached_table(kPhase2Name, l.near, kPhase2Bytes, dir) == 0;
+  l.smallOk = load_table(kSmall.name, l.small, sizeof(Tables), kSmall.digest, dir) == 0;
+  l.phase1Ok = load_table(kPhase1.name, l.phase1, kPhase1Bytes, kPhase1.digest, dir) == 0;
+  l.phase2Ok = load_table(kPhase2.name, l.near, kPhase2Bytes, kPhase2.digest, dir) == 0;
   if (l.phase2Ok) {
     // The marked lines say how many distances follow.
     const auto bytes = static_cast<int32_t>((nearCount(l.near) + 1) / 2);
     l.nearDepth = static_cast<uint8_t*>(malloc(static_cast<size_t>(bytes)));
     l.phase2Ok = l.nearDepth != nullptr &&
-                 check_cached_table(kPhase2DepthName, l.nearDepth, bytes, dir) == 0;
+                 load_table(kPhase2Depth.name, l.nearDepth, bytes, kPhase2Depth.digest, dir) == 0;
     if (!l.phase2Ok) {
       free(l.nearDepth);
       l.nearDepth = nullptr;
@@ -505,8 +503,8 @@ Loaded loadAll(const char* dir) {
 }
 
 bool allFilesPresent(const char* dir) {
-  for (const char* name : {kTablesName, kPhase1Name, kPhase2Name, kPhase2DepthName}) {
-    char* path = join_path(dir, name);
+  for (const ExtraTable& t : EXTRA_TABLES) {
+    char* path = join_path(dir, t.name);
     const bool present = path != nullptr && access(path, R_OK) == 0;
     free(path);
     if (!present) return false;
@@ -527,11 +525,31 @@ void publish(const Loaded& l) {
   stateChanged.notify_all();
 }
 
+// A freshly built table is saved and used only when it is right: a fault in a builder must
+// reach neither the search (a wrong distance table could lead it astray) nor the cache.
+bool keepBuilt(const ExtraTable& t, const void* data, int64_t size, const std::string& dir) {
+  if (table_digest(data, static_cast<size_t>(size)) != t.digest) {
+    fprintf(stderr, "Cache table %s/%s was built wrong; the search goes on without it.\n",
+            dir.c_str(), t.name);
+    return false;
+  }
+  dump_to_file(data, static_cast<int32_t>(size), t.name, dir.c_str());
+  return true;
+}
+
+void fail() {
+  {
+    std::lock_guard<std::mutex> lock(stateMutex);
+    state = State::Failed;
+  }
+  stateChanged.notify_all();
+}
+
 void buildMissing(Loaded l, const std::string& dir) {
   if (!l.smallOk) {
     memset(l.small, 0, sizeof(Tables));
     buildSmallTables(l.small);
-    dump_to_file(l.small, sizeof(Tables), kTablesName, dir.c_str());
+    if (!keepBuilt(kSmall, l.small, sizeof(Tables), dir)) return fail();
   }
   building = l.small;
   if (!l.phase2Ok) {
@@ -540,13 +558,13 @@ void buildMissing(Loaded l, const std::string& dir) {
     fillNearDistances<Phase2Space>(nibbles, PHASE2_NEAR);
     packNear(nibbles, l.near, &l.nearDepth);
     free(nibbles);
-    dump_to_file(l.near, kPhase2Bytes, kPhase2Name, dir.c_str());
-    dump_to_file(l.nearDepth, static_cast<int32_t>((nearCount(l.near) + 1) / 2), kPhase2DepthName,
-                 dir.c_str());
+    if (!keepBuilt(kPhase2, l.near, kPhase2Bytes, dir) ||
+        !keepBuilt(kPhase2Depth, l.nearDepth, (nearCount(l.near) + 1) / 2, dir))
+      return fail();
   }
   if (!l.phase1Ok) {
     fillDistances<Phase1Space>(l.phase1);
-    dump_to_file(l.phase1, kPhase1Bytes, kPhase1Name, dir.c_str());
+    if (!keepBuilt(kPhase1, l.phase1, kPhase1Bytes, dir)) return fail();
   }
   publish(l);
 }
@@ -613,7 +631,7 @@ bool wait_until_ready(const char* table_dir, const std::atomic<bool>* cancel) {
     }
     lock.lock();
   }
-  while (state != State::Ready) {
+  while (state != State::Ready && state != State::Failed) {
     if (cancel == nullptr) {
       stateChanged.wait(lock);
     } else {

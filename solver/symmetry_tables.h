@@ -21,12 +21,13 @@
 #include <atomic>
 #include <cstdint>
 
+#include "coordcube.h"
 #include "cubiecube.h"
 
 namespace symmetry {
 
 inline constexpr int SYM_COUNT = 16;
-inline constexpr int FLIPSLICE_COUNT = 2048 * 495;  // 2048 * slice + flip
+inline constexpr int FLIPSLICE_COUNT = FLIP_COUNT * SLICE_COUNT;  // 2048 * slice + flip
 inline constexpr int FLIPSLICE_CLASS_COUNT = 64430;
 inline constexpr int CORNER_PERM_COUNT = 40320;  // getURFtoDLB
 inline constexpr int CORNER_CLASS_COUNT = 2768;
@@ -34,6 +35,19 @@ inline constexpr int UD_EDGE_PERM_COUNT = 40320;  // order of the eight U/D edge
 inline constexpr int PHASE1_STRIDE = 2188;        // 2187 twists, padded to whole bytes per class
 inline constexpr int64_t PHASE1_ENTRIES = int64_t{FLIPSLICE_CLASS_COUNT} * PHASE1_STRIDE;
 inline constexpr int64_t PHASE2_ENTRIES = int64_t{CORNER_CLASS_COUNT} * UD_EDGE_PERM_COUNT;
+
+// The extra tables' cache files, with the table_digest() of their correct contents: the small
+// tables (Tables below), the phase-1 distances, the phase-2 marked lines and their distances.
+struct ExtraTable {
+  const char* name;
+  uint64_t digest;
+};
+inline constexpr ExtraTable EXTRA_TABLES[] = {
+    {"SymmetryTables", 0x17482948914dade1ULL},
+    {"Phase1_FlipSliceTwist_Dist3", 0x94e8e06f8ffd68dcULL},
+    {"Phase2_CornerUDEdge_Near", 0x7c0ef91ed238164bULL},
+    {"Phase2_CornerUDEdge_NearDepth", 0x0c37fce1a6d3af69ULL},
+};
 
 // Small tables: symmetry classes, conjugation and the permutation move tables.
 struct Tables {
@@ -47,11 +61,12 @@ struct Tables {
   uint8_t cornerToRep[CORNER_PERM_COUNT];
   uint16_t cornerRep[CORNER_CLASS_COUNT];
   uint16_t cornerStabiliser[CORNER_CLASS_COUNT];
-  uint16_t cornerPermMove[CORNER_PERM_COUNT][18];
-  uint16_t udEdgeMove[UD_EDGE_PERM_COUNT][18];  // phase-2 moves only; other columns hold 0
+  uint16_t cornerPermMove[CORNER_PERM_COUNT][MOVE_COUNT];
+  uint16_t udEdgeMove[UD_EDGE_PERM_COUNT][MOVE_COUNT];  // phase-2 moves only; other columns hold 0
   uint16_t udEdgeConj[UD_EDGE_PERM_COUNT][SYM_COUNT];
-  uint16_t udEdgeOfURtoDF[20160][2];  // the U/D-edge permutation of a URtoDF value, by its parity
-  uint8_t slicePermParity[24];        // parity of the slice edges' order FRtoBR (< 24)
+  uint16_t udEdgeOfURtoDF[URtoDF_COUNT]
+                         [2];  // the U/D-edge permutation of a URtoDF value, by its parity
+  uint8_t slicePermParity[SLICE_PERM_COUNT];  // parity of the slice edges' order FRtoBR (< 24)
 };
 
 extern const Tables* tables;           // null until ready
@@ -60,7 +75,7 @@ extern const uint8_t* phase1Distance;  // PHASE1_ENTRIES two-bit entries, null u
 // The phase-2 distances up to PHASE2_NEAR: entry i is marked in line i / 448, bit i % 448 of
 // its seven words; `rank` counts the marked entries of all earlier lines, so the entry's
 // distance is the rank-th four-bit value of phase2NearDepth.
-inline constexpr int PHASE2_NEAR = 10;
+inline constexpr int PHASE2_NEAR = PHASE2_MAX_LENGTH;
 inline constexpr int64_t NEAR_LINE_ENTRIES = 448;
 inline constexpr int64_t NEAR_LINES = (PHASE2_ENTRIES + NEAR_LINE_ENTRIES - 1) / NEAR_LINE_ENTRIES;
 struct NearLine {
@@ -78,12 +93,13 @@ bool ready();
 void start(const char* table_dir);
 
 // Waits until the extra tables are ready (building them now if they were not started, for
-// instance because background building is off). Used by quorvel-solve --build-tables and the
-// benchmarks.
+// instance because background building is off), or known to be unavailable: a table that was
+// built wrong is neither used nor saved, and ready() stays false. Used by quorvel-solve
+// --build-tables and the benchmarks.
 void wait_until_ready(const char* table_dir);
 
 // The same for a caller that may be cancelled: a build it needs runs in the background while
-// it waits, and it returns false as soon as *cancel is true (true once the tables are ready).
+// it waits, and it returns false as soon as *cancel is true (true once the wait is over).
 // A null cancel waits as above.
 bool wait_until_ready(const char* table_dir, const std::atomic<bool>* cancel);
 

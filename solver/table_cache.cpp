@@ -15,32 +15,6 @@ namespace {
 constexpr size_t kMaxDirLength = 500;  // a directory text of this many characters is refused
 constexpr size_t kMaxNameLength = 30;
 
-struct KnownTable {
-  const char* name;
-  uint64_t digest;
-};
-
-// Digests (table_digest) of the correct contents of every table the program writes.
-constexpr KnownTable kKnownTables[] = {
-    {"twistMove", 0xcd443ed505f67521ULL},
-    {"flipMove", 0x50d685f13bf75d45ULL},
-    {"FRtoBR_Move", 0x39dfd487bc51ebdeULL},
-    {"URFtoDLF_Move", 0x01254a19021cacc8ULL},
-    {"URtoDF_Move", 0xd33c163d0aeb12a9ULL},
-    {"URtoUL_Move", 0x34b57aacc56543a3ULL},
-    {"UBtoDF_Move", 0x34b57aacc56543a3ULL},
-    {"MergeURtoULandUBtoDF", 0x0601b41a4a0727a3ULL},
-    {"Slice_URFtoDLF_Parity_Prun", 0xb558c3f4dd4b125aULL},
-    {"Slice_URtoDF_Parity_Prun", 0xb68324ac5cc9b270ULL},
-    {"Slice_Twist_Prun", 0x4c3a0140f34a4751ULL},
-    {"Slice_Flip_Prun", 0x85df1fbebb638720ULL},
-    // The search's extra tables.
-    {"SymmetryTables", 0x17482948914dade1ULL},
-    {"Phase1_FlipSliceTwist_Dist3", 0x94e8e06f8ffd68dcULL},
-    {"Phase2_CornerUDEdge_Near", 0x7c0ef91ed238164bULL},
-    {"Phase2_CornerUDEdge_NearDepth", 0x0c37fce1a6d3af69ULL},
-};
-
 constexpr uint64_t kPrime1 = 0x9E3779B185EBCA87ULL;
 constexpr uint64_t kPrime2 = 0xC2B2AE3D27D4EB4FULL;
 constexpr uint64_t kPrime3 = 0x165667B19E3779F9ULL;
@@ -128,12 +102,6 @@ uint64_t table_digest(const void* data, size_t size) {
   return acc;
 }
 
-uint64_t expected_table_digest(const char* name) {
-  for (const auto& t : kKnownTables)
-    if (strcmp(t.name, name) == 0) return t.digest;
-  return 0;
-}
-
 char* join_path(const char* table_dir, const char* name) {
   const size_t len = strnlen(table_dir, kMaxDirLength);
   if (len >= kMaxDirLength) return nullptr;
@@ -162,16 +130,18 @@ bool read_from_file(void* table, int32_t size, const char* path) {
 }
 
 int32_t check_cached_table(const char* name, void* table, int32_t size, const char* table_dir) {
+  return load_table(name, table, size, 0, table_dir);
+}
+
+int32_t load_table(const char* name, void* table, int32_t size, uint64_t digest,
+                   const char* table_dir) {
   char* path = join_path(table_dir, name);
   if (path == nullptr) {
     fputs("Path to cache tables is too long\n", stderr);
     return -1;
   }
   bool loaded = access(path, R_OK) != -1 && read_from_file(table, size, path);
-  if (loaded) {
-    const uint64_t expected = expected_table_digest(name);
-    loaded = expected == 0 || table_digest(table, static_cast<size_t>(size)) == expected;
-  }
+  if (loaded && digest != 0) loaded = table_digest(table, static_cast<size_t>(size)) == digest;
   if (!loaded) reportNotFound(path);
   free(path);
   return loaded ? 0 : 1;

@@ -2,9 +2,9 @@
 // after the table, in a cache directory; later runs load it from there.
 //
 // A file is used only when it holds exactly the bytes of the table: its size must match and,
-// for the tables this program knows, a 64-bit digest of its contents must equal the digest of
-// the correct table. Anything else (unreadable, short, long, damaged) counts as missing, and the
-// table is computed and the file rewritten. Files are written to a temporary name in the same
+// when the caller knows the digest of the correct table (load_table), so must the 64-bit
+// digest of its contents. Anything else (unreadable, short, long, damaged) counts as missing, and
+// the table is computed and the file rewritten. Files are written to a temporary name in the same
 // directory and renamed over the table's name, so a crash never leaves a truncated table behind.
 #ifndef QUORVEL_TABLE_CACHE_H
 #define QUORVEL_TABLE_CACHE_H
@@ -17,8 +17,13 @@
 char* join_path(const char* table_dir, const char* name);
 
 // Loads a table from its file: 0 when loaded, 1 when it must be computed (no usable file),
-// -1 when table_dir is too long.
+// -1 when table_dir is too long. A file of the wrong size is not usable.
 int32_t check_cached_table(const char* name, void* table, int32_t size, const char* table_dir);
+
+// check_cached_table() that also requires the contents' table_digest() to equal digest (0: any
+// contents of the right size).
+int32_t load_table(const char* name, void* table, int32_t size, uint64_t digest,
+                   const char* table_dir);
 
 // Writes a table to its file, creating the cache directory (one level) when needed. Problems
 // are reported on standard error; the table stays usable in memory either way.
@@ -32,8 +37,5 @@ int make_dir(const char* path);
 
 // 64-bit digest of a byte block (fast, not cryptographic), used to recognise correct tables.
 uint64_t table_digest(const void* data, size_t size);
-
-// The digest of the correct table of this name, or 0 when the name is not a known table.
-uint64_t expected_table_digest(const char* name);
 
 #endif  // QUORVEL_TABLE_CACHE_H

@@ -26,8 +26,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kPhase2Moves[] = {0, 1, 2, 4, 7, 9, 10, 11, 13, 16};
-
 // The tables shared by every run of this test in this build tree (building them takes seconds).
 const std::string& sharedDir() {
   static const std::string dir = [] {
@@ -111,8 +109,7 @@ bool reachesGroup(int twist, int flip, int slice, int depth) {
                              getPruning(Slice_Flip_Prun, SLICE_COUNT * flip + slice));
   if (bound > depth || depth == 0) return false;
   for (int m = 0; m < MOVE_COUNT; ++m)
-    if (reachesGroup(twistMove[twist][m], flipMove[flip][m], FRtoBR_Move[24 * slice][m] / 24,
-                     depth - 1))
+    if (reachesGroup(twistMove[twist][m], flipMove[flip][m], sliceMove(slice, m), depth - 1))
       return true;
   return false;
 }
@@ -164,7 +161,7 @@ TEST_F(FastSearch, PhaseTwoTableIsABreadthFirstDistance) {
     const int d = symmetry::phase2Distance(cp, ud);
     if (cp == 0 && ud == 0) continue;
     int closest = 99;
-    for (int m : kPhase2Moves)
+    for (int m : PHASE2_MOVES)
       closest = std::min(closest,
                          symmetry::phase2Distance(t->cornerPermMove[cp][m], t->udEdgeMove[ud][m]));
     if (d <= symmetry::PHASE2_NEAR) {
@@ -198,6 +195,27 @@ TEST(Symmetries, SixteenDistinctSymmetriesThatMapFaceTurnsToFaceTurns) {
       }
       EXPECT_TRUE(isTurn) << "symmetry " << s << " face " << face;
     }
+  }
+  free(identity);
+}
+
+// Inverting a symmetry cube (mirrored ones included, whose corner orientations are 3..5) gives
+// the symmetry's inverse: S * S^-1 and S^-1 * S are the identity.
+TEST(Symmetries, InverseOfEverySymmetryCube) {
+  CubieCube* identity = get_cubiecube();
+  for (int s = 0; s < symmetry::SYM_COUNT; ++s) {
+    const CubieCube& cube = symmetry::symmetryCube(s);
+    CubieCube inverse{};
+    invCubieCube(&cube, &inverse);
+    EXPECT_EQ(
+        0, memcmp(&inverse, &symmetry::symmetryCube(symmetry::inverseSymmetry(s)), sizeof inverse))
+        << s;
+    CubieCube product = cube;
+    multiply(&product, &inverse);
+    EXPECT_EQ(0, memcmp(&product, identity, sizeof product)) << s;
+    product = inverse;
+    multiply(&product, &cube);
+    EXPECT_EQ(0, memcmp(&product, identity, sizeof product)) << s;
   }
   free(identity);
 }
@@ -276,6 +294,24 @@ TEST(TableInit, ExitDuringTheBackgroundBuildLeavesOnlyCompleteTables) {
     }
     EXPECT_GE(files, 12);
   }
+}
+
+// Every table built from scratch in a fresh process, compared with the digest of its correct
+// contents: a warm cache (as sharedDir() usually is) never runs the builders.
+TEST(TableInit, EveryTableBuiltFromScratchIsCorrect) {
+  const std::string dir = table_fixture::temp_dir() + "/cache";
+  const auto run = runSolver({"--build-tables", "-c", dir});
+  EXPECT_EQ(0, run.status) << run.err;
+  std::vector<std::string> names;
+  for (const SearchTable& t : SEARCH_TABLES) names.emplace_back(t.name);
+  for (const symmetry::ExtraTable& t : symmetry::EXTRA_TABLES) names.emplace_back(t.name);
+  for (const std::string& name : names) {
+    const std::string bytes = table_fixture::read_file(dir + "/" + name);
+    EXPECT_EQ(expected_table_digest(name.c_str()), table_digest(bytes.data(), bytes.size()))
+        << name;
+  }
+  EXPECT_EQ(names.size(),
+            size_t(std::distance(fs::directory_iterator(dir), fs::directory_iterator{})));
 }
 
 // A damaged extra table is rebuilt like the others, and the answers stay the same.

@@ -146,6 +146,29 @@ TEST(Search, RefusalsComeBackAsNullWithTheirReason) {
   }
 }
 
+// A time limit never refuses a cube that needs no time: the one-move cube is answered before
+// the clock is first read, even with a limit of 0; the solved cube and an easy one within a
+// limit of 1 second.
+TEST(Search, TimeLimitStillAnswersCubesThatNeedNoTime) {
+  const struct {
+    std::string cube;
+    int timeLimit;
+    const char* expected;
+  } cases[] = {
+      {cube_testing::apply_moves(kSolved, "U"), 0, "U' . "},
+      {cube_testing::apply_moves(kSolved, "U"), 1, "U' . "},
+      {kSolved, 1, "R L U2 R L' . B2 U2 R2 F2 L2 D2 L2 F2 "},
+      {cube_testing::apply_moves(kSolved, "F R U"), 1, "U' R' F' . "},
+  };
+  for (const auto& c : cases) {
+    SolveStatus status = SolveStatus::TimeLimit;
+    const Text answer(solution(std::string_view(c.cube), 24, c.timeLimit, 1,
+                               table_fixture::tables_dir().c_str(), &status));
+    EXPECT_EQ(c.expected, answer.str()) << c.cube << " limit " << c.timeLimit;
+    EXPECT_EQ(SolveStatus::Solved, status);
+  }
+}
+
 TEST(Search, TimeLimitIsCheckedInWholeSeconds) {
   // A hard cube with a short move limit keeps the search busy well past a zero-second limit.
   const std::string cube = "RDRFURBLFLBFDRULRFLDUFFRULUBUBLDUULLBDDULRFFRDBDBBFDBR";

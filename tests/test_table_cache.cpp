@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "coordcube.h"
 #include "process.h"
 #include "table_cache.h"
 #include "table_fixture.h"
@@ -16,21 +17,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-const char* const kTableNames[] = {"twistMove",
-                                   "flipMove",
-                                   "FRtoBR_Move",
-                                   "URFtoDLF_Move",
-                                   "URtoDF_Move",
-                                   "URtoUL_Move",
-                                   "UBtoDF_Move",
-                                   "MergeURtoULandUBtoDF",
-                                   "Slice_URFtoDLF_Parity_Prun",
-                                   "Slice_URtoDF_Parity_Prun",
-                                   "Slice_Twist_Prun",
-                                   "Slice_Flip_Prun"};
-const long kTableSizes[] = {78732, 73728,  427680, 725760, 725760, 47520,
-                            47520, 225792, 483840, 483840, 541283, 506880};
 
 // Builds or loads the tables in a fresh process, as a user's first solve would.
 process::Result initTables(const std::string& cacheDir) {
@@ -48,13 +34,13 @@ std::string copyOfGoodCache() {
   return dir;
 }
 
+// Every table byte for byte as the reference digests say, and nothing else in the directory.
 void expectAllTablesCorrect(const std::string& dir) {
   const process::Result digests = vectors::check_cache_digests(dir);
   EXPECT_EQ(0, digests.status) << dir << "\n" << digests.out << digests.err;
-  for (int k = 0; k < 12; ++k)
-    EXPECT_EQ(kTableSizes[k], long(fs::file_size(dir + "/" + kTableNames[k])));
   // Only the twelve tables: no temporary file is left behind.
-  EXPECT_EQ(12, std::distance(fs::directory_iterator(dir), fs::directory_iterator{}));
+  EXPECT_EQ(SEARCH_TABLE_COUNT,
+            std::distance(fs::directory_iterator(dir), fs::directory_iterator{}));
 }
 
 TEST(TableCache, EmptyDirectoryBuildsAllTwelveInOrderThenASecondRunIsSilent) {
@@ -62,7 +48,7 @@ TEST(TableCache, EmptyDirectoryBuildsAllTwelveInOrderThenASecondRunIsSilent) {
   const process::Result first = initTables(dir);
   ASSERT_EQ(0, first.status);
   std::string expected;
-  for (const char* name : kTableNames) expected += notFound(dir, name);
+  for (const SearchTable& t : SEARCH_TABLES) expected += notFound(dir, t.name);
   EXPECT_EQ(expected, first.err);
   EXPECT_EQ("1\n2\n3\n", first.out);
   expectAllTablesCorrect(dir);
@@ -128,6 +114,22 @@ TEST(TableCache, DamagedFilesAreTreatedAsMissingAndRewritten) {
   }
 }
 
+// A rebuilt table is a new file renamed over the old name, never the old file rewritten in
+// place: a reader holding the old file (here a hard link made beforehand) keeps its bytes.
+TEST(TableCache, RebuildReplacesTheFileInsteadOfRewritingIt) {
+  const std::string dir = copyOfGoodCache();
+  const std::string path = dir + "/Slice_Twist_Prun";
+  const std::string junk(fs::file_size(path), '\x11');
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << junk;
+  const std::string link = fs::path(dir).parent_path().string() + "/old-Slice_Twist_Prun";
+  fs::create_hard_link(path, link);
+  const process::Result run = initTables(dir);
+  EXPECT_EQ(notFound(dir, "Slice_Twist_Prun"), run.err);
+  expectAllTablesCorrect(dir);
+  EXPECT_EQ(junk, table_fixture::read_file(link));
+  EXPECT_EQ(1u, fs::hard_link_count(path));
+}
+
 TEST(TableCache, UncreatableDirectoryStillGivesWorkingTables) {
   const std::string base = table_fixture::temp_dir();
   std::ofstream(base + "/file") << "in the way";
@@ -135,8 +137,8 @@ TEST(TableCache, UncreatableDirectoryStillGivesWorkingTables) {
   const process::Result run = initTables(dir);
   EXPECT_EQ(0, run.status);
   std::string expected;
-  for (const char* name : kTableNames) expected += notFound(dir, name);
-  for (int k = 0; k < 12; ++k) expected += "cannot create cache tables directory\n";
+  for (const SearchTable& t : SEARCH_TABLES) expected += notFound(dir, t.name);
+  for (int k = 0; k < SEARCH_TABLE_COUNT; ++k) expected += "cannot create cache tables directory\n";
   // Messages of the not-found kind come first, in table order; each computed table then
   // reports the failed directory creation.
   EXPECT_EQ(expected, run.err);

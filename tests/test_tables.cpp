@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr int kPhase2Moves[] = {0, 1, 2, 4, 7, 9, 10, 11, 13, 16};
-
 class Tables : public ::testing::Test {
  protected:
   void SetUp() override { table_fixture::tables_dir(); }
@@ -131,7 +129,7 @@ TEST_F(Tables, PruningValueCounts) {
 TEST_F(Tables, NeighbouringPruningEntriesDifferByAtMostOne) {
   for (int i = 0; i < SLICE_URFtoDLF_PARITY_PRUN_COUNT; ++i) {
     const int parity = i % 2, frToBr = (i / 2) % 24, x = i / 48;
-    for (int m : kPhase2Moves) {
+    for (int m : PHASE2_MOVES) {
       const int frNext = FRtoBR_Move[frToBr][m], pNext = parityMove[parity][m];
       const int corner = 2 * (24 * URFtoDLF_Move[x][m] + frNext) + pNext;
       const int edge = 2 * (24 * URtoDF_Move[x][m] + frNext) + pNext;
@@ -146,7 +144,7 @@ TEST_F(Tables, NeighbouringPruningEntriesDifferByAtMostOne) {
   for (int i = 0; i < SLICE_TWIST_PRUN_COUNT; ++i) {
     const int slice = i % SLICE_COUNT, t = i / SLICE_COUNT;
     for (int m = 0; m < MOVE_COUNT; ++m) {
-      const int sliceNext = FRtoBR_Move[24 * slice][m] / 24;
+      const int sliceNext = sliceMove(slice, m);
       const int twistNext = SLICE_COUNT * twistMove[t][m] + sliceNext;
       ASSERT_LE(std::abs(getPruning(Slice_Twist_Prun, i) - getPruning(Slice_Twist_Prun, twistNext)),
                 1);
