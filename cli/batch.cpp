@@ -1,9 +1,14 @@
 #include "batch.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <map>
 #include <mutex>
@@ -23,7 +28,8 @@ SolveStatus check_cube(std::string_view facelets) {
   return check_facelets(facelets);
 }
 
-Outcome solve_input(std::string_view text, std::size_t length, const Options& options) {
+Outcome solve_input(std::string_view text, std::size_t length, const Options& options,
+                    const std::atomic<bool>* cancel) {
   Outcome outcome;
   if (length != 54 || text.size() < 54) {
     // Say how long the input really was, not how much of it was kept.
@@ -49,7 +55,7 @@ Outcome solve_input(std::string_view text, std::size_t length, const Options& op
   SolveStatus status = SolveStatus::Solved;
   char* answer = solve_cube(text, options.max_length, options.time_limit,
                             options.mark_phases ? 1 : 0, options.cache_dir.c_str(), &status,
-                            options.plain ? SearchKind::Plain : SearchKind::Auto, nullptr);
+                            options.plain ? SearchKind::Plain : SearchKind::Auto, nullptr, cancel);
   if (answer == nullptr) {
     outcome.reason =
         describe_refusal(status, text, kFaceNames, options.max_length, options.time_limit);
@@ -78,18 +84,22 @@ struct Done {
 
 // The queue between the reader, the workers and the printer. The reader stops taking input
 // while kWindowPerJob * jobs cubes are read but not yet printed, so a slow cube never makes
-// the finished answers behind it pile up without bound.
+// the finished answers behind it pile up without bound. When standard output cannot be written
+// (a closed pipe, a full disk) the printer stops everything: queued cubes are dropped, running
+// searches are cancelled and the reader is told to stop reading.
 class Pipeline {
  public:
   Pipeline(const Options& options, std::FILE* out, std::FILE* err)
       : options_(options), out_(out), err_(err), window_(kWindowPerJob * options.jobs) {}
 
-  // Blocks while the window is full.
-  void submit(std::string label, std::string text, std::size_t length) {
+  // Blocks while the window is full; false when the batch has stopped and takes no more cubes.
+  bool submit(std::string label, std::string text, std::size_t length) {
     std::unique_lock lock(mutex_);
-    space_.wait(lock, [&] { return submitted_ - printed_ < window_; });
+    space_.wait(lock, [&] { return stopped_ || submitted_ - printed_ < window_; });
+    if (stopped_) return false;
     tasks_.push_back(Task{submitted_++, std::move(label), std::move(text), length});
     work_.notify_one();
+    return true;
   }
 
   void close() {
@@ -102,19 +112,20 @@ class Pipeline {
   void work() {
     for (;;) {
       std::unique_lock lock(mutex_);
-      work_.wait(lock, [&] { return closed_ || !tasks_.empty(); });
+      work_.wait(lock, [&] { return closed_ || stopped_ || !tasks_.empty(); });
       if (tasks_.empty()) return;
       Task task = std::move(tasks_.front());
       tasks_.pop_front();
       lock.unlock();
-      Outcome outcome = solve_input(task.text, task.length, options_);
+      Outcome outcome = solve_input(task.text, task.length, options_, &cancel_);
       lock.lock();
       done_.emplace(task.index, Done{std::move(task.label), std::move(outcome)});
       if (task.index == printed_) ready_.notify_one();
     }
   }
 
-  // Writes the outcomes in input order until the input is closed and everything is printed.
+  // Writes the outcomes in input order until the input is closed and everything is printed,
+  // or until a write to standard output fails.
   void print() {
     std::unique_lock lock(mutex_);
     for (;;) {
@@ -140,16 +151,34 @@ class Pipeline {
         }
         std::fputc('\n', out_);
       }
-      std::fflush(out_);
+      const bool written = std::fflush(out_) == 0 && !std::ferror(out_);
+      const int error = errno;
       std::fflush(err_);
       lock.lock();
+      if (!written) {
+        write_error_ = error != 0 ? error : EIO;
+        stop();
+        return;
+      }
     }
   }
 
   bool failed() const { return failed_; }
+  // The errno of the failed write to standard output, or 0; read after the printer is joined.
+  int write_error() const { return write_error_; }
 
  private:
   static constexpr std::uint64_t kWindowPerJob = 64;
+
+  // Called with the lock held.
+  void stop() {
+    stopped_ = true;
+    cancel_ = true;
+    tasks_.clear();
+    work_.notify_all();
+    space_.notify_all();
+  }
+
   const Options& options_;
   std::FILE* out_;
   std::FILE* err_;
@@ -161,8 +190,40 @@ class Pipeline {
   std::uint64_t submitted_ = 0;
   std::uint64_t printed_ = 0;
   bool closed_ = false;
+  bool stopped_ = false;
+  std::atomic<bool> cancel_{false};
   bool failed_ = false;  // touched by the printer thread only until it is joined
+  int write_error_ = 0;  // likewise
 };
+
+// Reads standard input as it arrives (a line is solved as soon as it is complete, not when a
+// buffer is full) and hands each non-blank line to the pipeline; false on a read error.
+bool read_lines(std::FILE* in, Pipeline& pipeline) {
+  LineAssembler lines;
+  auto take = [&] {
+    const InputLine& line = lines.line();
+    if (line.length == 0) return true;  // blank lines are skipped
+    return pipeline.submit("line " + std::to_string(line.number), line.text, line.length);
+  };
+  const int fd = fileno(in);
+  char buffer[1 << 16];
+  for (;;) {
+    const ssize_t got = read(fd, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return false;
+    if (got == 0) break;
+    for (ssize_t i = 0; i < got; ++i)
+      if (lines.push(buffer[i]) && !take()) return true;
+  }
+  if (lines.finish()) take();
+  return true;
+}
+
+// Reports a failed write to standard output; returns the exit status for it.
+int write_failed(std::FILE* err, int error) {
+  std::fprintf(err, "%s: error writing standard output: %s\n", kProgramName, std::strerror(error));
+  return 1;
+}
 
 }  // namespace
 
@@ -179,7 +240,11 @@ int run(const Options& options, std::FILE* in, std::FILE* out, std::FILE* err) {
     std::fprintf(err, "%s: every table is ready in %s\n", kProgramName, options.cache_dir.c_str());
     return 0;
   }
-  if (options.bench) return run_bench(options, out);
+  if (options.bench) {
+    const int status = run_bench(options, out);
+    if (std::fflush(out) != 0 || std::ferror(out)) return write_failed(err, errno);
+    return status;
+  }
 
   Pipeline pipeline(options, out, err);
   std::vector<std::thread> workers;
@@ -187,37 +252,25 @@ int run(const Options& options, std::FILE* in, std::FILE* out, std::FILE* err) {
     workers.emplace_back([&] { pipeline.work(); });
   std::thread printer([&] { pipeline.print(); });
 
+  bool read_ok = true;
   if (!options.cubes.empty()) {
     for (size_t i = 0; i < options.cubes.size(); ++i) {
       const std::string_view text = trim(options.cubes[i]);
-      pipeline.submit("argument " + std::to_string(i + 1), std::string(text), text.size());
+      if (!pipeline.submit("argument " + std::to_string(i + 1), std::string(text), text.size()))
+        break;
     }
   } else {
-    LineAssembler lines;
-    auto take = [&] {
-      const InputLine& line = lines.line();
-      if (line.length == 0) return;  // blank lines are skipped
-      pipeline.submit("line " + std::to_string(line.number), line.text, line.length);
-    };
-    char buffer[1 << 16];
-    size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, in)) > 0) {
-      for (size_t i = 0; i < got; ++i)
-        if (lines.push(buffer[i])) take();
-    }
-    if (lines.finish()) take();
-    if (std::ferror(in)) {
-      pipeline.close();
-      for (auto& w : workers) w.join();
-      printer.join();
-      std::fprintf(err, "%s: error reading standard input\n", kProgramName);
-      return 1;
-    }
+    read_ok = read_lines(in, pipeline);
   }
 
   pipeline.close();
   for (auto& w : workers) w.join();
   printer.join();
+  if (pipeline.write_error() != 0) return write_failed(err, pipeline.write_error());
+  if (!read_ok) {
+    std::fprintf(err, "%s: error reading standard input\n", kProgramName);
+    return 1;
+  }
   return pipeline.failed() ? 1 : 0;
 }
 

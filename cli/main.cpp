@@ -6,12 +6,16 @@
 #include "batch.h"
 #include "coordcube.h"
 #include "options.h"
+#include "standard_descriptors.h"
 
 #ifndef QUORVEL_VERSION
 #error "QUORVEL_VERSION must be defined by the build"
 #endif
 
 int main(int argc, char** argv) {
+  // Before anything opens a file: a closed standard descriptor must not be handed out again.
+  if (!open_standard_descriptors()) return 1;
+
   // Standard output carries answers only: the table builder's progress lines go to stderr.
   set_table_progress_stream(stderr);
 
@@ -32,10 +36,6 @@ int main(int argc, char** argv) {
     return std::fflush(stdout) == 0 ? 0 : 1;
   }
 
-  int status = quorvel_cli::run(parsed.options, stdin, stdout, stderr);
-  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-    std::fprintf(stderr, "%s: error writing standard output\n", quorvel_cli::kProgramName);
-    status = 1;
-  }
-  return status;
+  // run() checks its own writes to standard output and reports a failed one.
+  return quorvel_cli::run(parsed.options, stdin, stdout, stderr);
 }

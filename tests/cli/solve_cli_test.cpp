@@ -1,6 +1,7 @@
 // End-to-end tests of the quorvel-solve binary: each runs the real program with its standard
 // input, output and error in files of a temporary directory, under a time limit.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -8,6 +9,7 @@
 #include <map>
 #include <random>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -248,6 +250,84 @@ TEST_F(SolveCli, EmptyInputSolvesNothing) {
   const Outcome r = run({}, "\n \r\n");
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, "");
+}
+
+// With SIGPIPE ignored, a reader that goes away shows only as failed writes: the batch must stop
+// at once with a message and status 1, not solve an endless input for nobody. The same for a
+// full disk.
+TEST_F(SolveCli, FailedWritesStopTheBatchWithAnError) {
+  const std::string cube = cube_testing::apply_moves(kSolved, "R U R' U'");
+  const std::string scratch = temp_files::temp_dir();
+  const struct {
+    const char* name;
+    const char* script;  // $0 the program, $1 its cache, $2 a cube, $3 a scratch directory
+    const char* output;  // what the script prints
+    const char* error;
+  } cases[] = {
+      {"closed pipe, one job",
+       "trap '' PIPE; yes \"$2\" | \"$0\" -c \"$1\" -j 1 2>\"$3/err\" | head -1; "
+       "echo \"${PIPESTATUS[1]}\" >\"$3/status\"",
+       "U R U' R' .\n", "quorvel-solve: error writing standard output: Broken pipe\n"},
+      {"closed pipe, two jobs",
+       "trap '' PIPE; yes \"$2\" | \"$0\" -c \"$1\" -j 2 2>\"$3/err\" | head -1; "
+       "echo \"${PIPESTATUS[1]}\" >\"$3/status\"",
+       "U R U' R' .\n", "quorvel-solve: error writing standard output: Broken pipe\n"},
+      {"full disk, standard input",
+       "yes \"$2\" | head -5000 | \"$0\" -c \"$1\" >/dev/full 2>\"$3/err\"; "
+       "echo $? >\"$3/status\"",
+       "", "quorvel-solve: error writing standard output: No space left on device\n"},
+      {"full disk, arguments",
+       "\"$0\" -c \"$1\" \"$2\" \"$2\" >/dev/full 2>\"$3/err\"; echo $? >\"$3/status\"", "",
+       "quorvel-solve: error writing standard output: No space left on device\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Outcome r = process::run(
+        {"bash", "-c", c.script, QUORVEL_SOLVE_BIN, (dir_ / "cache").string(), cube, scratch}, "",
+        kRunTimeout);
+    ASSERT_FALSE(r.timed_out) << "the batch did not stop";
+    EXPECT_EQ(r.out, c.output);
+    EXPECT_EQ(temp_files::read_file(scratch + "/status"), "1\n");
+    EXPECT_EQ(own_lines(temp_files::read_file(scratch + "/err")), c.error);
+  }
+}
+
+// A program started with standard output and error closed gets them opened on /dev/null first
+// thing, so that no table file it opens later can take their numbers and receive its answers
+// or messages; its answers then fail to be written instead of vanishing.
+TEST_F(SolveCli, ClosedStandardDescriptorsAreOpenedOnDevNull) {
+  process::Options options;
+  options.input_pipe = true;
+  options.closed = {1, 2};
+  options.timeout = kRunTimeout;
+  process::Child child =
+      process::start({QUORVEL_SOLVE_BIN, "-c", (dir_ / "cache").string()}, options);
+  ASSERT_GT(child.pid, 0) << child.failure;
+  auto target = [&](int fd) {
+    char link[256] = {};
+    const std::string path = "/proc/" + std::to_string(child.pid) + "/fd/" + std::to_string(fd);
+    const ssize_t n = readlink(path.c_str(), link, sizeof link - 1);
+    return n > 0 ? std::string(link, static_cast<std::size_t>(n)) : std::string("(closed)");
+  };
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while ((target(1) != "/dev/null" || target(2) != "/dev/null") &&
+         std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(target(1), "/dev/null");
+  EXPECT_EQ(target(2), "/dev/null");
+  const std::string line = std::string(kSolved) + "\n";
+  EXPECT_EQ(write(child.input, line.data(), line.size()), ssize_t(line.size()));
+  child.close_input();
+  const Outcome r = process::wait(child);
+  EXPECT_FALSE(r.timed_out);
+  EXPECT_EQ(r.status, 1);
+
+  // Standard input closed: reading it fails and says so.
+  process::Options no_input;
+  no_input.closed = {0};
+  const Outcome in = process::run({QUORVEL_SOLVE_BIN, "-c", (dir_ / "cache").string()}, no_input);
+  EXPECT_EQ(in.status, 1);
+  EXPECT_EQ(own_lines(in.err), "quorvel-solve: error reading standard input\n");
 }
 
 }  // namespace
