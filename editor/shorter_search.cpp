@@ -1,5 +1,8 @@
 #include "shorter_search.h"
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <cstdlib>
 
 #include "playback.h"
@@ -66,6 +69,9 @@ bool ShorterSearch::running() {
 }
 
 void ShorterSearch::run(std::string facelets, int shown_length, std::string table_dir) {
+  // The search yields to the window's frame loop when both want the processor, so the window
+  // keeps its frame rate on a busy machine. (Lowering a thread's own priority needs no rights.)
+  setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10);
   int length = shown_length - 1;
   ShorterEnd end = ShorterEnd::NoneShorter;
   while (length >= 0) {

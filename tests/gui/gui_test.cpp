@@ -932,7 +932,9 @@ std::string words_for(const std::string& move) {
 }
 
 std::string clipboard() {
-  return run({"xclip", "-selection", "clipboard", "-o"}, {}, 5s).out;
+  const Output o = run({"xclip", "-selection", "clipboard", "-o"}, {}, 5s);
+  if (o.code != 0) std::printf("xclip -o: exit %d: %s\n", o.code, o.err.c_str());
+  return o.out;
 }
 
 // The moves of an answer without its phase mark, one blank apart.
@@ -1257,6 +1259,7 @@ TEST(Playback, ShorterFindsShorterAnswersInTheBackground) {
   const int first_length = length_of(p.answer);
   const int idle = caption_pixels(w);
   focus(w);
+  const double idle_fps = frames_per_second(w, 2000ms);
   // A turn animating: frames drawn while Space plays the answer.
   key("space");
   const double playing_fps = frames_per_second(w, 2000ms);
@@ -1267,8 +1270,8 @@ TEST(Playback, ShorterFindsShorterAnswersInTheBackground) {
   ASSERT_TRUE(wait_until([&] { return caption_pixels(w) != idle; }, 5s)) << "no search started";
   const double searching_fps = frames_per_second(w, 2000ms);
   ASSERT_TRUE(wait_until([&] { return caption_pixels(w) == idle; }, 40s)) << "never ended";
-  std::printf("frames per second: %.1f while a turn animates, %.1f while searching\n", playing_fps,
-              searching_fps);
+  std::printf("frames per second: %.1f idle, %.1f while a turn animates, %.1f while searching\n",
+              idle_fps, playing_fps, searching_fps);
 
   key("c", {"ctrl"});
   std::string copied;
