@@ -19,6 +19,7 @@
 #include "coordcube.h"
 #include "input_lines.h"
 #include "symmetry_tables.h"
+#include "table_cache.h"
 
 namespace quorvel_cli {
 
@@ -237,8 +238,17 @@ int run(const Options& options, std::FILE* in, std::FILE* out, std::FILE* err) {
   initPruning(options.cache_dir.c_str());
   if (options.build_tables) {
     symmetry::wait_until_ready(options.cache_dir.c_str());
-    std::fprintf(err, "%s: every table is ready in %s\n", kProgramName, options.cache_dir.c_str());
-    return 0;
+    const std::vector<std::string> failed = failed_table_saves();
+    if (failed.empty() && symmetry::ready()) {
+      std::fprintf(err, "%s: every table is ready in %s\n", kProgramName,
+                   options.cache_dir.c_str());
+      return 0;
+    }
+    if (!symmetry::ready())
+      std::fprintf(err, "%s: the speed tables could not be built\n", kProgramName);
+    for (const std::string& f : failed)
+      std::fprintf(err, "%s: not saved: %s\n", kProgramName, f.c_str());
+    return 1;
   }
   if (options.bench) {
     const int status = run_bench(options, out);

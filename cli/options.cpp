@@ -73,7 +73,8 @@ constexpr OptionSpec kSpecs[] = {
     {Key::MaxLength, 'n', "max-length", "N",
      "longest answer to accept, 1 to 30 moves (default 24)"},
     {Key::TimeLimit, 't', "time-limit", "SECS",
-     "give up on a cube after this many seconds (default 30)"},
+     "give up on a cube after this many seconds, counted from\n"
+     "its start (default 30); 0: no search beyond what is\nimmediate"},
     {Key::NoMark, 0, "no-mark", nullptr, "leave out the '.' between the two phases of an answer"},
     {Key::CacheDir, 'c', "cache-dir", "DIR", "where the search tables are kept (default 'cache')"},
     {Key::Pattern, 'p', "pattern", "FACELETS",

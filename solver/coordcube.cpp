@@ -280,6 +280,7 @@ void initPruning(const char* table_dir) {
   }
   computeTables(missingMoves, table_dir);
   computeTables(missingPruning, table_dir);
+  remove_stale_temporaries(table_dir);
   PRUNING_INITED.store(1, std::memory_order_release);
   // The search's extra tables: loaded now, or built in the background while the search runs on
   // the tables above.

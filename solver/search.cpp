@@ -1,10 +1,10 @@
 #include "search.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <utility>
 
 #include "coordcube.h"
@@ -13,6 +13,8 @@
 #include "symmetry_tables.h"
 
 namespace {
+
+using Clock = std::chrono::steady_clock;
 
 constexpr int kCutMarker = 10;  // phase-1 bound that forbids descending from a cube
 constexpr int kLastFace = 5;    // B
@@ -356,9 +358,9 @@ int phase2Search(SearchRecord* r, int d1, int max_length, Bounds& b, SearchStats
 // The phase-1 search (iterative deepening over the phase-1 length). Level 0 of the record
 // holds the input cube's coordinates.
 template <typename Bounds>
-char* phase1Search(SearchRecord* r, Bounds& b, int max_length, int time_limit, int mark_phases,
-                   SolveStatus* status, SearchStats* stats, const std::atomic<bool>* cancel) {
-  const std::time_t start = std::time(nullptr);
+char* phase1Search(SearchRecord* r, Bounds& b, int max_length, Clock::time_point deadline,
+                   int mark_phases, SolveStatus* status, SearchStats* stats,
+                   const std::atomic<bool>* cancel) {
   int n = 0;
   int phase1_length = 1;
   r->face[0] = U;
@@ -384,7 +386,7 @@ char* phase1Search(SearchRecord* r, Bounds& b, int max_length, int time_limit, i
           *status = SolveStatus::Cancelled;
           return nullptr;
         }
-        if (std::time(nullptr) - start > time_limit) {
+        if (Clock::now() > deadline) {
           *status = SolveStatus::TimeLimit;
           return nullptr;
         }
@@ -467,6 +469,8 @@ SolveStatus validate(const char* facelets, CubieCube** cube) {
 char* solve(const char* facelets, int max_length, int time_limit, int mark_phases,
             const char* table_dir, SolveStatus* status, SearchKind kind, SearchStats* stats,
             const std::atomic<bool>* cancel) {
+  // The time limit counts from the start of the call, on a clock that only moves forward.
+  const Clock::time_point deadline = Clock::now() + std::chrono::seconds(time_limit);
   if (max_length > LEVEL_COUNT - 1) {
     *status = SolveStatus::BadArgument;
     return nullptr;
@@ -498,11 +502,10 @@ char* solve(const char* facelets, int max_length, int time_limit, int mark_phase
     FastBounds fast{};
     // A distance table that leads nowhere is not trusted: the plain bounds give the answer.
     if (fast.start(&record, cornerPerm))
-      return phase1Search(&record, fast, max_length, time_limit, mark_phases, status, stats,
-                          cancel);
+      return phase1Search(&record, fast, max_length, deadline, mark_phases, status, stats, cancel);
   }
   PlainBounds plain;
-  return phase1Search(&record, plain, max_length, time_limit, mark_phases, status, stats, cancel);
+  return phase1Search(&record, plain, max_length, deadline, mark_phases, status, stats, cancel);
 }
 
 }  // namespace

@@ -18,7 +18,10 @@
 extern "C" {
 #endif
 
-// Reads exactly the first 54 characters of facelets; max_length must lie in 0..30.
+// Reads exactly the first 54 characters of facelets; max_length must lie in 0..30. time_limit is
+// in whole seconds, counted on a steady clock from the start of the call (table loading
+// included); the clock is read each time a level of the phase-1 search is used up, so a limit
+// of 0 allows no search beyond what is immediate (a cube one move from solved).
 char* solution(const char* facelets, int max_length, int time_limit, int mark_phases,
                const char* table_dir);
 

@@ -478,22 +478,23 @@ struct Loaded {
   bool smallOk = false, phase1Ok = false, phase2Ok = false;
 };
 
-// Loads what the cache holds; the buffers stay allocated for building what is missing.
-Loaded loadAll(const char* dir) {
+// Loads what the cache holds; the buffers stay allocated for building what is missing. report:
+// the missing ones will be built now (each gets its not-found message).
+Loaded loadAll(const char* dir, bool report) {
   Loaded l;
   l.small = static_cast<Tables*>(allocateLarge(sizeof(Tables)));
   memset(l.small, 0, sizeof(Tables));
   l.phase1 = static_cast<uint8_t*>(allocateLarge(kPhase1Bytes));
   l.near = static_cast<NearLine*>(allocateLarge(kPhase2Bytes));
-  l.smallOk = load_table(kSmall.name, l.small, sizeof(Tables), kSmall.digest, dir) == 0;
-  l.phase1Ok = load_table(kPhase1.name, l.phase1, kPhase1Bytes, kPhase1.digest, dir) == 0;
-  l.phase2Ok = load_table(kPhase2.name, l.near, kPhase2Bytes, kPhase2.digest, dir) == 0;
+  l.smallOk = load_table(kSmall.name, l.small, sizeof(Tables), kSmall.digest, dir, report) == 0;
+  l.phase1Ok = load_table(kPhase1.name, l.phase1, kPhase1Bytes, kPhase1.digest, dir, report) == 0;
+  l.phase2Ok = load_table(kPhase2.name, l.near, kPhase2Bytes, kPhase2.digest, dir, report) == 0;
   if (l.phase2Ok) {
     // The marked lines say how many distances follow.
     const auto bytes = static_cast<int32_t>((nearCount(l.near) + 1) / 2);
     l.nearDepth = static_cast<uint8_t*>(malloc(static_cast<size_t>(bytes)));
-    l.phase2Ok = l.nearDepth != nullptr &&
-                 load_table(kPhase2Depth.name, l.nearDepth, bytes, kPhase2Depth.digest, dir) == 0;
+    l.phase2Ok = l.nearDepth != nullptr && load_table(kPhase2Depth.name, l.nearDepth, bytes,
+                                                      kPhase2Depth.digest, dir, report) == 0;
     if (!l.phase2Ok) {
       free(l.nearDepth);
       l.nearDepth = nullptr;
@@ -594,7 +595,7 @@ void start(const char* table_dir) {
     state = State::Idle;
     return;
   }
-  Loaded l = loadAll(table_dir);
+  Loaded l = loadAll(table_dir, build);
   if (l.smallOk && l.phase1Ok && l.phase2Ok) {
     publish(l);
     return;
@@ -604,6 +605,10 @@ void start(const char* table_dir) {
     return;
   }
   // Not building now: wait_until_ready() may still build them later.
+  fprintf(stderr,
+          "Cache tables in %s are damaged: the search runs without its speed tables in this run "
+          "(a batch from standard input or --build-tables rebuilds them).\n",
+          table_dir);
   free(l.small);
   free(l.phase1);
   free(l.near);
@@ -621,7 +626,7 @@ bool wait_until_ready(const char* table_dir, const std::atomic<bool>* cancel) {
   if (state == State::Idle) {
     state = State::Building;
     lock.unlock();
-    Loaded l = loadAll(table_dir);
+    Loaded l = loadAll(table_dir, true);
     if (l.smallOk && l.phase1Ok && l.phase2Ok) {
       publish(l);
     } else if (cancel == nullptr) {

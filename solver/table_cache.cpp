@@ -1,14 +1,20 @@
 #include "table_cache.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <mutex>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -39,6 +45,24 @@ constexpr int kMaxPending = 8;
 std::mutex& pendingMutex = *new std::mutex;
 char* pending[kMaxPending];
 bool exiting = false;
+std::vector<std::string> failedSaves;  // "path: reason"
+
+void recordFailure(const std::string& path, const std::string& reason) {
+  std::lock_guard<std::mutex> lock(pendingMutex);
+  failedSaves.push_back(path + ": " + reason);
+}
+
+// Temporary files older than this whose writer holds no lock are leftovers.
+constexpr time_t kStaleSeconds = 60;
+
+// NAME.tmp-XXXXXX: a table's temporary file, as dump_to_file() names them.
+bool isTemporaryName(const char* name) {
+  const char* mark = strstr(name, ".tmp-");
+  if (mark == nullptr || mark == name || strlen(mark) != strlen(".tmp-XXXXXX")) return false;
+  for (const char* c = mark + 5; *c != 0; ++c)
+    if (!isalnum(static_cast<unsigned char>(*c))) return false;
+  return true;
+}
 
 void removePending() {
   std::lock_guard<std::mutex> lock(pendingMutex);
@@ -119,13 +143,36 @@ int make_dir(const char* path) {
   return -1;
 }
 
+// Opens a table file for reading without ever blocking (a FIFO or device under a table's name
+// must not hang the program): only a regular file of exactly `size` bytes is accepted. Returns
+// the descriptor, or -1.
+int open_table_file(const char* path, int32_t size) {
+  const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return -1;
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size != size) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
 bool read_from_file(void* table, int32_t size, const char* path) {
-  FILE* file = fopen(path, "rb");
-  if (file == nullptr) return false;
-  const size_t got = fread(table, 1, static_cast<size_t>(size), file);
+  const int fd = open_table_file(path, size);
+  if (fd < 0) return false;
+  auto* bytes = static_cast<unsigned char*>(table);
+  size_t left = static_cast<size_t>(size);
+  while (left > 0) {
+    const ssize_t n = read(fd, bytes, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    bytes += n;
+    left -= static_cast<size_t>(n);
+  }
   // The file must end exactly where the table does.
-  const bool exact = got == static_cast<size_t>(size) && fgetc(file) == EOF && !ferror(file);
-  fclose(file);
+  char extra;
+  const bool exact = left == 0 && read(fd, &extra, 1) == 0;
+  close(fd);
   return exact;
 }
 
@@ -134,27 +181,63 @@ int32_t check_cached_table(const char* name, void* table, int32_t size, const ch
 }
 
 int32_t load_table(const char* name, void* table, int32_t size, uint64_t digest,
-                   const char* table_dir) {
+                   const char* table_dir, bool report) {
   char* path = join_path(table_dir, name);
   if (path == nullptr) {
     fputs("Path to cache tables is too long\n", stderr);
     return -1;
   }
-  bool loaded = access(path, R_OK) != -1 && read_from_file(table, size, path);
+  bool loaded = read_from_file(table, size, path);
   if (loaded && digest != 0) loaded = table_digest(table, static_cast<size_t>(size)) == digest;
-  if (!loaded) reportNotFound(path);
+  if (!loaded && report) reportNotFound(path);
   free(path);
   return loaded ? 0 : 1;
 }
 
+std::vector<std::string> failed_table_saves() {
+  std::lock_guard<std::mutex> lock(pendingMutex);
+  return failedSaves;
+}
+
+void remove_stale_temporaries(const char* table_dir) {
+  DIR* dir = opendir(table_dir);
+  if (dir == nullptr) return;
+  const int dirFd = dirfd(dir);
+  const time_t now = time(nullptr);
+  while (const dirent* entry = readdir(dir)) {
+    if (!isTemporaryName(entry->d_name)) continue;
+    const int fd =
+        openat(dirFd, entry->d_name, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY);
+    if (fd < 0) continue;
+    struct stat st;
+    // A writer holds the lock from just after it creates its file until the file is renamed
+    // or removed; a file written to less than kStaleSeconds ago may be one whose writer has
+    // not locked it yet.
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && now - st.st_mtime > kStaleSeconds &&
+        flock(fd, LOCK_EX | LOCK_NB) == 0) {
+      struct stat named;
+      // Still the same file under that name: remove it while holding its lock.
+      if (fstatat(dirFd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+          named.st_ino == st.st_ino && named.st_dev == st.st_dev)
+        unlinkat(dirFd, entry->d_name, 0);
+    }
+    close(fd);
+  }
+  closedir(dir);
+}
+
 void dump_to_file(const void* table, int32_t size, const char* name, const char* table_dir) {
   if (make_dir(table_dir) != 0) {
+    const int err = errno;
     fputs("cannot create cache tables directory\n", stderr);
+    recordFailure(std::string(table_dir) + "/" + name,
+                  "cannot create the directory: " + std::string(strerror(err)));
     return;
   }
   char* path = join_path(table_dir, name);
   if (path == nullptr) {
     fputs("Path to cache tables is too long\n", stderr);
+    recordFailure(name, "the cache directory's path is too long");
     return;
   }
   // Write beside the final name, then rename over it: readers see either no file, the old
@@ -177,6 +260,9 @@ void dump_to_file(const void* table, int32_t size, const char* name, const char*
   }
   bool quiet = false;  // the process is exiting: the file was abandoned on purpose
   if (ok) {
+    // Held until the file is renamed or removed: tells remove_stale_temporaries() that its
+    // writer is alive.
+    flock(fd, LOCK_EX);
     fchmod(fd, 0644);
     const auto* bytes = static_cast<const unsigned char*>(table);
     size_t left = static_cast<size_t>(size);
@@ -202,8 +288,10 @@ void dump_to_file(const void* table, int32_t size, const char* name, const char*
     if (!ok) unlink(tmpPath);
     quiet = !untrackPending(tmpPath);
   }
-  if (!ok && !quiet)
+  if (!ok && !quiet) {
     fprintf(stderr, "Cache table %s could not be written: %s\n", path, strerror(err));
+    recordFailure(path, strerror(err));
+  }
   free(tmpPath);
   free(path);
 }

@@ -11,6 +11,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 // "dir/name" in a new buffer the caller frees, keeping at most 30 characters of name; null when
 // table_dir has 500 characters or more.
@@ -21,13 +23,25 @@ char* join_path(const char* table_dir, const char* name);
 int32_t check_cached_table(const char* name, void* table, int32_t size, const char* table_dir);
 
 // check_cached_table() that also requires the contents' table_digest() to equal digest (0: any
-// contents of the right size).
+// contents of the right size). Only a regular file is read, and opening never blocks: anything
+// else under a table's name (a FIFO, a device, a directory) counts as damaged. report false
+// leaves out the not-found message (for a caller that will not rebuild the table).
 int32_t load_table(const char* name, void* table, int32_t size, uint64_t digest,
-                   const char* table_dir);
+                   const char* table_dir, bool report = true);
 
 // Writes a table to its file, creating the cache directory (one level) when needed. Problems
-// are reported on standard error; the table stays usable in memory either way.
+// are reported on standard error and recorded for failed_table_saves(); the table stays
+// usable in memory either way. While the temporary file is written its writer holds an
+// advisory lock (flock) on it.
 void dump_to_file(const void* table, int32_t size, const char* name, const char* table_dir);
+
+// Every save of this process that failed, as "path: reason", in the order they failed.
+std::vector<std::string> failed_table_saves();
+
+// Removes leftover temporary files (NAME.tmp-XXXXXX) of interrupted saves from the cache
+// directory: only those whose writer is certainly gone (no lock held on them, and older than a
+// minute), never one that a live process is still writing.
+void remove_stale_temporaries(const char* table_dir);
 
 // Reads one block of size bytes from path into table; true when exactly size bytes were read.
 bool read_from_file(void* table, int32_t size, const char* path);

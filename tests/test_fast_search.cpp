@@ -314,6 +314,33 @@ TEST(TableInit, EveryTableBuiltFromScratchIsCorrect) {
             size_t(std::distance(fs::directory_iterator(dir), fs::directory_iterator{})));
 }
 
+// --build-tables says which tables it could not save, and why, and fails.
+TEST_F(FastSearch, BuildTablesReportsTablesItCouldNotSave) {
+  const std::string dir = table_fixture::temp_dir() + "/cache";
+  fs::copy(sharedDir(), dir);
+  fs::remove(dir + "/twistMove");
+  fs::create_directory(dir + "/twistMove");
+  const auto run = runSolver({"--build-tables", "-c", dir});
+  EXPECT_EQ(1, run.status) << run.err;
+  EXPECT_NE(std::string::npos, run.err.find("not saved: " + dir + "/twistMove: Is a directory"))
+      << run.err;
+  EXPECT_EQ(std::string::npos, run.err.find("every table is ready")) << run.err;
+}
+
+// A damaged extra table in a run with cubes as arguments is not rebuilt in that run, and the
+// messages say so instead of announcing a recalculation.
+TEST_F(FastSearch, DamagedExtraTableInAnArgumentRunIsReportedAsSkipped) {
+  const std::string dir = table_fixture::temp_dir() + "/cache";
+  fs::copy(sharedDir(), dir);
+  fs::resize_file(dir + "/Phase2_CornerUDEdge_NearDepth", 100);
+  const auto run = runSolver({"-c", dir, cube_testing::kSolved});
+  EXPECT_EQ(0, run.status) << run.err;
+  EXPECT_EQ("R L U2 R L' . B2 U2 R2 F2 L2 D2 L2 F2\n", run.out);
+  EXPECT_EQ(std::string::npos, run.err.find("Recalculating")) << run.err;
+  EXPECT_NE(std::string::npos, run.err.find("damaged")) << run.err;
+  EXPECT_EQ(100u, fs::file_size(dir + "/Phase2_CornerUDEdge_NearDepth"));
+}
+
 // A damaged extra table is rebuilt like the others, and the answers stay the same.
 TEST_F(FastSearch, DamagedExtraTableIsRebuilt) {
   const std::string dir = table_fixture::temp_dir() + "/cache";

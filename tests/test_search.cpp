@@ -169,6 +169,17 @@ TEST(Search, TimeLimitStillAnswersCubesThatNeedNoTime) {
   }
 }
 
+// The limit counts from the start of the call: with 0 seconds nothing beyond what is immediate
+// is searched, not even the solved cube's 13 moves (a calendar clock in whole seconds let it
+// through unless a second happened to begin during the search).
+TEST(Search, TimeLimitZeroAllowsNoSearch) {
+  SolveStatus status = SolveStatus::Solved;
+  const Text answer(
+      solution(std::string_view(kSolved), 24, 0, 1, table_fixture::tables_dir().c_str(), &status));
+  EXPECT_TRUE(answer.null()) << answer.str();
+  EXPECT_EQ(SolveStatus::TimeLimit, status);
+}
+
 TEST(Search, TimeLimitIsCheckedInWholeSeconds) {
   // A hard cube with a short move limit keeps the search busy well past a zero-second limit.
   const std::string cube = "RDRFURBLFLBFDRULRFLDUFFRULUBUBLDUULLBDDULRFFRDBDBBFDBR";

@@ -1,5 +1,10 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -92,6 +97,11 @@ TEST(TableCache, DamagedFilesAreTreatedAsMissingAndRewritten) {
          f.seekp(123457);
          f.put(char(c ^ 0x10));
        }},
+      {"a FIFO in its place (opening it must not block)", "twistMove",
+       [](const std::string& p) {
+         fs::remove(p);
+         ASSERT_EQ(0, mkfifo(p.c_str(), 0644));
+       }},
       {"a directory in its place", "flipMove",
        [](const std::string& p) {
          fs::remove(p);
@@ -128,6 +138,47 @@ TEST(TableCache, RebuildReplacesTheFileInsteadOfRewritingIt) {
   expectAllTablesCorrect(dir);
   EXPECT_EQ(junk, table_fixture::read_file(link));
   EXPECT_EQ(1u, fs::hard_link_count(path));
+}
+
+// Leftover temporary files of interrupted saves are removed, but only where the writer is
+// certainly gone: a locked file (a live writer) and a freshly written one stay, and so does
+// anything not named like a table's temporary file.
+TEST(TableCache, LeftoverTemporaryFilesOfDeadWritersAreRemoved) {
+  const std::string dir = copyOfGoodCache();
+  const auto old = fs::file_time_type::clock::now() - std::chrono::minutes(10);
+  auto make = [&](const std::string& name, bool aged) {
+    const std::string path = dir + "/" + name;
+    std::ofstream(path) << "partial";
+    if (aged) fs::last_write_time(path, old);
+    return path;
+  };
+  const std::string dead = make("Slice_Flip_Prun.tmp-a1B2c3", true);
+  const std::string live = make("URtoDF_Move.tmp-Zz9yX8", true);
+  const std::string fresh = make("twistMove.tmp-q1w2e3", false);
+  const std::string other = make("notes.tmp-abc", true);
+  const int lock = open(live.c_str(), O_RDONLY);
+  ASSERT_EQ(0, flock(lock, LOCK_EX));
+  const process::Result run = initTables(dir);
+  close(lock);
+  EXPECT_EQ(0, run.status) << run.err;
+  EXPECT_FALSE(fs::exists(dead));
+  EXPECT_TRUE(fs::exists(live));
+  EXPECT_TRUE(fs::exists(fresh));
+  EXPECT_TRUE(fs::exists(other));
+}
+
+// A save that fails is recorded with its reason, for a caller that must report it.
+TEST(TableCache, FailedSavesAreRecorded) {
+  const std::string base = table_fixture::temp_dir();
+  std::ofstream(base + "/file") << "in the way";
+  const char data[5] = {1, 2, 3, 4, 5};
+  testing::internal::CaptureStderr();
+  dump_to_file(data, 5, "extra", (base + "/file/cache").c_str());
+  testing::internal::GetCapturedStderr();
+  const std::vector<std::string> failed = failed_table_saves();
+  ASSERT_FALSE(failed.empty());
+  EXPECT_EQ(base + "/file/cache/extra: cannot create the directory: Not a directory",
+            failed.back());
 }
 
 TEST(TableCache, UncreatableDirectoryStillGivesWorkingTables) {
