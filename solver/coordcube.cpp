@@ -11,14 +11,14 @@
 #include "table_cache.h"
 #include "workers.h"
 
-int16_t twistMove[TWIST_COUNT][MOVE_COUNT];
-int16_t flipMove[FLIP_COUNT][MOVE_COUNT];
-int16_t FRtoBR_Move[FRtoBR_COUNT][MOVE_COUNT];
-int16_t URFtoDLF_Move[URFtoDLF_COUNT][MOVE_COUNT];
-int16_t URtoDF_Move[URtoDF_COUNT][MOVE_COUNT];
-int16_t URtoUL_Move[URtoUL_COUNT][MOVE_COUNT];
-int16_t UBtoDF_Move[UBtoDF_COUNT][MOVE_COUNT];
-int16_t MergeURtoULandUBtoDF[MERGE_COUNT][MERGE_COUNT];
+int16_t (*twistMove)[MOVE_COUNT];
+int16_t (*flipMove)[MOVE_COUNT];
+int16_t (*FRtoBR_Move)[MOVE_COUNT];
+int16_t (*URFtoDLF_Move)[MOVE_COUNT];
+int16_t (*URtoDF_Move)[MOVE_COUNT];
+int16_t (*URtoUL_Move)[MOVE_COUNT];
+int16_t (*UBtoDF_Move)[MOVE_COUNT];
+int16_t (*MergeURtoULandUBtoDF)[MERGE_COUNT];
 
 // clang-format off
 const int16_t parityMove[PARITY_COUNT][MOVE_COUNT] = {
@@ -27,10 +27,10 @@ const int16_t parityMove[PARITY_COUNT][MOVE_COUNT] = {
 };
 // clang-format on
 
-uint8_t Slice_URFtoDLF_Parity_Prun[SLICE_URFtoDLF_PARITY_PRUN_COUNT / 2];
-uint8_t Slice_URtoDF_Parity_Prun[SLICE_URtoDF_PARITY_PRUN_COUNT / 2];
-uint8_t Slice_Twist_Prun[SLICE_TWIST_PRUN_COUNT / 2 + 1];
-uint8_t Slice_Flip_Prun[SLICE_FLIP_PRUN_COUNT / 2];
+uint8_t* Slice_URFtoDLF_Parity_Prun;
+uint8_t* Slice_URtoDF_Parity_Prun;
+uint8_t* Slice_Twist_Prun;
+uint8_t* Slice_Flip_Prun;
 
 std::atomic<int> PRUNING_INITED{0};
 
@@ -82,7 +82,7 @@ void fillMoveTable(int16_t (*table)[MOVE_COUNT], int rows, bool corners, bool co
 // 336, and every other pair collides: so enumerate the 20160 arrangements instead of merging
 // all 112896 pairs.
 void fillMergeTable() {
-  memset(MergeURtoULandUBtoDF, 0xFF, sizeof MergeURtoULandUBtoDF);  // -1 everywhere
+  memset(MergeURtoULandUBtoDF, 0xFF, MERGE_BYTES);  // -1 everywhere
   CubieCube cube{};
   for (int v = 0; v < URtoDF_COUNT; ++v) {
     setURtoDF(&cube, v);
@@ -171,54 +171,64 @@ void fillPhase1Pruning(uint8_t* packed, int count, const int16_t (*tMove)[MOVE_C
 // The twelve tables in the order they are loaded; each is computed only when its file is not
 // usable. The digests are table_digest() of the correct contents.
 const std::array<SearchTable, SEARCH_TABLE_COUNT> SEARCH_TABLES = {{
-    {"twistMove", twistMove, sizeof twistMove, 0xcd443ed505f67521ULL, false,
+    {"twistMove", reinterpret_cast<void**>(&twistMove), TWIST_COUNT* MOVE_BYTES,
+     0xcd443ed505f67521ULL, false,
      [] {
        fillMoveTable(
            twistMove, TWIST_COUNT, true, true,
            [](CubieCube* c, int x) { setTwist(c, static_cast<int16_t>(x)); }, getTwist);
      }},
-    {"flipMove", flipMove, sizeof flipMove, 0x50d685f13bf75d45ULL, false,
+    {"flipMove", reinterpret_cast<void**>(&flipMove), FLIP_COUNT* MOVE_BYTES, 0x50d685f13bf75d45ULL,
+     false,
      [] {
        fillMoveTable(
            flipMove, FLIP_COUNT, false, true,
            [](CubieCube* c, int x) { setFlip(c, static_cast<int16_t>(x)); }, getFlip);
      }},
-    {"FRtoBR_Move", FRtoBR_Move, sizeof FRtoBR_Move, 0x39dfd487bc51ebdeULL, false,
+    {"FRtoBR_Move", reinterpret_cast<void**>(&FRtoBR_Move), FRtoBR_COUNT* MOVE_BYTES,
+     0x39dfd487bc51ebdeULL, false,
      [] {
        fillMoveTable(
            FRtoBR_Move, FRtoBR_COUNT, false, true,
            [](CubieCube* c, int x) { setFRtoBR(c, static_cast<int16_t>(x)); }, getFRtoBR);
      }},
-    {"URFtoDLF_Move", URFtoDLF_Move, sizeof URFtoDLF_Move, 0x01254a19021cacc8ULL, false,
+    {"URFtoDLF_Move", reinterpret_cast<void**>(&URFtoDLF_Move), URFtoDLF_COUNT* MOVE_BYTES,
+     0x01254a19021cacc8ULL, false,
      [] {
        fillMoveTable(
            URFtoDLF_Move, URFtoDLF_COUNT, true, true,
            [](CubieCube* c, int x) { setURFtoDLF(c, static_cast<int16_t>(x)); }, getURFtoDLF);
      }},
-    {"URtoDF_Move", URtoDF_Move, sizeof URtoDF_Move, 0xd33c163d0aeb12a9ULL, false,
+    {"URtoDF_Move", reinterpret_cast<void**>(&URtoDF_Move), URtoDF_COUNT* MOVE_BYTES,
+     0xd33c163d0aeb12a9ULL, false,
      [] { fillMoveTable(URtoDF_Move, URtoDF_COUNT, false, false, setURtoDF, getURtoDF); }},
-    {"URtoUL_Move", URtoUL_Move, sizeof URtoUL_Move, 0x34b57aacc56543a3ULL, false,
+    {"URtoUL_Move", reinterpret_cast<void**>(&URtoUL_Move), URtoUL_COUNT* MOVE_BYTES,
+     0x34b57aacc56543a3ULL, false,
      [] {
        fillMoveTable(
            URtoUL_Move, URtoUL_COUNT, false, true,
            [](CubieCube* c, int x) { setURtoUL(c, static_cast<int16_t>(x)); }, getURtoUL);
      }},
-    {"UBtoDF_Move", UBtoDF_Move, sizeof UBtoDF_Move, 0x34b57aacc56543a3ULL, false,
+    {"UBtoDF_Move", reinterpret_cast<void**>(&UBtoDF_Move), UBtoDF_COUNT* MOVE_BYTES,
+     0x34b57aacc56543a3ULL, false,
      [] {
        fillMoveTable(
            UBtoDF_Move, UBtoDF_COUNT, false, true,
            [](CubieCube* c, int x) { setUBtoDF(c, static_cast<int16_t>(x)); }, getUBtoDF);
      }},
-    {"MergeURtoULandUBtoDF", MergeURtoULandUBtoDF, sizeof MergeURtoULandUBtoDF,
+    {"MergeURtoULandUBtoDF", reinterpret_cast<void**>(&MergeURtoULandUBtoDF), MERGE_BYTES,
      0x0601b41a4a0727a3ULL, false, fillMergeTable},
-    {"Slice_URFtoDLF_Parity_Prun", Slice_URFtoDLF_Parity_Prun, sizeof Slice_URFtoDLF_Parity_Prun,
-     0xb558c3f4dd4b125aULL, true,
+    {"Slice_URFtoDLF_Parity_Prun", reinterpret_cast<void**>(&Slice_URFtoDLF_Parity_Prun),
+     SLICE_URFtoDLF_PARITY_PRUN_COUNT / 2, 0xb558c3f4dd4b125aULL, true,
      [] { fillPhase2Pruning(Slice_URFtoDLF_Parity_Prun, URFtoDLF_Move); }},
-    {"Slice_URtoDF_Parity_Prun", Slice_URtoDF_Parity_Prun, sizeof Slice_URtoDF_Parity_Prun,
-     0xb68324ac5cc9b270ULL, true, [] { fillPhase2Pruning(Slice_URtoDF_Parity_Prun, URtoDF_Move); }},
-    {"Slice_Twist_Prun", Slice_Twist_Prun, sizeof Slice_Twist_Prun, 0x4c3a0140f34a4751ULL, true,
+    {"Slice_URtoDF_Parity_Prun", reinterpret_cast<void**>(&Slice_URtoDF_Parity_Prun),
+     SLICE_URtoDF_PARITY_PRUN_COUNT / 2, 0xb68324ac5cc9b270ULL, true,
+     [] { fillPhase2Pruning(Slice_URtoDF_Parity_Prun, URtoDF_Move); }},
+    {"Slice_Twist_Prun", reinterpret_cast<void**>(&Slice_Twist_Prun),
+     SLICE_TWIST_PRUN_COUNT / 2 + 1, 0x4c3a0140f34a4751ULL, true,
      [] { fillPhase1Pruning(Slice_Twist_Prun, SLICE_TWIST_PRUN_COUNT, twistMove); }},
-    {"Slice_Flip_Prun", Slice_Flip_Prun, sizeof Slice_Flip_Prun, 0x85df1fbebb638720ULL, true,
+    {"Slice_Flip_Prun", reinterpret_cast<void**>(&Slice_Flip_Prun), SLICE_FLIP_PRUN_COUNT / 2,
+     0x85df1fbebb638720ULL, true,
      [] { fillPhase1Pruning(Slice_Flip_Prun, SLICE_FLIP_PRUN_COUNT, flipMove); }},
 }};
 
@@ -243,7 +253,7 @@ void computeTables(const std::vector<const SearchTable*>& tables, const char* ta
       if (corner) progress("1\n");
       t.build();
       if (corner) progress("2\n");
-      dump_to_file(t.data, t.size, t.name, table_dir);
+      dump_to_file(*t.storage, t.size, t.name, table_dir);
       if (corner) progress("3\n");
     }
   };
@@ -275,8 +285,14 @@ void initPruning(const char* table_dir) {
   std::vector<const SearchTable*> missingMoves;
   std::vector<const SearchTable*> missingPruning;
   for (const SearchTable& t : SEARCH_TABLES) {
-    if (load_table(t.name, t.data, t.size, t.digest, table_dir) != 0)
-      (t.needsMoveTables ? missingPruning : missingMoves).push_back(&t);
+    // Mapped read-only from its file when that is right; otherwise built into memory of its own.
+    if (const void* mapped = map_table(t.name, t.size, t.digest, table_dir)) {
+      *t.storage = const_cast<void*>(mapped);
+      continue;
+    }
+    *t.storage = calloc(static_cast<size_t>(t.size), 1);
+    if (*t.storage == nullptr) std::abort();
+    (t.needsMoveTables ? missingPruning : missingMoves).push_back(&t);
   }
   computeTables(missingMoves, table_dir);
   computeTables(missingPruning, table_dir);

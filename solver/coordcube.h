@@ -34,32 +34,37 @@ inline constexpr int SLICE_URtoDF_PARITY_PRUN_COUNT =
 inline constexpr int SLICE_TWIST_PRUN_COUNT = TWIST_COUNT * SLICE_COUNT;  // 1082565 entries
 inline constexpr int SLICE_FLIP_PRUN_COUNT = FLIP_COUNT * SLICE_COUNT;    // 1013760 entries
 
-extern int16_t twistMove[TWIST_COUNT][MOVE_COUNT];
-extern int16_t flipMove[FLIP_COUNT][MOVE_COUNT];
-extern int16_t FRtoBR_Move[FRtoBR_COUNT][MOVE_COUNT];
-extern int16_t URFtoDLF_Move[URFtoDLF_COUNT][MOVE_COUNT];
+// The tables live where initPruning() puts them: in the cache file, mapped read-only, or in
+// memory of their own when they had to be computed. Each is read as table[row][column].
+inline constexpr int MOVE_BYTES = MOVE_COUNT * 2;  // one row of a move table
+inline constexpr int MERGE_BYTES = MERGE_COUNT * MERGE_COUNT * 2;
+extern int16_t (*twistMove)[MOVE_COUNT];      // TWIST_COUNT rows
+extern int16_t (*flipMove)[MOVE_COUNT];       // FLIP_COUNT rows
+extern int16_t (*FRtoBR_Move)[MOVE_COUNT];    // FRtoBR_COUNT rows
+extern int16_t (*URFtoDLF_Move)[MOVE_COUNT];  // URFtoDLF_COUNT rows
 // Rows are the phase-2 values of URtoDF; entries for moves outside phase 2 hold the low 16
 // bits of the coordinate and are never read.
-extern int16_t URtoDF_Move[URtoDF_COUNT][MOVE_COUNT];
-extern int16_t URtoUL_Move[URtoUL_COUNT][MOVE_COUNT];
-extern int16_t UBtoDF_Move[UBtoDF_COUNT][MOVE_COUNT];
+extern int16_t (*URtoDF_Move)[MOVE_COUNT];  // URtoDF_COUNT rows
+extern int16_t (*URtoUL_Move)[MOVE_COUNT];  // URtoUL_COUNT rows
+extern int16_t (*UBtoDF_Move)[MOVE_COUNT];  // UBtoDF_COUNT rows
 // Corner permutation parity after each move: quarter turns change it, half turns keep it.
 extern const int16_t parityMove[PARITY_COUNT][MOVE_COUNT];
 // URtoDF of the merged placements of URtoUL = a and UBtoDF = b, or -1 when they collide.
-extern int16_t MergeURtoULandUBtoDF[MERGE_COUNT][MERGE_COUNT];
+extern int16_t (*MergeURtoULandUBtoDF)[MERGE_COUNT];  // MERGE_COUNT rows
 
-extern uint8_t Slice_URFtoDLF_Parity_Prun[SLICE_URFtoDLF_PARITY_PRUN_COUNT / 2];
-extern uint8_t Slice_URtoDF_Parity_Prun[SLICE_URtoDF_PARITY_PRUN_COUNT / 2];
-extern uint8_t Slice_Twist_Prun[SLICE_TWIST_PRUN_COUNT / 2 + 1];
-extern uint8_t Slice_Flip_Prun[SLICE_FLIP_PRUN_COUNT / 2];
+extern uint8_t* Slice_URFtoDLF_Parity_Prun;  // SLICE_URFtoDLF_PARITY_PRUN_COUNT / 2 bytes
+extern uint8_t* Slice_URtoDF_Parity_Prun;    // SLICE_URtoDF_PARITY_PRUN_COUNT / 2 bytes
+extern uint8_t* Slice_Twist_Prun;            // SLICE_TWIST_PRUN_COUNT / 2 + 1 bytes
+extern uint8_t* Slice_Flip_Prun;             // SLICE_FLIP_PRUN_COUNT / 2 bytes
 
 extern std::atomic<int> PRUNING_INITED;
 
-// One of the twelve tables: its file name, storage, size in bytes, the table_digest() of its
-// correct contents, and how it is computed (the pruning tables from the move tables).
+// One of the twelve tables: its file name, the pointer that holds it, size in bytes, the
+// table_digest() of its correct contents, and how it is computed (the pruning tables from the
+// move tables).
 struct SearchTable {
   const char* name;
-  void* data;
+  void** storage;
   int32_t size;
   uint64_t digest;
   bool needsMoveTables;

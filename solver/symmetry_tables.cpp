@@ -471,35 +471,32 @@ void packNear(const uint8_t* nibbles, NearLine* lines, uint8_t** depths) {
 }
 
 struct Loaded {
-  Tables* small = nullptr;
-  uint8_t* phase1 = nullptr;
-  NearLine* near = nullptr;
-  uint8_t* nearDepth = nullptr;
+  const Tables* small = nullptr;
+  const uint8_t* phase1 = nullptr;
+  const NearLine* near = nullptr;
+  const uint8_t* nearDepth = nullptr;
   bool smallOk = false, phase1Ok = false, phase2Ok = false;
 };
 
-// Loads what the cache holds; the buffers stay allocated for building what is missing. report:
-// the missing ones will be built now (each gets its not-found message).
+// Maps what the cache holds. report: the missing ones will be built now (each gets its
+// not-found message).
 Loaded loadAll(const char* dir, bool report) {
   Loaded l;
-  l.small = static_cast<Tables*>(allocateLarge(sizeof(Tables)));
-  memset(l.small, 0, sizeof(Tables));
-  l.phase1 = static_cast<uint8_t*>(allocateLarge(kPhase1Bytes));
-  l.near = static_cast<NearLine*>(allocateLarge(kPhase2Bytes));
-  l.smallOk = load_table(kSmall.name, l.small, sizeof(Tables), kSmall.digest, dir, report) == 0;
-  l.phase1Ok = load_table(kPhase1.name, l.phase1, kPhase1Bytes, kPhase1.digest, dir, report) == 0;
-  l.phase2Ok = load_table(kPhase2.name, l.near, kPhase2Bytes, kPhase2.digest, dir, report) == 0;
-  if (l.phase2Ok) {
+  l.small = static_cast<const Tables*>(
+      map_table(kSmall.name, sizeof(Tables), kSmall.digest, dir, report));
+  l.phase1 = static_cast<const uint8_t*>(
+      map_table(kPhase1.name, kPhase1Bytes, kPhase1.digest, dir, report));
+  l.near = static_cast<const NearLine*>(
+      map_table(kPhase2.name, kPhase2Bytes, kPhase2.digest, dir, report));
+  if (l.near != nullptr) {
     // The marked lines say how many distances follow.
-    const auto bytes = static_cast<int32_t>((nearCount(l.near) + 1) / 2);
-    l.nearDepth = static_cast<uint8_t*>(malloc(static_cast<size_t>(bytes)));
-    l.phase2Ok = l.nearDepth != nullptr && load_table(kPhase2Depth.name, l.nearDepth, bytes,
-                                                      kPhase2Depth.digest, dir, report) == 0;
-    if (!l.phase2Ok) {
-      free(l.nearDepth);
-      l.nearDepth = nullptr;
-    }
+    l.nearDepth = static_cast<const uint8_t*>(map_table(
+        kPhase2Depth.name, (nearCount(l.near) + 1) / 2, kPhase2Depth.digest, dir, report));
+    if (l.nearDepth == nullptr) l.near = nullptr;
   }
+  l.smallOk = l.small != nullptr;
+  l.phase1Ok = l.phase1 != nullptr;
+  l.phase2Ok = l.near != nullptr;
   return l;
 }
 
@@ -548,24 +545,32 @@ void fail() {
 
 void buildMissing(Loaded l, const std::string& dir) {
   if (!l.smallOk) {
-    memset(l.small, 0, sizeof(Tables));
-    buildSmallTables(l.small);
-    if (!keepBuilt(kSmall, l.small, sizeof(Tables), dir)) return fail();
+    auto* small = static_cast<Tables*>(allocateLarge(sizeof(Tables)));
+    memset(small, 0, sizeof(Tables));
+    buildSmallTables(small);
+    if (!keepBuilt(kSmall, small, sizeof(Tables), dir)) return fail();
+    l.small = small;
   }
   building = l.small;
   if (!l.phase2Ok) {
     // Built first: its work buffer is released before the phase-1 table is filled.
     auto* nibbles = static_cast<uint8_t*>(allocateLarge(PHASE2_ENTRIES / 2));
     fillNearDistances<Phase2Space>(nibbles, PHASE2_NEAR);
-    packNear(nibbles, l.near, &l.nearDepth);
+    auto* near = static_cast<NearLine*>(allocateLarge(kPhase2Bytes));
+    uint8_t* depth = nullptr;
+    packNear(nibbles, near, &depth);
     free(nibbles);
-    if (!keepBuilt(kPhase2, l.near, kPhase2Bytes, dir) ||
-        !keepBuilt(kPhase2Depth, l.nearDepth, (nearCount(l.near) + 1) / 2, dir))
+    if (!keepBuilt(kPhase2, near, kPhase2Bytes, dir) ||
+        !keepBuilt(kPhase2Depth, depth, (nearCount(near) + 1) / 2, dir))
       return fail();
+    l.near = near;
+    l.nearDepth = depth;
   }
   if (!l.phase1Ok) {
-    fillDistances<Phase1Space>(l.phase1);
-    if (!keepBuilt(kPhase1, l.phase1, kPhase1Bytes, dir)) return fail();
+    auto* phase1 = static_cast<uint8_t*>(allocateLarge(kPhase1Bytes));
+    fillDistances<Phase1Space>(phase1);
+    if (!keepBuilt(kPhase1, phase1, kPhase1Bytes, dir)) return fail();
+    l.phase1 = phase1;
   }
   publish(l);
 }
@@ -609,10 +614,6 @@ void start(const char* table_dir) {
           "Cache tables in %s are damaged: the search runs without its speed tables in this run "
           "(a batch from standard input or --build-tables rebuilds them).\n",
           table_dir);
-  free(l.small);
-  free(l.phase1);
-  free(l.near);
-  free(l.nearDepth);
   std::lock_guard<std::mutex> lock(stateMutex);
   state = State::Idle;
 }

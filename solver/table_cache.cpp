@@ -3,9 +3,11 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -99,6 +101,152 @@ bool untrackPending(char* path) {
   return !exiting;
 }
 
+// Opens a table file for reading without ever blocking (a FIFO or device under a table's name
+// must not hang the program): only a regular file of exactly `size` bytes is accepted. Returns
+// the descriptor, or -1.
+int open_table_file(const char* path, int64_t size) {
+  const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return -1;
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size != size) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// Reads exactly size bytes from fd; false when the file ends early or goes on.
+bool readExactly(int fd, void* table, int32_t size) {
+  auto* bytes = static_cast<unsigned char*>(table);
+  size_t left = static_cast<size_t>(size);
+  while (left > 0) {
+    const ssize_t n = read(fd, bytes, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    bytes += n;
+    left -= static_cast<size_t>(n);
+  }
+  char extra;
+  return left == 0 && read(fd, &extra, 1) == 0;
+}
+
+// The identities of table files whose contents were found correct, kept in the cache directory
+// (kIdentityName) so that later processes need not hash them again: one line per file, its
+// name, device, inode, size, modification and change times (nanoseconds) and digest. A file
+// whose identity has changed in any way is checked again in full.
+constexpr const char* kIdentityName = TABLE_IDENTITY_FILE;
+
+struct Identity {
+  std::string name;
+  unsigned long long dev, ino, size, mtime, ctime, digest;
+  bool operator==(const Identity&) const = default;
+};
+
+Identity identityOf(const char* name, const struct stat& st, uint64_t digest) {
+  auto ns = [](const timespec& t) {
+    return static_cast<unsigned long long>(t.tv_sec) * 1000000000ULL +
+           static_cast<unsigned long long>(t.tv_nsec);
+  };
+  return {name,
+          static_cast<unsigned long long>(st.st_dev),
+          static_cast<unsigned long long>(st.st_ino),
+          static_cast<unsigned long long>(st.st_size),
+          ns(st.st_mtim),
+          ns(st.st_ctim),
+          digest};
+}
+
+std::mutex& identityMutex = *new std::mutex;
+struct IdentityRecord {
+  std::string dir;
+  std::vector<Identity> entries;
+  bool read = false;
+};
+IdentityRecord& identities = *new IdentityRecord;
+
+// Reads the record of dir once (the caller holds identityMutex).
+void readIdentities(const char* dir) {
+  if (identities.read && identities.dir == dir) return;
+  identities = IdentityRecord{dir, {}, true};
+  char* path = join_path(dir, kIdentityName);
+  if (path == nullptr) return;
+  const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  free(path);
+  if (fd < 0) return;
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > 1 << 16) {
+    close(fd);
+    return;
+  }
+  std::string text(static_cast<size_t>(st.st_size), '\0');
+  const bool ok = readExactly(fd, text.data(), static_cast<int32_t>(text.size()));
+  close(fd);
+  if (!ok) return;
+  size_t at = 0;
+  while (at < text.size()) {
+    const size_t end = text.find('\n', at);
+    if (end == std::string::npos) break;
+    const std::string line = text.substr(at, end - at);
+    at = end + 1;
+    char name[64];
+    Identity id;
+    if (sscanf(line.c_str(), "%63s %llu %llu %llu %llu %llu %llx", name, &id.dev, &id.ino, &id.size,
+               &id.mtime, &id.ctime, &id.digest) == 7) {
+      id.name = name;
+      identities.entries.push_back(id);
+    }
+  }
+}
+
+// Writes the record beside the tables (quietly: it only saves work, and a missing record just
+// means a full check next time).
+void writeIdentities(const char* dir) {
+  std::string text;
+  for (const Identity& id : identities.entries) {
+    char line[256];
+    snprintf(line, sizeof line, "%s %llu %llu %llu %llu %llu %016llx\n", id.name.c_str(), id.dev,
+             id.ino, id.size, id.mtime, id.ctime, id.digest);
+    text += line;
+  }
+  char* path = join_path(dir, kIdentityName);
+  if (path == nullptr) return;
+  std::string tmp = std::string(path) + ".tmp-XXXXXX";
+  const int fd = mkstemp(tmp.data());
+  if (fd >= 0) {
+    flock(fd, LOCK_EX);
+    fchmod(fd, 0644);
+    const bool ok = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    if (close(fd) != 0 || !ok || rename(tmp.c_str(), path) != 0) unlink(tmp.c_str());
+  }
+  free(path);
+}
+
+// True when the open table file fd, whose contents are at data, holds the table with this
+// digest: at once when the file's identity is recorded as checked, else by hashing it (and
+// recording it when it is right).
+bool verified(const char* dir, const char* name, int fd, const void* data, int64_t size,
+              uint64_t digest) {
+  struct stat st;
+  if (fstat(fd, &st) != 0) return false;
+  const Identity id = identityOf(name, st, digest);
+  {
+    std::lock_guard<std::mutex> lock(identityMutex);
+    readIdentities(dir);
+    for (const Identity& known : identities.entries)
+      if (known == id) return true;
+  }
+  if (table_digest(data, static_cast<size_t>(size)) != digest) return false;
+  std::lock_guard<std::mutex> lock(identityMutex);
+  readIdentities(dir);
+  auto& entries = identities.entries;
+  entries.erase(std::remove_if(entries.begin(), entries.end(),
+                               [&](const Identity& e) { return e.name == id.name; }),
+                entries.end());
+  entries.push_back(id);
+  writeIdentities(dir);
+  return true;
+}
+
 void reportNotFound(const char* path) {
   fprintf(stderr, "Cache table %s was not found. Recalculating.\n", path);
 }
@@ -143,35 +291,10 @@ int make_dir(const char* path) {
   return -1;
 }
 
-// Opens a table file for reading without ever blocking (a FIFO or device under a table's name
-// must not hang the program): only a regular file of exactly `size` bytes is accepted. Returns
-// the descriptor, or -1.
-int open_table_file(const char* path, int32_t size) {
-  const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) return -1;
-  struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size != size) {
-    close(fd);
-    return -1;
-  }
-  return fd;
-}
-
 bool read_from_file(void* table, int32_t size, const char* path) {
   const int fd = open_table_file(path, size);
   if (fd < 0) return false;
-  auto* bytes = static_cast<unsigned char*>(table);
-  size_t left = static_cast<size_t>(size);
-  while (left > 0) {
-    const ssize_t n = read(fd, bytes, left);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    bytes += n;
-    left -= static_cast<size_t>(n);
-  }
-  // The file must end exactly where the table does.
-  char extra;
-  const bool exact = left == 0 && read(fd, &extra, 1) == 0;
+  const bool exact = readExactly(fd, table, size);
   close(fd);
   return exact;
 }
@@ -187,11 +310,34 @@ int32_t load_table(const char* name, void* table, int32_t size, uint64_t digest,
     fputs("Path to cache tables is too long\n", stderr);
     return -1;
   }
-  bool loaded = read_from_file(table, size, path);
-  if (loaded && digest != 0) loaded = table_digest(table, static_cast<size_t>(size)) == digest;
+  const int fd = open_table_file(path, size);
+  bool loaded = fd >= 0 && readExactly(fd, table, size);
+  if (loaded && digest != 0) loaded = verified(table_dir, name, fd, table, size, digest);
+  if (fd >= 0) close(fd);
   if (!loaded && report) reportNotFound(path);
   free(path);
   return loaded ? 0 : 1;
+}
+
+const void* map_table(const char* name, int64_t size, uint64_t digest, const char* table_dir,
+                      bool report) {
+  char* path = join_path(table_dir, name);
+  if (path == nullptr) {
+    fputs("Path to cache tables is too long\n", stderr);
+    return nullptr;
+  }
+  const int fd = open_table_file(path, size);
+  void* map = MAP_FAILED;
+  if (fd >= 0 && size > 0)
+    map = mmap(nullptr, static_cast<size_t>(size), PROT_READ, MAP_PRIVATE, fd, 0);
+  if (map != MAP_FAILED && !verified(table_dir, name, fd, map, size, digest)) {
+    munmap(map, static_cast<size_t>(size));
+    map = MAP_FAILED;
+  }
+  if (fd >= 0) close(fd);
+  if (map == MAP_FAILED && report) reportNotFound(path);
+  free(path);
+  return map == MAP_FAILED ? nullptr : map;
 }
 
 std::vector<std::string> failed_table_saves() {

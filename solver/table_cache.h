@@ -35,6 +35,18 @@ int32_t load_table(const char* name, void* table, int32_t size, uint64_t digest,
 // advisory lock (flock) on it.
 void dump_to_file(const void* table, int32_t size, const char* name, const char* table_dir);
 
+// The table's file mapped read-only (shared with other processes, read from disk only where
+// touched), when it is a regular file of exactly size bytes whose digest is right; null
+// otherwise (with the not-found message when report is true). Never unmapped.
+//
+// load_table() and map_table() hash a file only the first time they see it: the identity of a
+// file found correct (device, inode, size, modification and change times) is recorded beside
+// the tables in "TableIdentities", and a file whose identity is unchanged is trusted. Any change
+// of the file means a full check again.
+inline constexpr const char* TABLE_IDENTITY_FILE = "TableIdentities";
+const void* map_table(const char* name, int64_t size, uint64_t digest, const char* table_dir,
+                      bool report = true);
+
 // Every save of this process that failed, as "path: reason", in the order they failed.
 std::vector<std::string> failed_table_saves();
 

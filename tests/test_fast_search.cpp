@@ -286,6 +286,7 @@ TEST(TableInit, ExitDuringTheBackgroundBuildLeavesOnlyCompleteTables) {
     int files = 0;
     for (const auto& entry : fs::directory_iterator(dir)) {
       const std::string name = entry.path().filename().string();
+      if (name == TABLE_IDENTITY_FILE) continue;
       const uint64_t expected = expected_table_digest(name.c_str());
       ASSERT_NE(0u, expected) << "unexpected file " << name;
       const std::string bytes = table_fixture::read_file(entry.path().string());
@@ -310,8 +311,10 @@ TEST(TableInit, EveryTableBuiltFromScratchIsCorrect) {
     EXPECT_EQ(expected_table_digest(name.c_str()), table_digest(bytes.data(), bytes.size()))
         << name;
   }
-  EXPECT_EQ(names.size(),
-            size_t(std::distance(fs::directory_iterator(dir), fs::directory_iterator{})));
+  size_t files = 0;
+  for (const auto& entry : fs::directory_iterator(dir))
+    if (entry.path().filename() != TABLE_IDENTITY_FILE) ++files;
+  EXPECT_EQ(names.size(), files);
 }
 
 // --build-tables says which tables it could not save, and why, and fails.

@@ -43,9 +43,11 @@ std::string copyOfGoodCache() {
 void expectAllTablesCorrect(const std::string& dir) {
   const process::Result digests = vectors::check_cache_digests(dir);
   EXPECT_EQ(0, digests.status) << dir << "\n" << digests.out << digests.err;
-  // Only the twelve tables: no temporary file is left behind.
-  EXPECT_EQ(SEARCH_TABLE_COUNT,
-            std::distance(fs::directory_iterator(dir), fs::directory_iterator{}));
+  // Only the twelve tables (and the record of checked files): no temporary file is left.
+  int files = 0;
+  for (const auto& entry : fs::directory_iterator(dir))
+    if (entry.path().filename() != TABLE_IDENTITY_FILE) ++files;
+  EXPECT_EQ(SEARCH_TABLE_COUNT, files);
 }
 
 TEST(TableCache, EmptyDirectoryBuildsAllTwelveInOrderThenASecondRunIsSilent) {
@@ -179,6 +181,31 @@ TEST(TableCache, FailedSavesAreRecorded) {
   ASSERT_FALSE(failed.empty());
   EXPECT_EQ(base + "/file/cache/extra: cannot create the directory: Not a directory",
             failed.back());
+}
+
+// A file found correct once is trusted while its identity is unchanged, and checked in full
+// again after any change, even one that keeps its size and modification time. A damaged record
+// of checked files only costs a full check.
+TEST(TableCache, ACheckedFileThatChangesIsCheckedAgain) {
+  const std::string dir = copyOfGoodCache();
+  EXPECT_EQ("", initTables(dir).err);
+  ASSERT_TRUE(fs::exists(dir + "/" + TABLE_IDENTITY_FILE));
+  EXPECT_EQ("", initTables(dir).err);
+
+  const std::string path = dir + "/Slice_Flip_Prun";
+  const auto mtime = fs::last_write_time(path);
+  {
+    std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(4242);
+    f.put('\x77');
+  }
+  fs::last_write_time(path, mtime);
+  EXPECT_EQ(notFound(dir, "Slice_Flip_Prun"), initTables(dir).err);
+  expectAllTablesCorrect(dir);
+
+  std::ofstream(dir + "/" + TABLE_IDENTITY_FILE, std::ios::trunc) << "twistMove 1 2 x\n\x01\n";
+  EXPECT_EQ("", initTables(dir).err);
+  expectAllTablesCorrect(dir);
 }
 
 TEST(TableCache, UncreatableDirectoryStillGivesWorkingTables) {

@@ -73,8 +73,8 @@ TEST_F(Tables, MergeTableHoldsEveryPhaseTwoValueOnce) {
   EXPECT_EQ(-1, MergeURtoULandUBtoDF[0][0]);
   std::vector<int> seen(URtoDF_COUNT, 0);
   int others = 0;
-  for (const auto& row : MergeURtoULandUBtoDF)
-    for (int16_t v : row) {
+  for (int a = 0; a < MERGE_COUNT; ++a)
+    for (int16_t v : MergeURtoULandUBtoDF[a]) {
       if (v == -1) continue;
       ASSERT_GE(v, 0);
       ASSERT_LT(v, URtoDF_COUNT);
@@ -123,7 +123,7 @@ TEST_F(Tables, PruningValueCounts) {
     EXPECT_EQ(t.histogram, histogram) << t.name;  // also: no 15 left, only entry 0 holds 0
     EXPECT_EQ(0, getPruning(t.data, 0)) << t.name;
   }
-  EXPECT_EQ(0xF0, Slice_Twist_Prun[sizeof Slice_Twist_Prun - 1] & 0xF0);
+  EXPECT_EQ(0xF0, Slice_Twist_Prun[SLICE_TWIST_PRUN_COUNT / 2] & 0xF0);
 }
 
 TEST_F(Tables, NeighbouringPruningEntriesDifferByAtMostOne) {
