@@ -12,12 +12,14 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <random>
 #include <thread>
 #include <vector>
 
 #include "bench.h"
 #include "coordcube.h"
 #include "input_lines.h"
+#include "scramble.h"
 #include "symmetry_tables.h"
 #include "table_cache.h"
 
@@ -228,7 +230,25 @@ int write_failed(std::FILE* err, int error) {
 
 }  // namespace
 
+namespace {
+
+// --random: count random solvable cubes, one facelet string per line; needs no tables.
+int print_random(const Options& options, std::FILE* out, std::FILE* err) {
+  std::mt19937_64 rng(options.seed ? *options.seed : std::random_device{}());
+  for (std::uint64_t n = 0; n < *options.random_count; ++n) {
+    const std::string line = random_facelets(rng) + "\n";
+    std::fwrite(line.data(), 1, line.size(), out);
+    if (std::ferror(out)) return write_failed(err, errno);
+  }
+  if (std::fflush(out) != 0 || std::ferror(out)) return write_failed(err, errno);
+  return 0;
+}
+
+}  // namespace
+
 int run(const Options& options, std::FILE* in, std::FILE* out, std::FILE* err) {
+  if (options.random_count) return print_random(options, out, err);
+
   // The extra speed tables take seconds to build: worth it for a batch from standard input,
   // not for a few cubes on the command line (those use them when they are cached).
   symmetry::set_background_build(!options.plain && options.cubes.empty() && !options.bench);

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <charconv>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <thread>
 
 #include "batch.h"
+#include "scramble.h"
 #include "search.h"
 
 namespace quorvel_cli {
@@ -23,6 +25,17 @@ std::optional<int> parse_int(std::string_view text, int low, int high) {
   if (ec != std::errc{} || end != text.data() + text.size()) return std::nullopt;
   if (value < low || value > high) return std::nullopt;
   return static_cast<int>(value);
+}
+
+// A decimal whole number from 0 to 2^64 - 1, digits only.
+std::optional<std::uint64_t> parse_u64(std::string_view text) {
+  if (text.empty() || text.size() > 20) return std::nullopt;
+  if (!std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return std::nullopt;
+  std::uint64_t value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc{} || end != text.data() + text.size()) return std::nullopt;
+  return value;
 }
 
 // Shows an argument in a message: printable ASCII as is, other bytes as \xNN, long ones cut.
@@ -56,6 +69,9 @@ enum class Key {
   Plain,
   BuildTables,
   Bench,
+  Scramble,
+  Random,
+  Seed,
   Help,
   Version
 };
@@ -79,6 +95,9 @@ constexpr OptionSpec kSpecs[] = {
     {Key::CacheDir, 'c', "cache-dir", "DIR", "where the search tables are kept (default 'cache')"},
     {Key::Pattern, 'p', "pattern", "FACELETS",
      "turn each cube into this pattern instead of solving it"},
+    {Key::Scramble, 0, "scramble", "MOVES",
+     "solve the cube these moves make from the solved cube,\n"
+     "such as \"R U' F2\" (may be given more than once)"},
     {Key::Jobs, 'j', "jobs", "N", "solve N cubes at a time (default: number of cores)"},
     {Key::BuildTables, 0, "build-tables", nullptr,
      "build and save every table in the cache directory, then\n"
@@ -86,6 +105,9 @@ constexpr OptionSpec kSpecs[] = {
     {Key::Plain, 0, "plain", nullptr,
      "search without the extra speed tables (same answers,\nslower; for comparison)"},
     {Key::Bench, 0, "bench", nullptr, "solve a fixed set of cubes, print timings and a signature"},
+    {Key::Random, 0, "random", "N",
+     "print N random solvable cubes as facelet strings, one\nper line, then exit"},
+    {Key::Seed, 0, "seed", "S", "with --random: the same seed S gives the same cubes"},
     {Key::Help, 'h', "help", nullptr, "show this help and exit"},
     {Key::Version, 0, "version", nullptr, "show the version and exit"},
 };
@@ -134,6 +156,31 @@ std::string apply(const OptionSpec& entry, std::string_view name, std::string_vi
       o.pattern = std::string(value);
       return "";
     }
+    case Key::Scramble: {
+      std::vector<int> moves;
+      std::size_t bad = 0;
+      if (!parse_moves(value, moves, &bad)) {
+        return "invalid moves '" + shown(value) + "' for " + std::string(name) + ": character '" +
+               shown(value.substr(bad, 1)) + "' at position " + std::to_string(bad + 1) +
+               " is not part of a move (a face letter U R F D L B, then nothing, 2 or ')";
+      }
+      o.cubes.push_back(facelets_after_moves(moves));
+      return "";
+    }
+    case Key::Random:
+      if (auto v = parse_u64(value)) {
+        o.random_count = *v;
+        return "";
+      }
+      return "invalid cube count '" + shown(value) + "' for " + std::string(name) +
+             " (expects a whole number, 0 or more)";
+    case Key::Seed:
+      if (auto v = parse_u64(value)) {
+        o.seed = *v;
+        return "";
+      }
+      return "invalid seed '" + shown(value) + "' for " + std::string(name) +
+             " (expects a whole number from 0 to 18446744073709551615)";
     case Key::NoMark: o.mark_phases = false; return "";
     case Key::Plain: o.plain = true; return "";
     case Key::BuildTables: o.build_tables = true; return "";
@@ -210,6 +257,9 @@ ParseResult parse_arguments(const std::vector<std::string_view>& args) {
     std::string error = apply(*entry, name, given, o);
     if (!error.empty()) return fail(std::move(error));
   }
+  if (o.random_count && !o.cubes.empty())
+    return fail("--random prints cubes instead of solving them: give no cubes or --scramble");
+  if (o.seed && !o.random_count) return fail("--seed is only used with --random");
   return result;
 }
 
@@ -217,10 +267,11 @@ std::string help_text() {
   constexpr std::size_t kHelpColumn = 26;
   std::string text =
       "Usage: quorvel-solve [OPTIONS] [FACELETS...]\n"
+      "       quorvel-solve --random N [--seed S]\n"
       "Solves 3x3x3 cubes given as 54-letter facelet strings (faces U, R, F, D, L, B, nine\n"
-      "letters each). Without FACELETS, reads one cube per line from standard input.\n"
-      "Prints one line per cube: its answer, or an empty line when it has none (the reason\n"
-      "goes to standard error).\n"
+      "letters each) or as --scramble moves. Without either, reads one cube per line from\n"
+      "standard input. Prints one line per cube, in the order given: its answer, or an empty\n"
+      "line when it has none (the reason goes to standard error).\n"
       "\n"
       "Options:\n";
   auto add_row = [&](std::string left, std::string_view help) {
@@ -245,7 +296,8 @@ std::string help_text() {
       "as they are there: cubes read from standard input start building them in the\n"
       "background (answers are the same either way); --build-tables builds them up front.\n"
       "\n"
-      "Exit status: 0 when every cube got an answer, 1 when one did not, 2 on a usage error.\n";
+      "Exit status: 0 when every cube got an answer, 1 when one did not or the answers could\n"
+      "not be written, 2 on a usage error.\n";
   return text;
 }
 

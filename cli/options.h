@@ -3,6 +3,8 @@
 #ifndef QUORVEL_CLI_OPTIONS_H
 #define QUORVEL_CLI_OPTIONS_H
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,9 +26,13 @@ struct Options {
   bool plain = false;         // search with the original pruning tables only
   bool build_tables = false;  // build and save every table, then exit
   bool bench = false;         // solve the built-in benchmark cubes and print a signature
+  std::optional<std::uint64_t> random_count;  // print this many random cubes instead
+  std::optional<std::uint64_t> seed;          // their seed; none: a fresh one
   bool help = false;
   bool version = false;
-  std::vector<std::string> cubes;  // facelet arguments; none means read standard input
+  // The cubes to solve, in the order given: facelet arguments as they are, --scramble moves as
+  // the facelets of the cube they make. None means read standard input.
+  std::vector<std::string> cubes;
 
   bool operator==(const Options&) const = default;
 };

@@ -23,7 +23,10 @@ void PrintTo(const Options& o, std::ostream* os) {
   *os << "{max_length " << o.max_length << ", time_limit " << o.time_limit << ", mark_phases "
       << o.mark_phases << ", cache_dir '" << o.cache_dir << "', pattern '" << o.pattern
       << "', jobs " << o.jobs << ", plain " << o.plain << ", build_tables " << o.build_tables
-      << ", bench " << o.bench << ", help " << o.help << ", version " << o.version << ", cubes [";
+      << ", bench " << o.bench << ", random "
+      << (o.random_count ? std::to_string(*o.random_count) : "-") << ", seed "
+      << (o.seed ? std::to_string(*o.seed) : "-") << ", help " << o.help << ", version "
+      << o.version << ", cubes [";
   for (const auto& c : o.cubes) *os << " '" << c << "'";
   *os << " ]}";
 }
@@ -126,6 +129,18 @@ TEST(ParseArguments, AcceptsEveryFormAndRejectsBadValues) {
        {"-j3", "--pattern=" + pattern},
        with([&](Options& o) { o.pattern = pattern; }),
        ""},
+      {"scrambles in order with cubes",
+       {"-j3", "A", "--scramble", "R U' F2", "B", "--scramble=RU'F2 .", "--scramble", ""},
+       with([](Options& o) {
+         const std::string scrambled = cube_testing::apply_moves(kSolved, "R U' F2");
+         o.cubes = {"A", scrambled, "B", scrambled, kSolved};
+       }),
+       ""},
+      {"random", {"-j3", "--random", "5"}, with([](Options& o) { o.random_count = 5; }), ""},
+      {"random with seed",
+       {"-j3", "--seed=18446744073709551615", "--random=0"},
+       with([](Options& o) { o.random_count = 0, o.seed = 18446744073709551615u; }),
+       ""},
 
       {"unknown short", {"-x"}, {}, "unknown option '-x'"},
       {"unknown long", {"--maxlength=3"}, {}, "unknown option '--maxlength'"},
@@ -166,6 +181,21 @@ TEST(ParseArguments, AcceptsEveryFormAndRejectsBadValues) {
        {},
        "corner piece is twisted"},
       {"pattern flipped", {"-p", solved_with_swaps({{5, 10}})}, {}, "edge piece is flipped"},
+      {"scramble with a bad letter",
+       {"--scramble", "R U x"},
+       {},
+       "invalid moves 'R U x' for --scramble: character 'x' at position 5 is not part of a move"},
+      {"scramble with two powers", {"--scramble=R2'"}, {}, "character ''' at position 3"},
+      {"scramble missing", {"--scramble"}, {}, "'--scramble' needs a value"},
+      {"random count text", {"--random", "x"}, {}, "invalid cube count 'x' for --random"},
+      {"random count negative", {"--random", "-1"}, {}, "invalid cube count '-1'"},
+      {"seed too big", {"--random", "1", "--seed", "18446744073709551616"}, {}, "invalid seed"},
+      {"seed alone", {"--seed", "3"}, {}, "--seed is only used with --random"},
+      {"random with a cube", {"--random", "1", kSolved}, {}, "give no cubes or --scramble"},
+      {"random with a scramble",
+       {"--scramble", "R", "--random", "1"},
+       {},
+       "give no cubes or --scramble"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

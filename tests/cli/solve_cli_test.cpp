@@ -15,6 +15,8 @@
 
 #include "cube_testing.h"
 #include "process.h"
+#include "scramble.h"
+#include "search.h"
 #include "temp_files.h"
 #include "vectors.h"
 
@@ -154,7 +156,16 @@ TEST_F(SolveCli, SearchLimitsAreReported) {
 
 TEST_F(SolveCli, UsageErrorsExitWithTwoAndPrintNothingOnStandardOutput) {
   const std::vector<std::vector<std::string>> cases = {
-      {"-n", "31"}, {"--time-limit=-2"}, {"--bogus"}, {"-j"}, {"-p", "UUU"}, {"--help=1"},
+      {"-n", "31"},
+      {"--time-limit=-2"},
+      {"--bogus"},
+      {"-j"},
+      {"-p", "UUU"},
+      {"--help=1"},
+      {"--scramble", "R U2 F'' D"},
+      {"--random", "2", "--scramble", "R"},
+      {"--random", "many"},
+      {"--seed", "1"},
   };
   for (const auto& args : cases) {
     SCOPED_TRACE(args[0]);
@@ -261,7 +272,7 @@ TEST_F(SolveCli, FailedWritesStopTheBatchWithAnError) {
   const struct {
     const char* name;
     const char* script;  // $0 the program, $1 its cache, $2 a cube, $3 a scratch directory
-    const char* output;  // what the script prints
+    std::string output;  // what the script prints
     const char* error;
   } cases[] = {
       {"closed pipe, one job",
@@ -279,6 +290,11 @@ TEST_F(SolveCli, FailedWritesStopTheBatchWithAnError) {
       {"full disk, arguments",
        "\"$0\" -c \"$1\" \"$2\" \"$2\" >/dev/full 2>\"$3/err\"; echo $? >\"$3/status\"", "",
        "quorvel-solve: error writing standard output: No space left on device\n"},
+      {"closed pipe, endless random cubes",
+       "trap '' PIPE; \"$0\" --random 100000000000 --seed 1 2>\"$3/err\" | head -1; "
+       "echo \"${PIPESTATUS[0]}\" >\"$3/status\"",
+       random_facelet_set(1, 1)[0] + "\n",
+       "quorvel-solve: error writing standard output: Broken pipe\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -328,6 +344,69 @@ TEST_F(SolveCli, ClosedStandardDescriptorsAreOpenedOnDevNull) {
   const Outcome in = process::run({QUORVEL_SOLVE_BIN, "-c", (dir_ / "cache").string()}, no_input);
   EXPECT_EQ(in.status, 1);
   EXPECT_EQ(own_lines(in.err), "quorvel-solve: error reading standard input\n");
+}
+
+// Scrambles are solved like cube arguments, each giving its line in the order given; the
+// reference rows that name their scramble give their reference answer this way too.
+TEST_F(SolveCli, ScramblesAreSolvedInOrderWithCubes) {
+  const std::string cube = cube_testing::apply_moves(kSolved, "F2 D L'");
+  const Outcome mixed = run({"--scramble", "R U R' U'", cube, "--scramble=FRU", "--scramble", ""});
+  EXPECT_EQ(mixed.status, 0) << mixed.err;
+  const auto lines = lines_of(mixed.out);
+  ASSERT_EQ(lines.size(), 4u) << mixed.out;
+  EXPECT_EQ(lines[0], "U R U' R' .");
+  EXPECT_EQ(cube_testing::apply_moves(cube, lines[1]), kSolved);
+  EXPECT_EQ(lines[2], "U' R' F' .");
+  EXPECT_EQ(lines[3], "R L U2 R L' . B2 U2 R2 F2 L2 D2 L2 F2");
+
+  // A refusal names the scramble by its place among the cubes.
+  const Outcome limited =
+      run({"-n", "1", cube_testing::apply_moves(kSolved, "U"), "--scramble", "R U"});
+  EXPECT_EQ(limited.status, 1);
+  EXPECT_EQ(limited.out, "U' .\n\n");
+  EXPECT_EQ(own_lines(limited.err), "quorvel-solve: argument 2: no solution within 1 move\n");
+
+  int checked = 0;
+  for (const auto& row : vectors::read_tsv("solve.tsv")) {
+    ASSERT_GE(row.size(), 5u);
+    const std::string mark = "scramble: ";
+    if (!row[4].starts_with(mark) || row[3] == "null") continue;
+    std::vector<std::string> args = {"-n", row[1], "--scramble", row[4].substr(mark.size())};
+    if (row[2] == "0") args.push_back("--no-mark");
+    const Outcome r = run(args);
+    std::string expected = row[3];
+    if (expected.back() == ' ') expected.pop_back();
+    EXPECT_EQ(r.out, expected + "\n") << row[4];
+    ++checked;
+  }
+  EXPECT_GE(checked, 8);
+}
+
+// --random prints uniformly random solvable cubes without touching the tables; a seed repeats
+// them (the cube model's own sequence for that seed), and without one two runs differ.
+TEST_F(SolveCli, RandomCubesRepeatForASeedAndNeedNoTables) {
+  const std::string unused = (dir_ / "never-made").string();
+  const Outcome seeded = run({"--random", "20", "--seed", "42"}, "", unused);
+  EXPECT_EQ(seeded.status, 0) << seeded.err;
+  const auto cubes = lines_of(seeded.out);
+  EXPECT_EQ(cubes, random_facelet_set(20, 42));
+  for (const auto& c : cubes) EXPECT_EQ(check_facelets(c), SolveStatus::Solved) << c;
+  EXPECT_EQ(run({"--seed=42", "--random=20"}, "", unused).out, seeded.out);
+  EXPECT_FALSE(fs::exists(unused));
+
+  const Outcome a = run({"--random", "3"}, "", unused);
+  const Outcome b = run({"--random", "3"}, "", unused);
+  EXPECT_EQ(lines_of(a.out).size(), 3u);
+  EXPECT_NE(a.out, b.out);
+  EXPECT_EQ(run({"--random", "0"}, "", unused).out, "");
+
+  // The cubes are answers' input: solving them back gives one answer each.
+  const Outcome solved = run({"-j", "2"}, seeded.out);
+  EXPECT_EQ(solved.status, 0) << solved.err;
+  const auto answers = lines_of(solved.out);
+  ASSERT_EQ(answers.size(), cubes.size());
+  for (size_t i = 0; i < cubes.size(); ++i)
+    EXPECT_EQ(cube_testing::apply_moves(cubes[i], answers[i]), kSolved) << cubes[i];
 }
 
 }  // namespace
