@@ -28,9 +28,9 @@ using cube_testing::kSolved;
 using Outcome = process::Result;
 using process::lines_of;
 
-// Every run of the program gets this long; a run that takes longer (a deadlock, say) is killed
-// and fails its test at once.
-constexpr std::chrono::seconds kRunTimeout{60};
+// Every run of the program gets this long (set by the build: longer under the sanitizers); a run
+// that takes longer (a deadlock, say) is killed and fails its test at once.
+constexpr std::chrono::seconds kRunTimeout{QUORVEL_CLI_RUN_TIMEOUT};
 
 // The program's own lines on standard error; the solver library may add cache messages.
 std::string own_lines(const std::string& err) {
