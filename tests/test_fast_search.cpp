@@ -301,7 +301,10 @@ TEST(TableInit, ExitDuringTheBackgroundBuildLeavesOnlyCompleteTables) {
 // contents: a warm cache (as sharedDir() usually is) never runs the builders.
 TEST(TableInit, EveryTableBuiltFromScratchIsCorrect) {
   const std::string dir = table_fixture::temp_dir() + "/cache";
-  const auto run = runSolver({"--build-tables", "-c", dir});
+  // Building every table takes a minute or more under the sanitizers.
+  process::Options options;
+  options.timeout = std::chrono::minutes(15);
+  const auto run = process::run({QUORVEL_SOLVE_BIN, "--build-tables", "-c", dir}, options);
   EXPECT_EQ(0, run.status) << run.err;
   std::vector<std::string> names;
   for (const SearchTable& t : SEARCH_TABLES) names.emplace_back(t.name);
