@@ -3,13 +3,53 @@
 
 #include <X11/Xlib.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <future>
+#include <memory>
+#include <string>
+#include <thread>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// How long the whole check may take, and the pause before another try of a connection that
+// failed at once (a server in the middle of its reset refuses connections for a moment).
+constexpr auto kDeadline = 4s;
+constexpr auto kRetryPause = 200ms;
+constexpr int kAttempts = 3;
+
+Display* g_display = nullptr;
+
+// XOpenDisplay on a helper thread, so that a server that never answers cannot hold up the
+// program: past the deadline the thread is left behind, blocked, and ends with the process.
+Display* open_display(const std::string& name, std::chrono::steady_clock::time_point deadline) {
+  auto result = std::make_shared<std::promise<Display*>>();
+  std::future<Display*> opened = result->get_future();
+  std::thread([name, result] { result->set_value(XOpenDisplay(name.c_str())); }).detach();
+  if (opened.wait_until(deadline) != std::future_status::ready) return nullptr;
+  return opened.get();
+}
+
+}  // namespace
 
 bool graphical_display_available() {
   const char* name = std::getenv("DISPLAY");
   if (name == nullptr || name[0] == '\0') return false;
-  Display* display = XOpenDisplay(name);
-  if (display == nullptr) return false;
-  XCloseDisplay(display);
-  return true;
+  const auto deadline = std::chrono::steady_clock::now() + kDeadline;
+  for (int attempt = 0; attempt < kAttempts && g_display == nullptr; ++attempt) {
+    if (attempt > 0) {
+      if (std::chrono::steady_clock::now() + kRetryPause >= deadline) break;
+      std::this_thread::sleep_for(kRetryPause);
+    }
+    g_display = open_display(name, deadline);
+    if (g_display == nullptr && std::chrono::steady_clock::now() >= deadline) break;
+  }
+  return g_display != nullptr;
+}
+
+void release_display_check() {
+  if (g_display != nullptr) XCloseDisplay(g_display);
+  g_display = nullptr;
 }

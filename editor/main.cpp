@@ -75,6 +75,7 @@ int main() {
     return 1;
   }
   InitWindow(kWindowWidth, kWindowHeight, "Quorvel's Cube Solver");
+  release_display_check();
   if (!IsWindowReady()) {
     std::fputs("quorvel: the window could not be opened.\n", stderr);
     return 1;

@@ -4,9 +4,12 @@
 // build (quorvel_render_probe) at the same place.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -262,6 +265,31 @@ bool in_path(const std::string& tool) {
 // The X server shared by all tests, and the working directory the editor runs in (its table
 // cache lands there, so only the first solve of the run builds the tables).
 
+// Starts an Xvfb server on a free display number; returns its name (":N"), or "" when it did not
+// come up.
+std::string start_xvfb(pid_t& pid) {
+  int fds[2];
+  if (pipe(fds) != 0) return "";
+  pid = spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x1024x24",
+               "-nolisten", "tcp"});
+  close(fds[1]);
+  std::string number;
+  pollfd p{fds[0], POLLIN, 0};
+  while (number.find('\n') == std::string::npos && poll(&p, 1, 20000) > 0) {
+    char buf[32];
+    const ssize_t n = read(fds[0], buf, sizeof buf);
+    if (n <= 0) break;
+    number.append(buf, static_cast<size_t>(n));
+  }
+  close(fds[0]);
+  if (number.empty() || number.find('\n') == std::string::npos) {
+    stop(pid);
+    pid = -1;
+    return "";
+  }
+  return ":" + number.substr(0, number.find('\n'));
+}
+
 class XServer : public ::testing::Environment {
  public:
   void SetUp() override {
@@ -271,30 +299,11 @@ class XServer : public ::testing::Environment {
       missing_ = "Xvfb or xdotool is not installed (scripts/setup.sh installs both)";
       return;
     }
-    int fds[2];
-    if (pipe(fds) != 0) {
-      missing_ = "pipe() failed";
-      return;
-    }
-    pid_ = spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x1024x24",
-                  "-nolisten", "tcp"});
-    close(fds[1]);
-    std::string number;
-    pollfd p{fds[0], POLLIN, 0};
-    while (number.find('\n') == std::string::npos && poll(&p, 1, 20000) > 0) {
-      char buf[32];
-      const ssize_t n = read(fds[0], buf, sizeof buf);
-      if (n <= 0) break;
-      number.append(buf, static_cast<size_t>(n));
-    }
-    close(fds[0]);
-    if (number.empty() || number.find('\n') == std::string::npos) {
-      stop(pid_);
-      pid_ = -1;
+    display_name_ = start_xvfb(pid_);
+    if (display_name_.empty()) {
       failure_ = "Xvfb did not report a display number";
       return;
     }
-    display_name_ = ":" + number.substr(0, number.find('\n'));
     setenv("DISPLAY", display_name_.c_str(), 1);
     // A window that vanishes between lookup and screenshot must not end the test program.
     XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
@@ -616,6 +625,121 @@ TEST(EditorWindow, RefusesToStartWithoutADisplay) {
     EXPECT_EQ(o.err, expected) << "DISPLAY " << label;
     EXPECT_EQ(o.out, "") << "DISPLAY " << label;
   }
+}
+
+// A display server that accepts connections and never answers (a hung or stopped server): the
+// editor gives up within a few seconds with the same message as for no display at all.
+TEST(EditorWindow, GivesUpOnADisplayThatNeverAnswers) {
+  const char* const expected =
+      "quorvel: no graphical display found (DISPLAY is not set or cannot be opened); run it on a "
+      "desktop session or under Xvfb.\n";
+  struct Case {
+    const char* label;
+    bool tcp;
+  };
+  for (const Case& c : {Case{"unix socket", false}, Case{"tcp port", true}}) {
+    // A listening socket on a display number nobody uses; the kernel completes connections to
+    // it, nothing ever reads them.
+    int fd = -1;
+    std::string display;
+    std::string socket_path;
+    for (int n = 600; n < 700 && display.empty(); ++n) {
+      if (c.tcp) {
+        fd = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(static_cast<uint16_t>(6000 + n));
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 && listen(fd, 8) == 0) {
+          display = "127.0.0.1:" + std::to_string(n);
+        }
+      } else {
+        const std::string path = "/tmp/.X11-unix/X" + std::to_string(n);
+        if (fs::exists(path) || fs::exists("/tmp/.X" + std::to_string(n) + "-lock")) continue;
+        fs::create_directories("/tmp/.X11-unix");
+        fd = socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un a{};
+        a.sun_family = AF_UNIX;
+        std::snprintf(a.sun_path, sizeof a.sun_path, "%s", path.c_str());
+        if (bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 && listen(fd, 8) == 0) {
+          display = ":" + std::to_string(n);
+          socket_path = path;
+        }
+      }
+      if (display.empty()) close(fd);
+    }
+    ASSERT_FALSE(display.empty()) << c.label << ": no free display number to fake";
+
+    const auto start = std::chrono::steady_clock::now();
+    const Output o = run({QUORVEL_EXE}, {{"DISPLAY", display.c_str()}}, 30s);
+    const auto took = std::chrono::steady_clock::now() - start;
+    close(fd);
+    if (!socket_path.empty()) unlink(socket_path.c_str());
+
+    EXPECT_EQ(o.code, 1) << c.label << "\n" << o.err;
+    EXPECT_EQ(o.err, expected) << c.label;
+    EXPECT_LT(took, 15s) << c.label;
+  }
+}
+
+// Every start reaches its first frame. The server here has no other client: when the last
+// client leaves, an X server resets itself and refuses connections for a moment, which once made
+// raylib's connection fail (and raylib crash) right after the editor's own display check.
+TEST(EditorWindow, EveryStartReachesItsFirstFrame) {
+  REQUIRE_X();
+  pid_t server = -1;
+  const std::string display = start_xvfb(server);
+  ASSERT_FALSE(display.empty()) << "a second Xvfb did not come up";
+  constexpr int kStarts = 30;
+  int reached = 0;
+  std::string failures;
+  for (int i = 0; i < kStarts; ++i) {
+    const fs::path log = g_server->work_dir() / ("starts-" + std::to_string(i) + ".txt");
+    const int fd = open(log.c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0644);
+    const pid_t pid =
+        spawn({QUORVEL_EXE}, {{"DISPLAY", display.c_str()}}, g_server->work_dir(), fd, fd);
+    close(fd);
+    // Nothing else touches the server while the editor connects (the failure needed a server
+    // without clients); then the first frame, with the white swatch and the background, is
+    // read through a connection of our own, closed again before the editor ends.
+    std::optional<int> exited;
+    wait_until([&] { return (exited = wait_exit(pid, 0ms)).has_value(); }, 1s);
+    Display* d = exited ? nullptr : XOpenDisplay(display.c_str());
+    bool drawn = false;
+    wait_until(
+        [&] {
+          if (!exited) exited = wait_exit(pid, 0ms);
+          if (exited || d == nullptr) return true;
+          const Output found =
+              run({"xdotool", "search", "--onlyvisible", "--name", "^Quorvel's Cube Solver$"},
+                  {{"DISPLAY", display.c_str()}}, 5s);
+          if (found.out.empty()) return false;
+          const ::Window id = std::stoul(found.out);
+          auto pixel = [&](int x, int y) {
+            XImage* image = XGetImage(d, id, x, y, 1, 1, AllPlanes, ZPixmap);
+            if (image == nullptr) return Rgb{-1, -1, -1};
+            const unsigned long v = XGetPixel(image, 0, 0);
+            XDestroyImage(image);
+            return Rgb{static_cast<int>((v >> 16) & 255), static_cast<int>((v >> 8) & 255),
+                       static_cast<int>(v & 255)};
+          };
+          drawn = pixel(75, 805) == kPalette[kWhite] && pixel(5, 5) == kBackground;
+          return drawn;
+        },
+        20s);
+    if (d != nullptr) XCloseDisplay(d);
+    if (drawn) {
+      ++reached;
+    } else {
+      std::ifstream in(log);
+      failures += "start " + std::to_string(i + 1) + ": " +
+                  (exited ? "ended with status " + std::to_string(*exited) : "no first frame") +
+                  "\n" + std::string(std::istreambuf_iterator<char>(in), {}).substr(0, 2000);
+    }
+    stop(pid);
+  }
+  stop(server);
+  EXPECT_EQ(reached, kStarts) << failures;
 }
 
 TEST(EditorWindow, StartScreenShowsPaletteGridsAndLabels) {
