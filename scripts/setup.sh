@@ -19,7 +19,9 @@ packages=(
   libx11-dev libxrandr-dev libxi-dev libxcursor-dev libxinerama-dev libxext-dev
   libgl-dev libgl1-mesa-dev libgl1-mesa-dri
   xvfb xdotool x11-utils xclip libxdamage-dev zlib1g-dev
-  dpkg-dev
+  # raylib's source package (dpkg-source, patch), the man page, and the install and packaging
+  # checks of test.sh (desktop-file-validate, GNU parallel)
+  dpkg-dev patch help2man desktop-file-utils parallel
 )
 
 sudo_cmd=()
@@ -42,8 +44,9 @@ fi
 mkdir -p "$build_dir"
 build_dir=$(cd "$build_dir" && pwd)
 
-# raylib: an installed copy wins; otherwise build one from Debian's source package.
-raylib_prefix=$("$root/scripts/setup-raylib.sh" "$root/build/raylib")
+# raylib: an installed copy wins; otherwise one built from Debian's source package into .deps/
+# (kept when build directories are removed).
+raylib_prefix=$("$root/scripts/setup-raylib.sh" "$root/.deps")
 
 cmake -S "$root" -B "$build_dir" -DCMAKE_PREFIX_PATH="$raylib_prefix" "$@"
 cmake --build "$build_dir" --parallel "$(nproc)"
