@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Sets up and builds everything, then runs the whole test suite twice: once in the optimised
-# build (warnings are errors under CI) and once built with AddressSanitizer and
-# UndefinedBehaviorSanitizer.
+# build (warnings are errors under CI), followed by the install and packaging checks, and once
+# built with AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 werror=OFF
@@ -11,6 +11,8 @@ jobs=$(nproc)
 "$root/scripts/setup.sh" "$root/build" -DCMAKE_BUILD_TYPE=Release -DQUORVEL_WERROR=$werror
 "$root/scripts/check-format.sh"
 ctest --test-dir "$root/build" --output-on-failure -j "$jobs"
+# Install, library users (pkg-config, find_package), man page, desktop entry, GNU parallel, .deb.
+"$root/scripts/check-install.sh" "$root/build"
 
 "$root/scripts/setup.sh" "$root/build-asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DQUORVEL_WERROR=$werror -DQUORVEL_SANITIZE=ON -DQUORVEL_BUILD_BENCH=OFF

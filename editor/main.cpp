@@ -12,6 +12,7 @@
 #include <string>
 #include <utility>
 
+#include "cache_location.h"
 #include "clipboard_x11.h"
 #include "display_check.h"
 #include "draw.h"
@@ -29,7 +30,7 @@ constexpr int kFramesPerSecond = 67;
 void run_solve(EditorState& state) {
   const std::string facelets = *std::exchange(state.solve_request, std::nullopt);
   SolveStatus status = SolveStatus::Solved;
-  char* answer = solution(facelets, kMaxLength, kTimeLimit, 1, kTableDir, &status);
+  char* answer = solution(facelets, kMaxLength, kTimeLimit, 1, window_table_dir(), &status);
   finish_solve(state, facelets, answer, status);
   std::free(answer);
 }
@@ -118,7 +119,7 @@ int main() {
       shorter_facelets = state.answered_facelets;
       shorter_answers_shown = 0;
       shorter.start(shorter_facelets, static_cast<int>(state.player.steps.size()), kTimeLimit,
-                    kTableDir);
+                    window_table_dir());
     }
   }
 

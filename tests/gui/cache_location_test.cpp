@@ -1,0 +1,77 @@
+// Where the window keeps its tables: the working directory's cache when it can be written, else
+// the user's cache directory.
+#include "cache_location.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class CacheLocationTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = fs::temp_directory_path() / ("quorvel-cache-location-" + std::to_string(getpid()));
+    fs::remove_all(root_);
+    fs::create_directories(root_ / "work");
+    std::ofstream(root_ / "a-file") << "x";
+  }
+  void TearDown() override { fs::remove_all(root_); }
+
+  fs::path root_;
+};
+
+TEST_F(CacheLocationTest, ChoosesTheFirstDirectoryThatTakesFiles) {
+  struct Case {
+    const char* label;
+    std::string preferred;  // relative to the test's root
+    std::string xdg;        // "" unset; a leading '/' is replaced by the root
+    std::string home;       // likewise
+    std::string expected;   // relative to the root; "=" for the preferred path unchanged
+    bool note;
+  };
+  const Case cases[] = {
+      {"new cache in a writable directory", "work/cache", "/xdg", "/home", "=", false},
+      {"existing cache directory", "work", "/xdg", "/home", "=", false},
+      {"cache name taken by a file", "a-file", "/xdg", "/home", "xdg/quorvel", true},
+      {"no room for the cache under a file", "a-file/cache", "/xdg", "/home", "xdg/quorvel", true},
+      {"XDG_CACHE_HOME unset: ~/.cache", "a-file/cache", "", "/home", "home/.cache/quorvel", true},
+      {"relative XDG_CACHE_HOME is ignored", "a-file/cache", "rel", "/home", "home/.cache/quorvel",
+       true},
+      {"nowhere to go: keep the preferred", "a-file/cache", "", "", "=", false},
+      {"fallback not writable either", "a-file/cache", "/a-file/x", "/a-file/y", "=", false},
+  };
+  for (const Case& c : cases) {
+    auto absolute = [&](const std::string& v) {
+      return !v.empty() && v[0] == '/' ? (root_ / v.substr(1)).string() : v;
+    };
+    const std::string xdg = absolute(c.xdg), home = absolute(c.home);
+    const fs::path preferred = root_ / c.preferred;
+    const CacheLocation where = choose_cache_location(
+        preferred, xdg.empty() ? nullptr : xdg.c_str(), home.empty() ? nullptr : home.c_str());
+    const std::string expected =
+        c.expected == "=" ? preferred.string() : (root_ / c.expected).string();
+    EXPECT_EQ(where.dir, expected) << c.label;
+    EXPECT_EQ(!where.note.empty(), c.note) << c.label << ": " << where.note;
+    if (c.note) {
+      EXPECT_NE(where.note.find(expected), std::string::npos) << c.label << ": " << where.note;
+      EXPECT_TRUE(fs::is_directory(expected)) << c.label;
+    }
+    // Only the chosen directory is created, and no probe file is left in it.
+    if (fs::is_directory(where.dir)) {
+      for (const auto& entry : fs::directory_iterator(where.dir)) {
+        EXPECT_EQ(entry.path().filename().string().rfind(".quorvel-write-test", 0),
+                  std::string::npos)
+            << c.label;
+      }
+    }
+  }
+  EXPECT_FALSE(fs::exists(root_ / "rel")) << "a relative XDG_CACHE_HOME was used";
+}
+
+}  // namespace
