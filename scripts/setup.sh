@@ -48,5 +48,10 @@ build_dir=$(cd "$build_dir" && pwd)
 # (kept when build directories are removed).
 raylib_prefix=$("$root/scripts/setup-raylib.sh" "$root/.deps")
 
-cmake -S "$root" -B "$build_dir" -DCMAKE_PREFIX_PATH="$raylib_prefix" "$@"
+# Reference vectors somewhere else than ../shared/vectors (a clone elsewhere):
+#   QUORVEL_VECTORS_DIR=DIR ./test.sh
+vectors=()
+if [ -n "${QUORVEL_VECTORS_DIR:-}" ]; then vectors=(-DQUORVEL_VECTORS_DIR="$QUORVEL_VECTORS_DIR"); fi
+
+cmake -S "$root" -B "$build_dir" -DCMAKE_PREFIX_PATH="$raylib_prefix" "${vectors[@]}" "$@"
 cmake --build "$build_dir" --parallel "$(nproc)"
