@@ -35,6 +35,8 @@ Display* open_display(const std::string& name, std::chrono::steady_clock::time_p
 }  // namespace
 
 bool graphical_display_available() {
+  // The first Xlib call of the program: the clipboard is read on a thread of its own.
+  XInitThreads();
   const char* name = std::getenv("DISPLAY");
   if (name == nullptr || name[0] == '\0') return false;
   const auto deadline = std::chrono::steady_clock::now() + kDeadline;

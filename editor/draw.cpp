@@ -1,6 +1,8 @@
 #include "draw.h"
 
 #include <cstdio>
+#include <string>
+#include <utility>
 
 #include "cube_view.h"
 #include "raylib.h"
@@ -28,10 +30,38 @@ constexpr Color kCaptionColor = BLACK;
 constexpr Color kDimCaption = {120, 120, 120, 255};
 // Why the solver refused a fully painted cube, one line under the result.
 constexpr Color kReasonColor = {255, 161, 0, 255};
+// A colour painted more than nine times, and the marks on stickers at fault.
+constexpr Color kTooManyColor = {255, 80, 80, 255};
+constexpr Color kMarkColor = {0, 0, 0, 255};
+constexpr Color kMarkHalo = {255, 255, 255, 255};
+constexpr Color kFieldFill = {60, 60, 60, 255};
+constexpr Color kFieldFrame = {170, 170, 170, 255};
 
 Rectangle rect(Box b) {
   return {static_cast<float>(b.x), static_cast<float>(b.y), static_cast<float>(b.w),
           static_cast<float>(b.h)};
+}
+
+// Text in the font size that fits the window's width from x, else in the small one.
+void draw_fitting_text(const char* text, int x, int y, Color colour) {
+  const int size =
+      MeasureText(text, kFontSize) <= kWindowWidth - x - 10 ? kFontSize : kHintFontSize;
+  DrawText(text, x, y, size, colour);
+}
+
+void draw_button(Box b, const char* caption, bool enabled = true) {
+  DrawRectangleRec(rect(b), kButtonFill);
+  DrawRectangleLinesEx(rect(b), 2.0f, BLACK);
+  const int width = MeasureText(caption, kFontSize);
+  DrawText(caption, b.x + (b.w - width) / 2, b.y + (b.h - kFontSize) / 2, kFontSize,
+           enabled ? kCaptionColor : kDimCaption);
+}
+
+// A ring inside a cell's frame, white around black so it shows on every colour; the middle of
+// the cell keeps showing its colour.
+void draw_mark(Box c) {
+  DrawRectangleLinesEx(rect({c.x + 3, c.y + 3, c.w - 6, c.h - 6}), 3.0f, kMarkHalo);
+  DrawRectangleLinesEx(rect({c.x + 6, c.y + 6, c.w - 12, c.h - 12}), 3.0f, kMarkColor);
 }
 
 // "top: Back" above the right end of a grid, and "left: Left" turned to read upwards along the
@@ -66,6 +96,16 @@ void draw_palette(const EditorState& state, const Layout& layout) {
     DrawText(TextFormat("%c", kPaletteLetters[k]), s.x + 15, layout.palette_letter_y, kFontSize,
              WHITE);
   }
+  draw_colour_counts(state, layout);
+}
+
+void draw_colour_counts(const EditorState& state, const Layout& layout) {
+  for (int k = 0; k < kPaletteSize; ++k) {
+    const int count = state.diagnosis.counts[k];
+    if (count == 0) continue;
+    DrawText(TextFormat("%d", count), layout.swatches[k].x + 15, layout.count_y, kFontSize,
+             count > 9 ? kTooManyColor : kHintColor);
+  }
 }
 
 void draw_grids(const EditorState& state, const Layout& layout) {
@@ -80,6 +120,7 @@ void draw_grids(const EditorState& state, const Layout& layout) {
       // An unpainted cell shows the background inside its outline.
       if (k >= 0 && k < kPaletteSize) DrawRectangle(c.x, c.y, c.w, c.h, kPalette[k]);
       DrawRectangleLines(c.x, c.y, c.w, c.h, BLACK);
+      if (state.diagnosis.marked[facelet]) draw_mark(c);
     }
   }
 }
@@ -104,27 +145,11 @@ void draw_result(const EditorState& state, const Layout& layout) {
                   kFontSize + 4, kHighlight);
   }
   DrawText(state.result.c_str(), layout.text_x, layout.result_y, kFontSize, kResultColor);
+  // A long explanation drops to the small font rather than run off the window.
   if (!state.reason.empty()) {
-    // A long explanation drops to the small font rather than run off the window.
-    const int size =
-        MeasureText(state.reason.c_str(), kFontSize) <= kWindowWidth - layout.text_x - 10
-            ? kFontSize
-            : kHintFontSize;
-    DrawText(state.reason.c_str(), layout.text_x, layout.reason_y, size, kReasonColor);
+    draw_fitting_text(state.reason.c_str(), layout.text_x, layout.reason_y, kReasonColor);
   }
 }
-
-namespace {
-
-void draw_button(Box b, const char* caption, bool enabled) {
-  DrawRectangleRec(rect(b), kButtonFill);
-  DrawRectangleLinesEx(rect(b), 2.0f, BLACK);
-  const int width = MeasureText(caption, kFontSize);
-  DrawText(caption, b.x + (b.w - width) / 2, b.y + (b.h - kFontSize) / 2, kFontSize,
-           enabled ? kCaptionColor : kDimCaption);
-}
-
-}  // namespace
 
 void draw_playback(const EditorState& state, const Layout& layout) {
   const playback::Player& player = state.player;
@@ -185,6 +210,51 @@ void draw_cube_view(const EditorState& state, const Layout& layout, RenderTextur
                  Vector2{static_cast<float>(v.x), static_cast<float>(v.y)}, WHITE);
 }
 
+void draw_solving(const EditorState& state, const Layout& layout) {
+  if (!state.solving) return;
+  const int seconds = static_cast<int>(state.now - state.solving->started);
+  DrawText(TextFormat("Solving... %d s", seconds), layout.solving_x, layout.solving_y, kFontSize,
+           WHITE);
+  draw_button(layout.cancel_button, "Cancel");
+}
+
+void draw_check(const EditorState& state, const Layout& layout) {
+  int line = 0;
+  auto say = [&](const std::string& text, Color colour) {
+    if (line >= Layout::kCheckLines) return;
+    draw_fitting_text(text.c_str(), layout.check_x, layout.check_y + line * layout.check_pitch,
+                      colour);
+    ++line;
+  };
+  if (!state.notice.empty()) say(state.notice, kReasonColor);
+  if (state.diagnosis.solved_cube) {
+    say("Already solved: the painting shows the solved cube.", kResultColor);
+  }
+  for (const std::string& text : state.diagnosis.lines) say(text, kReasonColor);
+}
+
+void draw_tools(const EditorState& state, const Layout& layout) {
+  DrawText("Scramble (Tab, then Enter):", layout.field.x, layout.field_label_y, kFontSize, WHITE);
+  const Box f = layout.field;
+  DrawRectangle(f.x, f.y, f.w, f.h, kFieldFill);
+  DrawRectangleLinesEx(rect(f), 2.0f, state.field_focused ? WHITE : kFieldFrame);
+  // The end of a long text stays in view.
+  std::string shown = state.field_text + (state.field_focused ? "_" : "");
+  while (!shown.empty() && MeasureText(shown.c_str(), kFontSize) > f.w - 16) shown.erase(0, 1);
+  DrawText(shown.c_str(), f.x + 8, f.y + (f.h - kFontSize) / 2, kFontSize, WHITE);
+  for (int i = 0; i < 5; ++i) draw_button(layout.tools[i], kToolCaptions[i]);
+  DrawText("Keys: 1-6 or W Y R O G B pick a colour, Enter solves, Esc cancels a solve", f.x,
+           layout.keys_hint_y, kHintFontSize, kHintColor);
+  DrawText("Ctrl+Z undo, Ctrl+Y or Ctrl+Shift+Z redo, Ctrl+N new, Ctrl+R random, Ctrl+V paste", f.x,
+           layout.keys_hint_y + 13, kHintFontSize, kHintColor);
+}
+
+void draw_tables_note(const EditorState& state, const Layout& layout) {
+  if (!state.speed_tables_building) return;
+  DrawText("building speed tables (first run)...", layout.tables_note_x, layout.tables_note_y,
+           kHintFontSize, kHintColor);
+}
+
 void draw_frame(const EditorState& state, const Layout& layout, RenderTexture2D cube_view) {
   ClearBackground(kBackground);
   draw_palette(state, layout);
@@ -194,4 +264,8 @@ void draw_frame(const EditorState& state, const Layout& layout, RenderTexture2D 
   draw_playback(state, layout);
   draw_shorter(state, layout);
   draw_cube_view(state, layout, cube_view);
+  draw_solving(state, layout);
+  draw_check(state, layout);
+  draw_tools(state, layout);
+  draw_tables_note(state, layout);
 }

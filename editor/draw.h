@@ -13,10 +13,15 @@ void draw_frame(const EditorState& state, const Layout& layout, RenderTexture2D 
 void draw_palette(const EditorState& state, const Layout& layout);
 void draw_grids(const EditorState& state, const Layout& layout);
 void draw_solve_button(const Layout& layout);
+void draw_colour_counts(const EditorState& state, const Layout& layout);
 void draw_result(const EditorState& state, const Layout& layout);
 // The playback buttons, the move counter, the move in words and the arrow on its grid.
 void draw_playback(const EditorState& state, const Layout& layout);
 void draw_shorter(const EditorState& state, const Layout& layout);
 void draw_cube_view(const EditorState& state, const Layout& layout, RenderTexture2D target);
+void draw_solving(const EditorState& state, const Layout& layout);
+void draw_check(const EditorState& state, const Layout& layout);
+void draw_tools(const EditorState& state, const Layout& layout);
+void draw_tables_note(const EditorState& state, const Layout& layout);
 
 #endif  // QUORVEL_EDITOR_DRAW_H

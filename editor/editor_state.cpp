@@ -1,6 +1,12 @@
 #include "editor_state.h"
 
-#include "facelet_string.h"
+#include <algorithm>
+#include <cstdio>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "scramble.h"
 
 namespace {
 
@@ -9,27 +15,88 @@ const char* const kColourNames[6] = {"white", "red", "green", "yellow", "orange"
 
 constexpr size_t kResultLimit = 511;  // the result text keeps at most this many characters
 
-}  // namespace
-
-std::optional<std::string> facelets_of(const Stickers& stickers) {
-  // Face strings end at the first unpainted sticker, which build_facelet_string refuses.
-  char faces[6][10] = {};
-  for (int face = 0; face < 6; ++face) {
-    for (int cell = 0; cell < 9; ++cell) {
-      const int k = stickers[9 * face + cell];
-      if (k < 0 || k >= kPaletteSize) break;
-      faces[face][cell] = kPaletteLetters[k];
-    }
-  }
-  char out[55];
-  if (!build_facelet_string(faces[0], faces[1], faces[2], faces[3], faces[4], faces[5], out)) {
-    return std::nullopt;
-  }
-  return std::string(out, 54);
+constexpr bool is_blank(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
 
-void finish_solve(EditorState& state, const std::string& facelets, const char* answer,
+std::string_view trim(std::string_view text) {
+  while (!text.empty() && is_blank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && is_blank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+// After every change of the painting: a solve of the old painting is no longer wanted, and the
+// live check looks at the new one.
+void painting_changed(EditorState& state) {
+  if (state.solving) {
+    state.solving.reset();
+    state.effects.cancel_solve = true;
+  }
+  state.notice.clear();
+  state.diagnosis = diagnose(state.stickers);
+  playback::back_to_painting(state.player);
+  follow_painting(state);
+}
+
+// Makes the painting `next` as one undo step.
+void replace_painting(EditorState& state, const Stickers& next) {
+  state.stroke_recorded = false;
+  if (next == state.stickers) return;
+  state.undo.push_back(state.stickers);
+  if (state.undo.size() > kUndoSteps) state.undo.erase(state.undo.begin());
+  state.redo.clear();
+  state.stickers = next;
+  painting_changed(state);
+}
+
+// Text that is a facelet string or a move sequence becomes the painting; anything else leaves
+// it and says why in one line.
+void apply_text(EditorState& state, std::string_view text, const char* what) {
+  const std::string_view t = trim(text);
+  if (t.empty()) {
+    state.notice = std::string(what) + ": there is no text to read.";
+    return;
+  }
+  const bool facelet_letters = t.size() == 54 && t.find_first_not_of("URFDLB") == t.npos;
+  if (facelet_letters) {
+    replace_painting(state, stickers_of_facelets(t));
+    return;
+  }
+  std::vector<int> moves;
+  size_t bad = 0;
+  if (parse_moves(t, moves, &bad)) {
+    replace_painting(state, stickers_of_facelets(facelets_after_moves(moves)));
+    return;
+  }
+  const auto c = static_cast<unsigned char>(t[bad]);
+  char shown[32] = "a special character";
+  if (c >= 0x21 && c < 0x7F) std::snprintf(shown, sizeof shown, "'%c'", c);
+  char line[160];
+  std::snprintf(line, sizeof line,
+                "%s: neither a 54-letter facelet string nor moves (%s at position %zu is no "
+                "move).",
+                what, shown, bad + 1);
+  state.notice = line;
+}
+
+void start_solve(EditorState& state) {
+  if (state.solving) return;  // the same painting is being solved already
+  state.reason.clear();
+  std::optional<std::string> facelets = painting_facelets(state.stickers);
+  if (!facelets) {
+    state.result = "Invalid cube!";
+    return;
+  }
+  state.solving = RunningSolve{state.next_job_id++, *facelets, state.now};
+  state.effects.start_solve = state.solving;
+}
+
+}  // namespace
+
+void finish_solve(EditorState& state, int job_id, const std::string& facelets, const char* answer,
                   SolveStatus status) {
+  if (!state.solving || state.solving->job_id != job_id) return;
+  state.solving.reset();
   if (answer != nullptr) {
     state.result.assign(answer, std::string_view(answer).substr(0, kResultLimit).size());
     state.reason.clear();
@@ -59,7 +126,8 @@ Stickers shown_stickers(const EditorState& state) {
 }
 
 void follow_painting(EditorState& state) {
-  if (state.answered_facelets.empty() || facelets_of(state.stickers) == state.answered_facelets) {
+  if (state.answered_facelets.empty() ||
+      painting_facelets(state.stickers) == state.answered_facelets) {
     return;
   }
   // The answer no longer belongs to the painting: nothing to play back or shorten any more.
@@ -73,26 +141,82 @@ void update(EditorState& state, const Action& action) {
     case ActionKind::SelectColour:
       if (action.value >= 0 && action.value < kPaletteSize) state.selected = action.value;
       break;
-    case ActionKind::Paint:
-      if (action.value >= 0 && action.value < 54) {
-        state.stickers[action.value] = static_cast<int8_t>(state.selected);
-        state.stroke_open = true;
-        // A stroke shows the painting again, even one that paints a sticker its own colour.
-        playback::back_to_painting(state.player);
-        follow_painting(state);
+    case ActionKind::Paint: {
+      if (action.value < 0 || action.value >= 54) break;
+      state.stroke_open = true;
+      // A stroke shows the painting again, even one that paints a sticker its own colour.
+      playback::back_to_painting(state.player);
+      if (state.stickers[action.value] == state.selected) break;
+      // The first change of a stroke opens its undo step; the rest of the stroke joins it.
+      if (!state.stroke_recorded) {
+        state.undo.push_back(state.stickers);
+        if (state.undo.size() > kUndoSteps) state.undo.erase(state.undo.begin());
+        state.redo.clear();
+        state.stroke_recorded = true;
       }
-      break;
-    case ActionKind::EndStroke: state.stroke_open = false; break;
-    case ActionKind::Solve: {
-      state.reason.clear();
-      std::optional<std::string> facelets = facelets_of(state.stickers);
-      if (!facelets) {
-        state.result = "Invalid cube!";
-      } else {
-        state.solve_request = std::move(facelets);
-      }
+      state.stickers[action.value] = static_cast<int8_t>(state.selected);
+      painting_changed(state);
       break;
     }
+    case ActionKind::EndStroke:
+      state.stroke_open = false;
+      state.stroke_recorded = false;
+      break;
+    case ActionKind::Solve: start_solve(state); break;
+    case ActionKind::CancelSolve:
+      if (state.solving) {
+        state.solving.reset();
+        state.effects.cancel_solve = true;
+      }
+      break;
+    case ActionKind::Escape:
+      if (state.solving) {
+        update(state, {ActionKind::CancelSolve});
+      } else if (state.field_focused) {
+        state.field_focused = false;
+      } else {
+        state.effects.quit = true;
+      }
+      break;
+    case ActionKind::Undo:
+    case ActionKind::Redo: {
+      auto& from = action.kind == ActionKind::Undo ? state.undo : state.redo;
+      auto& to = action.kind == ActionKind::Undo ? state.redo : state.undo;
+      state.stroke_recorded = false;
+      if (from.empty()) break;
+      to.push_back(state.stickers);
+      state.stickers = from.back();
+      from.pop_back();
+      painting_changed(state);
+      break;
+    }
+    case ActionKind::NewPainting: {
+      Stickers next = unpainted_stickers();
+      for (int face = 0; face < 6; ++face) next[9 * face + 4] = kPaletteOfFace[face];
+      replace_painting(state, next);
+      break;
+    }
+    case ActionKind::SetPainting: replace_painting(state, stickers_of_facelets(action.text)); break;
+    case ActionKind::PasteRequest: state.effects.read_clipboard = action.value; break;
+    case ActionKind::Paste:
+      if (action.value == kPasteToField) {
+        const std::string& t = action.text;
+        update(state, {ActionKind::TypeText, 0, 0, t.substr(0, t.find_first_of("\r\n"))});
+      } else {
+        apply_text(state, action.text, "Paste");
+      }
+      break;
+    case ActionKind::FocusField: state.field_focused = action.value != 0; break;
+    case ActionKind::TypeText:
+      for (char c : action.text) {
+        if (state.field_text.size() >= kFieldLimit) break;
+        if (c >= 0x20 && c < 0x7F) state.field_text += c;
+      }
+      break;
+    case ActionKind::Backspace:
+      if (!state.field_text.empty()) state.field_text.pop_back();
+      break;
+    case ActionKind::ApplyField: apply_text(state, state.field_text, "Scramble"); break;
     case ActionKind::Play:
       if (!state.answered_facelets.empty()) {
         playback::play_command(state.player, static_cast<playback::PlayCommand>(action.value),
@@ -107,7 +231,8 @@ void update(EditorState& state, const Action& action) {
       }
       break;
     case ActionKind::CopyFacelets:
-      if (auto facelets = facelets_of(state.stickers)) state.copy_request = std::move(facelets);
+      if (auto facelets = painting_facelets(state.stickers))
+        state.copy_request = std::move(facelets);
       break;
     case ActionKind::Shorter:
       if (state.shorter_running) {

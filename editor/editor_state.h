@@ -7,38 +7,67 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "live_check.h"
+#include "painting.h"
 #include "playback.h"
 #include "search.h"
-
-// Palette order: white, yellow, red, orange, green, blue.
-inline constexpr int kPaletteSize = 6;
-inline constexpr char kPaletteLetters[kPaletteSize] = {'W', 'Y', 'R', 'O', 'G', 'B'};
-inline constexpr int8_t kUnpainted = -1;
 
 // The solver call the window makes: at most 24 moves, 30 seconds, tables in "cache".
 inline constexpr int kMaxLength = 24;
 inline constexpr int kTimeLimit = 30;
 inline constexpr const char* kTableDir = "cache";
 
-// Palette index of each facelet U1..B9 (face order U, R, F, D, L, B), kUnpainted when none.
-using Stickers = std::array<int8_t, 54>;
+// Undo keeps this many steps; older ones are forgotten.
+inline constexpr size_t kUndoSteps = 200;
+// The scramble field holds at most this many characters.
+inline constexpr size_t kFieldLimit = 200;
 
-constexpr Stickers unpainted_stickers() {
-  Stickers s{};
-  s.fill(kUnpainted);
-  return s;
-}
+inline constexpr int kPasteToPainting = 0;
+inline constexpr int kPasteToField = 1;
+
+// A solve handed to the worker: its job id and the painting it belongs to.
+struct RunningSolve {
+  int job_id = 0;
+  std::string facelets;
+  double started = 0;  // state.now when it started
+};
+
+// What the frame decided to do once it has drawn (carried out by main).
+struct Effects {
+  std::optional<RunningSolve> start_solve;
+  bool cancel_solve = false;  // stop the running job; its result will be dropped
+  // Read the clipboard (in the background) and paste it: kPasteToPainting or kPasteToField.
+  std::optional<int> read_clipboard;
+  bool quit = false;
+};
 
 struct EditorState {
   int selected = 0;  // palette index
   Stickers stickers = unpainted_stickers();
-  std::string result;        // the text under "Solution:"
-  std::string reason;        // why the last fully painted cube got no answer; empty otherwise
-  bool stroke_open = false;  // the left button is held since a press (a paint stroke)
-  // Set by the update step when the frame decided to solve this facelet string; the frame
-  // hands it to the solver after drawing.
-  std::optional<std::string> solve_request;
+  std::string result;  // the text under "Solution:"
+  std::string reason;  // why the last fully painted cube got no answer; empty otherwise
+
+  // Painting history: each stroke or other change of the painting is one step.
+  std::vector<Stickers> undo, redo;
+  bool stroke_open = false;      // the left button is held since a press
+  bool stroke_recorded = false;  // this stroke's step is already on the undo list
+
+  // The scramble text field.
+  std::string field_text;
+  bool field_focused = false;
+
+  std::string notice;  // one line about the last paste or field entry that changed nothing
+  Diagnosis diagnosis = diagnose(unpainted_stickers());  // of the painting as it is
+
+  std::optional<RunningSolve> solving;  // the job whose answer is awaited
+  int next_job_id = 1;
+  double now = 0;  // seconds, set by the frame before its actions
+
+  bool speed_tables_building = false;  // set by the frame from the library
+
+  Effects effects;  // cleared by the frame after carrying them out
 
   // The painting that the answer in result belongs to; empty when result holds no answer.
   std::string answered_facelets;
@@ -60,6 +89,19 @@ enum class ActionKind {
   Paint,         // value: facelet number; paints it with the selected colour
   EndStroke,     // the left button was released
   Solve,
+  CancelSolve,
+  Escape,  // cancels a running solve, else leaves the field, else closes the window
+  Undo,
+  Redo,
+  NewPainting,   // only the six centres, in their standard colours
+  SetPainting,   // text: a facelet string (a random cube drawn by the input step)
+  PasteRequest,  // value: where the clipboard's text goes (kPasteToPainting, kPasteToField)
+  Paste,  // value: where; text: the clipboard's text (a facelet string or moves for the painting;
+          // its first line for the field)
+  FocusField,    // value: 1 to give the scramble field the focus, 0 to take it away
+  TypeText,      // text: characters typed into the field
+  Backspace,     // deletes the field's last character
+  ApplyField,    // the field's text, read as Paste reads text
   Play,          // value: a playback::PlayCommand
   CopyAnswer,    // the answer as one line of moves
   CopyFacelets,  // the painting's 54-letter facelet string
@@ -74,6 +116,7 @@ struct Action {
   ActionKind kind;
   int value = 0;
   int value2 = 0;
+  std::string text = {};
 };
 
 void update(EditorState& state, const Action& action);
@@ -93,12 +136,9 @@ Stickers shown_stickers(const EditorState& state);
 // A shorter answer found in the background replaces the shown one (playback starts over).
 void show_shorter_answer(EditorState& state, const std::string& answer);
 
-// The facelet string of the painting (54 letters), or nullopt when a sticker is unpainted.
-// Goes through build_facelet_string with the faces' colour letters.
-std::optional<std::string> facelets_of(const Stickers& stickers);
-
-// Puts the solver's answer (or refusal, answer == nullptr) for facelets into the state.
-void finish_solve(EditorState& state, const std::string& facelets, const char* answer,
+// The answer of a solve job (answer null: refused, with status saying why). An answer that
+// does not belong to the awaited job (cancelled, or of an older painting) is dropped.
+void finish_solve(EditorState& state, int job_id, const std::string& facelets, const char* answer,
                   SolveStatus status);
 
 #endif  // QUORVEL_EDITOR_STATE_H

@@ -1,8 +1,105 @@
 #include "input.h"
 
+#include <algorithm>
+#include <string>
 #include <utility>
 
 #include "raylib.h"
+
+namespace {
+
+// The palette keys: 1 to 6 and the colours' letters, in palette order.
+constexpr int kDigitKeys[kPaletteSize] = {KEY_ONE, KEY_TWO, KEY_THREE, KEY_FOUR, KEY_FIVE, KEY_SIX};
+constexpr int kLetterKeys[kPaletteSize] = {KEY_W, KEY_Y, KEY_R, KEY_O, KEY_G, KEY_B};
+
+bool control_down() {
+  return IsKeyDown(KEY_LEFT_CONTROL) || IsKeyDown(KEY_RIGHT_CONTROL);
+}
+bool shift_down() {
+  return IsKeyDown(KEY_LEFT_SHIFT) || IsKeyDown(KEY_RIGHT_SHIFT);
+}
+
+Action tool_action(int tool) {
+  switch (tool) {
+    case kUndoButton: return {ActionKind::Undo};
+    case kRedoButton: return {ActionKind::Redo};
+    case kNewButton: return {ActionKind::NewPainting};
+    case kRandomButton: return {ActionKind::SetPainting, 0, 0, random_cube_facelets()};
+    default: return {ActionKind::PasteRequest, kPasteToPainting};
+  }
+}
+
+// The keys pressed since the last frame, from raylib's queue: a press and release that fall
+// into one frame still count.
+std::vector<int> pressed_keys() {
+  std::vector<int> keys;
+  for (int key = GetKeyPressed(); key != 0; key = GetKeyPressed()) keys.push_back(key);
+  return keys;
+}
+
+void keyboard_actions(const EditorState& state, std::vector<Action>& actions) {
+  const std::vector<int> keys = pressed_keys();
+  auto pressed = [&](int key) { return std::find(keys.begin(), keys.end(), key) != keys.end(); };
+  const bool enter = pressed(KEY_ENTER) || pressed(KEY_KP_ENTER);
+  // One Escape per press: a key held down (and the X server's repeats of it) must not first
+  // cancel a solve and then close the window.
+  static bool escape_released = true;
+  if (pressed(KEY_ESCAPE) && escape_released) {
+    actions.push_back({ActionKind::Escape});
+    escape_released = false;
+  } else if (!IsKeyDown(KEY_ESCAPE)) {
+    escape_released = true;
+  }
+  if (pressed(KEY_TAB)) actions.push_back({ActionKind::FocusField, !state.field_focused});
+
+  if (state.field_focused) {
+    // The field takes the typing; Enter applies it, Ctrl+V pastes into it.
+    std::string typed;
+    for (int c = GetCharPressed(); c != 0; c = GetCharPressed()) {
+      if (c >= 0x20 && c < 0x7F) typed += static_cast<char>(c);
+    }
+    if (!typed.empty()) actions.push_back({ActionKind::TypeText, 0, 0, typed});
+    if (control_down() && pressed(KEY_V))
+      actions.push_back({ActionKind::PasteRequest, kPasteToField});
+    if (pressed(KEY_BACKSPACE) || IsKeyPressedRepeat(KEY_BACKSPACE)) {
+      actions.push_back({ActionKind::Backspace});
+    }
+    if (enter) actions.push_back({ActionKind::ApplyField});
+    return;
+  }
+
+  // Playback of the answer.
+  const std::pair<int, playback::PlayCommand> kPlayKeys[] = {
+      {KEY_HOME, playback::PlayCommand::Home},
+      {KEY_LEFT, playback::PlayCommand::Back},
+      {KEY_SPACE, playback::PlayCommand::PlayPause},
+      {KEY_RIGHT, playback::PlayCommand::Forward},
+      {KEY_END, playback::PlayCommand::End}};
+  for (const auto& [key, command] : kPlayKeys) {
+    if (pressed(key)) actions.push_back({ActionKind::Play, static_cast<int>(command)});
+  }
+
+  if (control_down()) {
+    if (pressed(KEY_C)) {
+      actions.push_back({shift_down() ? ActionKind::CopyFacelets : ActionKind::CopyAnswer});
+    }
+    if (pressed(KEY_Z)) actions.push_back({shift_down() ? ActionKind::Redo : ActionKind::Undo});
+    if (pressed(KEY_Y)) actions.push_back({ActionKind::Redo});
+    if (pressed(KEY_N)) actions.push_back(tool_action(kNewButton));
+    if (pressed(KEY_R)) actions.push_back(tool_action(kRandomButton));
+    if (pressed(KEY_V)) actions.push_back(tool_action(kPasteButton));
+    return;
+  }
+  for (int k = 0; k < kPaletteSize; ++k) {
+    if (pressed(kDigitKeys[k]) || pressed(kLetterKeys[k])) {
+      actions.push_back({ActionKind::SelectColour, k});
+    }
+  }
+  // Enter solves; Shift+Enter looks for shorter answers.
+  if (enter) actions.push_back({shift_down() ? ActionKind::Shorter : ActionKind::Solve});
+}
+
+}  // namespace
 
 std::vector<Action> gather_actions(const Layout& layout, const EditorState& state, float mouse_x,
                                    float mouse_y) {
@@ -17,6 +114,9 @@ std::vector<Action> gather_actions(const Layout& layout, const EditorState& stat
         actions.push_back({ActionKind::SelectColour, k});
       }
     }
+    // A press on the field gives it the focus, a press anywhere else takes it away.
+    const bool on_field = contains(layout.field, mouse_x, mouse_y);
+    if (on_field != state.field_focused) actions.push_back({ActionKind::FocusField, on_field});
   }
   // Holding the button paints whatever cell the pointer is over: dragging paints every cell it
   // passes, one position per frame.
@@ -29,8 +129,14 @@ std::vector<Action> gather_actions(const Layout& layout, const EditorState& stat
   } else if (state.stroke_open) {
     actions.push_back({ActionKind::EndStroke});
   }
-  if (pressed && contains(layout.solve_button, mouse_x, mouse_y)) {
-    actions.push_back({ActionKind::Solve});
+  if (pressed) {
+    for (int tool = 0; tool < 5; ++tool) {
+      if (contains(layout.tools[tool], mouse_x, mouse_y)) actions.push_back(tool_action(tool));
+    }
+    if (state.solving && contains(layout.cancel_button, mouse_x, mouse_y)) {
+      actions.push_back({ActionKind::CancelSolve});
+    }
+    if (contains(layout.solve_button, mouse_x, mouse_y)) actions.push_back({ActionKind::Solve});
   }
 
   // Playback: the buttons and their keys.
@@ -42,22 +148,7 @@ std::vector<Action> gather_actions(const Layout& layout, const EditorState& stat
       actions.push_back({ActionKind::Play, static_cast<int>(kButtonCommands[i])});
     }
   }
-  const bool ctrl = IsKeyDown(KEY_LEFT_CONTROL) || IsKeyDown(KEY_RIGHT_CONTROL);
-  const bool shift = IsKeyDown(KEY_LEFT_SHIFT) || IsKeyDown(KEY_RIGHT_SHIFT);
-  const std::pair<int, playback::PlayCommand> kKeys[] = {
-      {KEY_HOME, playback::PlayCommand::Home},
-      {KEY_LEFT, playback::PlayCommand::Back},
-      {KEY_SPACE, playback::PlayCommand::PlayPause},
-      {KEY_RIGHT, playback::PlayCommand::Forward},
-      {KEY_END, playback::PlayCommand::End}};
-  for (const auto& [key, command] : kKeys) {
-    if (IsKeyPressed(key)) actions.push_back({ActionKind::Play, static_cast<int>(command)});
-  }
-  if (ctrl && IsKeyPressed(KEY_C)) {
-    actions.push_back({shift ? ActionKind::CopyFacelets : ActionKind::CopyAnswer});
-  }
-  if ((pressed && contains(layout.shorter_button, mouse_x, mouse_y)) ||
-      (shift && (IsKeyPressed(KEY_ENTER) || IsKeyPressed(KEY_KP_ENTER)))) {
+  if (pressed && contains(layout.shorter_button, mouse_x, mouse_y)) {
     actions.push_back({ActionKind::Shorter});
   }
 
@@ -80,5 +171,7 @@ std::vector<Action> gather_actions(const Layout& layout, const EditorState& stat
   } else if (state.orbiting) {
     actions.push_back({ActionKind::OrbitEnd});
   }
+
+  keyboard_actions(state, actions);
   return actions;
 }

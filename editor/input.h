@@ -1,4 +1,5 @@
-// Turns one frame's mouse and keyboard input into editor actions.
+// Turns one frame's mouse and keyboard input into editor actions. A key and its button give
+// the same action.
 #ifndef QUORVEL_EDITOR_INPUT_H
 #define QUORVEL_EDITOR_INPUT_H
 

@@ -12,6 +12,13 @@ Layout make_layout(int screen_height) {
     }
   }
   for (int i = 0; i < kPlayButtonCount; ++i) layout.play_buttons[i] = {770 + 45 * i, 266, 40, 28};
+  layout.count_y = screen_height - 25;
+  // The field and the tools stand level with the palette row, so they follow the screen height
+  // as it does.
+  layout.field_label_y = screen_height - 150;
+  layout.field = {440, screen_height - 124, 550, 32};
+  for (int i = 0; i < 5; ++i) layout.tools[i] = {440 + 112 * i, screen_height - 78, 102, 32};
+  layout.keys_hint_y = screen_height - 40;
   return layout;
 }
 

@@ -65,7 +65,26 @@ struct Layout {
   int shorter_status_x = 770, shorter_status_y = 374;
   int words_x = 40, words_y = 462;       // the current move in plain words
   int counter_x = 270, counter_y = 540;  // "12 / 20", just above "Solution:"
+  // A running solve: "Solving... 3 s" beside the Solve button, and its Cancel button.
+  int solving_x = 270, solving_y = 515;
+  Box cancel_button{420, 507, 100, 36};
+  // The live check's lines (and the one-line notice of a paste) under the solution line.
+  int check_x = 50, check_y = 648, check_pitch = 24;
+  static constexpr int kCheckLines = 4;
+  // Colour counts, one under each palette letter.
+  int count_y = 0;
+  // The scramble field and the tool buttons, right of the palette.
+  int field_label_y = 0;
+  Box field{};
+  std::array<Box, 5> tools{};  // in ToolButton order
+  int keys_hint_y = 0;
+  // While the speed tables are being built: a small note in the top left corner.
+  int tables_note_x = 8, tables_note_y = 8;
 };
+
+// The tool buttons, in the order of Layout::tools.
+enum ToolButton { kUndoButton, kRedoButton, kNewButton, kRandomButton, kPasteButton };
+inline constexpr const char* kToolCaptions[5] = {"Undo", "Redo", "New", "Random", "Paste"};
 
 Layout make_layout(int screen_height);
 

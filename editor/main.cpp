@@ -1,18 +1,23 @@
 // quorvel: paint the 54 stickers of a cube with the mouse, click "Solve Cube", read the turns.
 //
-// Six 3x3 grids (one per face) are painted from a six-colour palette: click a swatch to pick a
-// colour, then press or drag over cells. The painted colours become a facelet string (white is
-// the up face, red right, green front, yellow down, orange left, blue back), which the solver
-// answers with a sequence of face turns, or the window says why there is none.
+// Six 3x3 grids (one per face) are painted from a six-colour palette: click a swatch (or press
+// its key) to pick a colour, then press or drag over cells. The painted colours become a
+// facelet string (white is the up face, red right, green front, yellow down, orange left, blue
+// back), which the solver answers with a sequence of face turns, or the window says why there
+// is none. Solves run on a worker thread, so the window keeps drawing while the solver works.
 //
-// Each frame: gather the input as actions, apply them to the state, draw the state, then do
-// what the frame decided (hand a painting to the solver).
+// Each frame: collect finished solves, gather the input as actions, apply them to the state,
+// draw the state, then do what the frame decided (start or cancel a solve).
+#include <chrono>
 #include <cstdio>
-#include <cstdlib>
+#include <future>
+#include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 
 #include "cache_location.h"
+#include "clipboard.h"
 #include "clipboard_x11.h"
 #include "display_check.h"
 #include "draw.h"
@@ -22,18 +27,20 @@
 #include "raylib.h"
 #include "search.h"
 #include "shorter_search.h"
+#include "solve_job.h"
+#include "standard_descriptors.h"
+
+// raylib's desktop back end (RGFW) keeps an exit key of its own, Escape, which SetExitKey does
+// not change; the window takes Escape itself, so that it first cancels a running solve.
+extern "C" {
+struct RGFW_window;
+RGFW_window* RGFW_getRootWindow(void);
+void RGFW_window_setExitKey(RGFW_window* win, unsigned char key);
+}
 
 namespace {
 
 constexpr int kFramesPerSecond = 67;
-
-void run_solve(EditorState& state) {
-  const std::string facelets = *std::exchange(state.solve_request, std::nullopt);
-  SolveStatus status = SolveStatus::Solved;
-  char* answer = solution(facelets, kMaxLength, kTimeLimit, 1, window_table_dir(), &status);
-  finish_solve(state, facelets, answer, status);
-  std::free(answer);
-}
 
 // Copies what the search for shorter answers has found and is doing into the state.
 void follow_shorter_search(EditorState& state, ShorterSearch& search, const std::string& facelets,
@@ -68,6 +75,7 @@ void follow_shorter_search(EditorState& state, ShorterSearch& search, const std:
 
 int main() {
   // Initialisation
+  open_standard_descriptors();  // before anything opens a file: 0, 1 and 2 are never a table's
   if (!graphical_display_available()) {
     std::fputs(
         "quorvel: no graphical display found (DISPLAY is not set or cannot be opened); run it "
@@ -82,6 +90,9 @@ int main() {
     return 1;
   }
   SetTargetFPS(kFramesPerSecond);
+  // Escape first cancels a running solve (see the update step), then closes the window.
+  SetExitKey(KEY_NULL);
+  RGFW_window_setExitKey(RGFW_getRootWindow(), 0);
 
   EditorState state;
   ShorterSearch shorter;
@@ -90,10 +101,24 @@ int main() {
   const Layout first_layout = make_layout(GetScreenHeight());
   const RenderTexture2D cube_view =
       LoadRenderTexture(first_layout.cube_view.w, first_layout.cube_view.h);
+  SolveJobs jobs;
+  // A clipboard read in flight (its owner may answer slowly), and where its text goes.
+  std::future<std::string> clipboard;
+  int clipboard_target = kPasteToPainting;
 
   // Frame loop
-  while (!WindowShouldClose()) {
+  while (!WindowShouldClose() && !state.effects.quit) {
     // Input and update
+    state.now = GetTime();
+    state.speed_tables_building = speed_tables_building();
+    while (std::optional<SolveOutcome> done = collect_job(jobs)) {
+      finish_solve(state, done->job_id, done->facelets,
+                   done->answer ? done->answer->c_str() : nullptr, done->status);
+    }
+    if (clipboard.valid() &&
+        clipboard.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+      update(state, {ActionKind::Paste, clipboard_target, 0, clipboard.get()});
+    }
     const Layout layout = make_layout(GetScreenHeight());
     const Vector2 mouse = GetMousePosition();
     for (const Action& action : gather_actions(layout, state, mouse.x, mouse.y)) {
@@ -111,16 +136,29 @@ int main() {
 
     // What the frame decided
     if (state.copy_request) set_clipboard_text(*std::exchange(state.copy_request, {}));
-    if (state.solve_request || std::exchange(state.cancel_shorter_request, false)) {
+    if (state.effects.start_solve || std::exchange(state.cancel_shorter_request, false)) {
       shorter.cancel();
     }
-    if (state.solve_request) run_solve(state);
     if (std::exchange(state.shorter_request, false)) {
       shorter_facelets = state.answered_facelets;
       shorter_answers_shown = 0;
       shorter.start(shorter_facelets, static_cast<int>(state.player.steps.size()), kTimeLimit,
                     window_table_dir());
     }
+    if (state.effects.cancel_solve) cancel_jobs(jobs);
+    if (const auto& job = state.effects.start_solve) {
+      start_job(jobs, job->job_id, job->facelets, kMaxLength, kTimeLimit, window_table_dir());
+    }
+    if (state.effects.read_clipboard && !clipboard.valid()) {
+      clipboard_target = *state.effects.read_clipboard;
+      // A detached thread: the program may end while an owner keeps it waiting.
+      std::packaged_task<std::string()> read(read_clipboard_text);
+      clipboard = read.get_future();
+      std::thread(std::move(read)).detach();
+    }
+    const bool quit = state.effects.quit;
+    state.effects = Effects{};
+    state.effects.quit = quit;
   }
 
   // De-initialisation
@@ -128,5 +166,8 @@ int main() {
   close_clipboard();
   UnloadRenderTexture(cube_view);
   CloseWindow();
+  // A solve still running is cancelled and left to the exit (which is safe at any moment, also
+  // while tables are being built or written), so closing never waits for the solver.
+  cancel_jobs(jobs);
   return 0;
 }

@@ -601,6 +601,10 @@ extern "C" void patternize(const char* facelets, const char* pattern, char* out)
   free(resultFaces);
 }
 
+bool speed_tables_building() {
+  return symmetry::building();
+}
+
 std::string describe_refusal(SolveStatus status, std::string_view facelets,
                              const char* const face_names[6], int max_length, int time_limit) {
   switch (status) {

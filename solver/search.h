@@ -120,6 +120,10 @@ char* solve_cube(std::string_view facelets, int max_length, int time_limit, int 
 // when the cube can be solved. Needs no tables.
 SolveStatus check_facelets(std::string_view facelets);
 
+// True while the extra speed tables are being loaded or built in the background (on a first
+// run, the first solve starts building them); false before that and once they are in use.
+bool speed_tables_building();
+
 // One short line saying why a cube got no answer. face_names gives the words used for the six
 // face letters U, R, F, D, L, B in count complaints (letters for a terminal, colour names for
 // the window); max_length and time_limit are those the search ran with.

@@ -581,6 +581,11 @@ bool ready() {
   return readyFlag.load(std::memory_order_acquire);
 }
 
+bool building() {
+  std::lock_guard<std::mutex> lock(stateMutex);
+  return state == State::Building;
+}
+
 void set_background_build(bool enabled) {
   std::lock_guard<std::mutex> lock(stateMutex);
   backgroundBuild = enabled;

@@ -88,6 +88,9 @@ extern const uint8_t* phase2NearDepth;  // two distances per byte, low nibble fi
 // True once all three are in place; the search checks it once per solve.
 bool ready();
 
+// True while the extra tables are being loaded or built (not before, not once ready).
+bool building();
+
 // Called by initPruning after the specified tables: loads the extra tables from the cache, or
 // starts building them in the background (when enabled). Never blocks on a build.
 void start(const char* table_dir);

@@ -26,7 +26,8 @@ struct Answered {
   EditorState state;
   Answered() {
     state.stickers = painting_of(facelets);
-    finish_solve(state, facelets, "F2 U . R' ", SolveStatus::Solved);
+    update(state, {ActionKind::Solve});
+    finish_solve(state, state.solving->job_id, facelets, "F2 U . R' ", SolveStatus::Solved);
   }
   Action play(PlayCommand c) const { return {ActionKind::Play, static_cast<int>(c)}; }
 };

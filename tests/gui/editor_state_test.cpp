@@ -4,31 +4,34 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "layout.h"
+#include "scramble.h"
 
 namespace {
 
-constexpr int kWhite = 0, kRed = 2, kBlue = 5;
+constexpr int kWhite = 0, kYellow = 1, kRed = 2, kGreen = 4, kBlue = 5;
 const std::string kSolvedFacelets = "UUUUUUUUURRRRRRRRRFFFFFFFFFDDDDDDDDDLLLLLLLLLBBBBBBBBB";
+// The cube after R U (a facelet string and its moves).
+const std::string kAfterRU = "UUUUUUFFFUBBRRRRRRRRRFFDFFDDDBDDBDDBFFDLLLLLLLLLUBBUBB";
 
-// Palette index of each face letter's colour (U white, R red, F green, D yellow, L orange,
-// B blue).
-int8_t palette_of(char face_letter) {
-  switch (face_letter) {
-    case 'U': return 0;
-    case 'D': return 1;
-    case 'R': return 2;
-    case 'L': return 3;
-    case 'F': return 4;
-    default: return 5;
-  }
+EditorState painted(const std::string& facelets) {
+  EditorState state;
+  update(state, {ActionKind::SetPainting, 0, 0, facelets});
+  return state;
 }
 
-Stickers stickers_of(const std::string& facelets) {
-  Stickers s{};
-  for (int i = 0; i < 54; ++i) s[i] = palette_of(facelets[i]);
-  return s;
+std::string after_moves(const std::string& text) {
+  std::vector<int> moves;
+  EXPECT_TRUE(parse_moves(text, moves)) << text;
+  return facelets_after_moves(moves);
+}
+
+void stroke(EditorState& state, int colour, const std::vector<int>& facelets) {
+  update(state, {ActionKind::SelectColour, colour});
+  for (int f : facelets) update(state, {ActionKind::Paint, f});
+  update(state, {ActionKind::EndStroke});
 }
 
 TEST(EditorUpdate, SelectingAndPaintingChangeOnlyWhatTheyName) {
@@ -45,44 +48,210 @@ TEST(EditorUpdate, SelectingAndPaintingChangeOnlyWhatTheyName) {
   EXPECT_TRUE(state.stroke_open);
   update(state, {ActionKind::EndStroke});
   EXPECT_FALSE(state.stroke_open);
+  EXPECT_EQ(state.diagnosis.counts[kRed], 2);
+}
+
+TEST(EditorUpdate, EachStrokeIsOneUndoStepAndRedoBringsItBack) {
+  EditorState state;
+  stroke(state, kRed, {0, 1, 2});
+  stroke(state, kBlue, {2, 3});
+  const Stickers after_both = state.stickers;
+
+  update(state, {ActionKind::Undo});
+  EXPECT_EQ(state.stickers[2], kRed);
+  EXPECT_EQ(state.stickers[3], kUnpainted);
+  update(state, {ActionKind::Undo});
+  EXPECT_EQ(state.stickers, unpainted_stickers());
+  update(state, {ActionKind::Undo});  // nothing left: no change
+  EXPECT_EQ(state.stickers, unpainted_stickers());
+
+  update(state, {ActionKind::Redo});
+  update(state, {ActionKind::Redo});
+  EXPECT_EQ(state.stickers, after_both);
+
+  // A new change after an undo forgets what could have been redone.
+  update(state, {ActionKind::Undo});
+  stroke(state, kGreen, {10});
+  update(state, {ActionKind::Redo});
+  EXPECT_EQ(state.stickers[10], kGreen);
+  EXPECT_EQ(state.stickers[3], kUnpainted);
+}
+
+TEST(EditorUpdate, AStrokeThatChangesNothingIsNoStep) {
+  EditorState state;
+  stroke(state, kRed, {5});
+  stroke(state, kRed, {5});  // the same colour again
+  update(state, {ActionKind::Undo});
+  EXPECT_EQ(state.stickers, unpainted_stickers());
+}
+
+TEST(EditorUpdate, UndoKeepsTwoHundredSteps) {
+  EditorState state;
+  for (int i = 0; i < 250; ++i) stroke(state, i % 2 == 0 ? kRed : kBlue, {0});
+  int undone = 0;
+  while (!state.undo.empty()) {
+    update(state, {ActionKind::Undo});
+    ++undone;
+  }
+  EXPECT_EQ(undone, 200);
+}
+
+TEST(EditorUpdate, PastesAndOtherChangesAreStepsAmongStrokes) {
+  EditorState state;
+  stroke(state, kYellow, {4});
+  update(state, {ActionKind::Paste, 0, 0, "  " + kSolvedFacelets + "\n"});
+  update(state, {ActionKind::NewPainting});
+  update(state, {ActionKind::Paste, 0, 0, "R U"});
+  EXPECT_EQ(painting_facelets(state.stickers), kAfterRU);
+
+  update(state, {ActionKind::Undo});
+  Stickers centres = unpainted_stickers();
+  for (int face = 0; face < 6; ++face) centres[9 * face + 4] = kPaletteOfFace[face];
+  EXPECT_EQ(state.stickers, centres);
+  update(state, {ActionKind::Undo});
+  EXPECT_EQ(painting_facelets(state.stickers), kSolvedFacelets);
+  update(state, {ActionKind::Undo});
+  EXPECT_EQ(state.stickers[4], kYellow);
+  update(state, {ActionKind::Redo});
+  update(state, {ActionKind::Redo});
+  update(state, {ActionKind::Redo});
+  EXPECT_EQ(painting_facelets(state.stickers), kAfterRU);
+}
+
+struct PasteCase {
+  const char* text;
+  const char* facelets;  // the painting afterwards; null: unchanged, with a notice
+  const char* notice_part = "";
+};
+
+TEST(EditorUpdate, PasteReadsFaceletStringsAndMovesAndSaysWhyNot) {
+  const PasteCase cases[] = {
+      {"UUUUUUUUURRRRRRRRRFFFFFFFFFDDDDDDDDDLLLLLLLLLBBBBBBBBB", kSolvedFacelets.c_str()},
+      {" \tUUUUUUFFFUBBRRRRRRRRRFFDFFDDDBDDBDDBFFDLLLLLLLLLUBBUBB\r\n", kAfterRU.c_str()},
+      {"R U", kAfterRU.c_str()},
+      {"RU", kAfterRU.c_str()},
+      {"R . U\n", kAfterRU.c_str()},
+      {"R X U", nullptr, "'X' at position 3"},
+      {"r u", nullptr, "'r' at position 1"},
+      {"   ", nullptr, "no text"},
+      {"", nullptr, "no text"},
+  };
+  for (const PasteCase& c : cases) {
+    EditorState state = painted(kSolvedFacelets);
+    state.undo.clear();
+    update(state, {ActionKind::Paste, 0, 0, c.text});
+    if (c.facelets != nullptr) {
+      EXPECT_EQ(painting_facelets(state.stickers), c.facelets) << "paste '" << c.text << "'";
+      EXPECT_EQ(state.notice, "") << "paste '" << c.text << "'";
+    } else {
+      EXPECT_EQ(painting_facelets(state.stickers), kSolvedFacelets) << "paste '" << c.text << "'";
+      EXPECT_NE(state.notice.find(c.notice_part), std::string::npos)
+          << "paste '" << c.text << "' says: " << state.notice;
+      EXPECT_EQ(state.notice.find('\n'), std::string::npos);
+      EXPECT_TRUE(state.undo.empty()) << "a refused paste is no step";
+    }
+  }
+}
+
+TEST(EditorUpdate, AMovePasteMakesTheCubeTheMovesMake) {
+  EditorState state;
+  update(state, {ActionKind::Paste, 0, 0, "R U R' U' F2 D B' L2"});
+  EXPECT_EQ(painting_facelets(state.stickers), after_moves("R U R' U' F2 D B' L2"));
+}
+
+TEST(EditorUpdate, TheScrambleFieldTypesAndAppliesLikeAPaste) {
+  EditorState state;
+  update(state, {ActionKind::FocusField, 1});
+  update(state, {ActionKind::TypeText, 0, 0, "R U2"});
+  update(state, {ActionKind::Backspace});
+  update(state, {ActionKind::ApplyField});
+  EXPECT_EQ(state.field_text, "R U");
+  EXPECT_EQ(painting_facelets(state.stickers), kAfterRU);
+  update(state, {ActionKind::TypeText, 0, 0, " Q"});
+  update(state, {ActionKind::ApplyField});
+  EXPECT_EQ(painting_facelets(state.stickers), kAfterRU);
+  EXPECT_NE(state.notice.find("'Q'"), std::string::npos) << state.notice;
+  EXPECT_EQ(state.field_text, "R U Q");  // the field keeps its text
+  update(state, {ActionKind::Escape});
+  EXPECT_FALSE(state.field_focused);
+  EXPECT_FALSE(state.effects.quit);
+}
+
+TEST(EditorUpdate, APasteAsksForTheClipboardAndItsTextGoesWhereAsked) {
+  EditorState state;
+  update(state, {ActionKind::PasteRequest, kPasteToField});
+  EXPECT_EQ(state.effects.read_clipboard, kPasteToField);
+  update(state, {ActionKind::Paste, kPasteToField, 0, "R U\nF D\n"});
+  EXPECT_EQ(state.field_text, "R U");  // only the first line
+  EXPECT_EQ(state.stickers, unpainted_stickers());
+  update(state, {ActionKind::Paste, kPasteToPainting, 0, "R U\nF D\n"});  // moves on two lines
+  EXPECT_EQ(painting_facelets(state.stickers), after_moves("R U F D"));
 }
 
 TEST(EditorUpdate, SolveOfAnIncompletePaintingSaysInvalidAndAsksNothing) {
-  EditorState state;
-  state.stickers = stickers_of(kSolvedFacelets);
+  EditorState state = painted(kSolvedFacelets);
   state.stickers[53] = kUnpainted;
   state.reason = "old reason";
   update(state, {ActionKind::Solve});
   EXPECT_EQ(state.result, "Invalid cube!");
   EXPECT_EQ(state.reason, "");
-  EXPECT_FALSE(state.solve_request.has_value());
+  EXPECT_FALSE(state.effects.start_solve.has_value());
+  EXPECT_FALSE(state.solving.has_value());
 }
 
-TEST(EditorUpdate, SolveOfAFullPaintingAsksForItsFaceletString) {
-  EditorState state;
-  // Ten white stickers: still a full painting, the solver is the one to refuse it.
+TEST(EditorUpdate, ASolveIsAJobWhoseAnswerIsShownOnlyWhileAwaited) {
   std::string facelets = kSolvedFacelets;
-  facelets[18] = 'U';
-  state.stickers = stickers_of(facelets);
+  facelets[18] = 'U';  // ten white stickers: a full painting, the solver refuses it
+  EditorState state = painted(facelets);
+  state.now = 5;
   update(state, {ActionKind::Solve});
-  ASSERT_TRUE(state.solve_request.has_value());
-  EXPECT_EQ(*state.solve_request, facelets);
-}
+  ASSERT_TRUE(state.effects.start_solve.has_value());
+  EXPECT_EQ(state.effects.start_solve->facelets, facelets);
+  ASSERT_TRUE(state.solving.has_value());
+  const int first = state.solving->job_id;
+  EXPECT_EQ(state.solving->started, 5);
+  update(state, {ActionKind::Solve});  // already solving this painting
+  EXPECT_EQ(state.solving->job_id, first);
 
-TEST(EditorUpdate, FinishedSolveShowsTheAnswerOrTheRefusal) {
-  EditorState state;
-  finish_solve(state, kSolvedFacelets, "R L U2 ", SolveStatus::Solved);
-  EXPECT_EQ(state.result, "R L U2 ");
-  EXPECT_EQ(state.reason, "");
-
-  std::string facelets = kSolvedFacelets;
-  facelets[18] = 'U';
-  finish_solve(state, facelets, nullptr, SolveStatus::WrongCounts);
+  finish_solve(state, first + 7, facelets, "R ", SolveStatus::Solved);  // not this job
+  EXPECT_EQ(state.result, "");
+  finish_solve(state, first, facelets, nullptr, SolveStatus::WrongCounts);
   EXPECT_EQ(state.result, "No solution!");
   EXPECT_NE(state.reason, "");
+  EXPECT_FALSE(state.solving.has_value());
+}
 
+TEST(EditorUpdate, AnAnswerForAnOlderPaintingIsDropped) {
+  EditorState state = painted(kSolvedFacelets);
+  update(state, {ActionKind::Solve});
+  const int job = state.solving->job_id;
+  state.effects = {};
+  stroke(state, kRed, {0});  // the painting changes while the solver works
+  EXPECT_TRUE(state.effects.cancel_solve);
+  EXPECT_FALSE(state.solving.has_value());
+  finish_solve(state, job, kSolvedFacelets, "R L U2 ", SolveStatus::Solved);
+  EXPECT_EQ(state.result, "");
+}
+
+TEST(EditorUpdate, EscapeCancelsARunningSolveBeforeItCloses) {
+  EditorState state = painted(kSolvedFacelets);
+  update(state, {ActionKind::Solve});
+  const int job = state.solving->job_id;
+  update(state, {ActionKind::Escape});
+  EXPECT_TRUE(state.effects.cancel_solve);
+  EXPECT_FALSE(state.effects.quit);
+  finish_solve(state, job, kSolvedFacelets, nullptr, SolveStatus::Cancelled);
+  EXPECT_EQ(state.result, "");
+  update(state, {ActionKind::Escape});
+  EXPECT_TRUE(state.effects.quit);
+}
+
+TEST(EditorUpdate, FinishedSolveShowsAtMost511Characters) {
+  EditorState state = painted(kSolvedFacelets);
+  update(state, {ActionKind::Solve});
   const std::string long_answer(600, 'R');
-  finish_solve(state, kSolvedFacelets, long_answer.c_str(), SolveStatus::Solved);
+  finish_solve(state, state.solving->job_id, kSolvedFacelets, long_answer.c_str(),
+               SolveStatus::Solved);
   EXPECT_EQ(state.result, long_answer.substr(0, 511));
 }
 

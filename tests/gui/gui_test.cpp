@@ -9,6 +9,7 @@
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -24,6 +25,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -32,6 +34,7 @@
 #include <vector>
 
 #include "cube_testing.h"
+#include "scramble.h"
 #include "search.h"
 
 // Last: Xlib's macros (None, Status, Bool...) must not reach the headers above.
@@ -53,7 +56,9 @@ struct Rgb {
 };
 
 std::string to_string(Rgb c) {
-  return "(" + std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b) + ")";
+  char text[48];
+  std::snprintf(text, sizeof text, "(%d,%d,%d)", c.r, c.g, c.b);
+  return text;
 }
 
 constexpr Rgb kBackground{80, 80, 80};
@@ -352,10 +357,12 @@ bool wait_until(const std::function<bool()>& cond, std::chrono::milliseconds tim
 // A window of one of the test's programs, with its process.
 class AppWindow {
  public:
-  AppWindow(const std::vector<std::string>& argv, const std::string& title) {
+  AppWindow(const std::vector<std::string>& argv, const std::string& title,
+            const fs::path& cwd = {}) {
     log_ = g_server->work_dir() / ("log-" + std::to_string(++count_) + ".txt");
     const int fd = open(log_.c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0644);
-    pid_ = spawn(argv, {{"DISPLAY", std::getenv("DISPLAY")}}, g_server->work_dir(), fd, fd);
+    pid_ = spawn(argv, {{"DISPLAY", std::getenv("DISPLAY")}},
+                 cwd.empty() ? g_server->work_dir() : cwd, fd, fd);
     close(fd);
     // The program's own top-level window: viewable and of the size it asked for.
     wait_until(
@@ -389,6 +396,40 @@ class AppWindow {
   }
   bool found() const { return id_ != 0; }
   ::Window id() const { return id_; }
+  pid_t pid() const { return pid_; }
+
+  // Asks the window to close, as a window manager's close button does.
+  void request_close() const {
+    Display* d = g_server->display();
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = id_;
+    e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
+    e.xclient.data.l[1] = CurrentTime;
+    XSendEvent(d, id_, False, NoEventMask, &e);
+    XFlush(d);
+  }
+
+  // A key as a person presses it: down, held for a few frames, up (raylib misses a press and
+  // release that fall into one frame). The pointer is put over an empty part of the window
+  // first: the keyboard follows it.
+  void key(const std::string& name) const { chord({}, name); }
+  // A key with modifiers held around it ("ctrl", "shift").
+  void chord(const std::vector<std::string>& modifiers, const std::string& name) const {
+    move(700, 720);
+    for (const auto& m : modifiers) {
+      run({"xdotool", "keydown", m});
+      sleep_for(60ms);
+    }
+    run({"xdotool", "keydown", name});
+    sleep_for(80ms);
+    run({"xdotool", "keyup", name});
+    sleep_for(60ms);
+    for (const auto& m : modifiers) run({"xdotool", "keyup", m});
+    sleep_for(120ms);
+  }
   std::string log() const {
     std::ifstream in(log_);
     return std::string(std::istreambuf_iterator<char>(in), {});
@@ -456,8 +497,8 @@ class AppWindow {
   static inline int count_ = 0;
 };
 
-AppWindow start_editor() {
-  return AppWindow({QUORVEL_EXE}, "Quorvel's Cube Solver");
+AppWindow start_editor(const fs::path& cwd = {}) {
+  return AppWindow({QUORVEL_EXE}, "Quorvel's Cube Solver", cwd);
 }
 
 // Waits for the editor's first frames: the palette is drawn.
@@ -612,6 +653,86 @@ Answer solve_directly(const std::string& facelets) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// Painting from the keyboard and the clipboard
+
+// The face letter shown by each facelet U1..B9, read from the grids' pixels ('.' unpainted,
+// '?' any other colour).
+std::string shown_facelets(const AppWindow& w) {
+  constexpr int kGridOfFace[6] = {kUpGrid, kRightGrid, kFrontGrid, kDownGrid, kLeftGrid, kBackGrid};
+  constexpr char kFaceOfSwatch[6] = {'U', 'D', 'R', 'L', 'F', 'B'};
+  const Shot s = w.grab({200, 100, 548, 348});
+  std::string facelets;
+  for (int f = 0; f < 54; ++f) {
+    const Rect r = cell_rect(kGridOfFace[f / 9], f % 9);
+    const Rgb c = s.at(r.x + 24, r.y + 24);
+    char letter = c == kBackground ? '.' : '?';
+    for (int k = 0; k < 6; ++k) {
+      if (c == kPalette[k]) letter = kFaceOfSwatch[k];
+    }
+    facelets += letter;
+  }
+  return facelets;
+}
+
+::testing::AssertionResult shows_facelets(const AppWindow& w, const std::string& want) {
+  if (wait_until([&] { return shown_facelets(w) == want; }, 3s)) {
+    return ::testing::AssertionSuccess();
+  }
+  return ::testing::AssertionFailure()
+         << "the grids show\n  " << shown_facelets(w) << "\ninstead of\n  " << want;
+}
+
+// Waits until swatch k (and only it) has the selection frame.
+::testing::AssertionResult selection_is(const AppWindow& w, int k) {
+  auto framed = [&] {
+    const Shot s = w.grab({40, 770, 380, 70});
+    for (int other = 0; other < 6; ++other) {
+      const Frame f = frame_of(s, swatch_rect(other));
+      if ((other == k) != (f.covered == f.positions)) return false;
+    }
+    return true;
+  };
+  if (wait_until(framed, 3s)) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "swatch " << k << " never got the selection frame";
+}
+
+// Puts text on the clipboard with xclip, which stays in the background to serve it.
+void set_clipboard(const std::string& text) {
+  const fs::path file = g_server->work_dir() / "clipboard.txt";
+  std::ofstream(file, std::ios::binary) << text;
+  const Output o = run({"xclip", "-selection", "clipboard", "-i", file.string()});
+  ASSERT_EQ(o.code, 0) << o.err;
+}
+
+#define REQUIRE_XCLIP()                                                                 \
+  do {                                                                                  \
+    if (!in_path("xclip")) GTEST_SKIP() << "xclip is not installed (scripts/setup.sh)"; \
+  } while (0)
+
+const std::string kSolvedFacelets = "UUUUUUUUURRRRRRRRRFFFFFFFFFDDDDDDDDDLLLLLLLLLBBBBBBBBB";
+
+// The facelet string the moves make from the solved cube, by the cube model.
+std::string after_moves(const std::string& text) {
+  std::vector<int> moves;
+  EXPECT_TRUE(parse_moves(text, moves)) << text;
+  return facelets_after_moves(moves);
+}
+
+// The line beside the Solve button that says a solve is running ("Solving... 3 s").
+constexpr Rect kSolvingLine{268, 512, 145, 26};
+bool solving_shown(const AppWindow& w) {
+  return count_of(w.grab(kSolvingLine), kSolvingLine, kWhiteText) > 0;
+}
+
+// A working directory of its own with an empty table cache: its first solve builds the tables
+// and so runs for seconds.
+fs::path fresh_dir(const std::string& name) {
+  const fs::path dir = g_server->work_dir() / name;
+  fs::create_directories(dir);
+  return dir;
+}
+
+// ---------------------------------------------------------------------------------------------
 
 TEST(EditorWindow, RefusesToStartWithoutADisplay) {
   const char* const expected =
@@ -620,7 +741,8 @@ TEST(EditorWindow, RefusesToStartWithoutADisplay) {
   const char* const displays[] = {nullptr, "", ":54321", "/nonexistent/quorvel:0"};
   for (const char* display : displays) {
     const Output o = run({QUORVEL_EXE}, {{"DISPLAY", display}}, 20s);
-    const std::string label = display == nullptr ? "unset" : "'" + std::string(display) + "'";
+    std::string label = "unset";
+    if (display != nullptr) label = std::string("'").append(display).append("'");
     EXPECT_EQ(o.code, 1) << "DISPLAY " << label << "\n" << o.err;
     EXPECT_EQ(o.err, expected) << "DISPLAY " << label;
     EXPECT_EQ(o.out, "") << "DISPLAY " << label;
@@ -948,6 +1070,223 @@ TEST(EditorWindow, SolvesAPaintedCheckerboardScramble) {
   const Shot want =
       render_expected({text_item(120, 590, kGreenText, a.text)}, kResultLine, kGreenText);
   EXPECT_TRUE(same_pixels(s, want, kResultLine, "checkerboard answer"));
+}
+
+TEST(EditorWindow, PaletteKeysPickColours) {
+  REQUIRE_X();
+  AppWindow w = start_editor();
+  ASSERT_TRUE(wait_for_start(w));
+  struct KeyCase {
+    const char* key;
+    int swatch;
+  };
+  const KeyCase cases[] = {{"3", kRed},   {"b", kBlue},  {"2", kYellow}, {"o", kOrange},
+                           {"5", kGreen}, {"w", kWhite}, {"6", kBlue},   {"y", kYellow},
+                           {"g", kGreen}, {"r", kRed},   {"4", kOrange}, {"1", kWhite}};
+  for (const KeyCase& c : cases) {
+    w.key(c.key);
+    EXPECT_TRUE(selection_is(w, c.swatch)) << "key " << c.key;
+  }
+  // The picked colour paints.
+  w.key("g");
+  ASSERT_TRUE(drag_paint(w, {{kUpGrid, 4}}, kPalette[kGreen]));
+  // With no solve running, Escape closes the window.
+  w.key("Escape");
+  EXPECT_EQ(wait_exit(w.pid(), 5s), std::optional<int>(0));
+}
+
+TEST(EditorWindow, AStrokeIsOneStepToUndoAndRedo) {
+  REQUIRE_X();
+  AppWindow w = start_editor();
+  ASSERT_TRUE(wait_for_start(w));
+  const std::string empty(54, '.');
+  w.key("r");
+  ASSERT_TRUE(drag_paint(w, {{kUpGrid, 0}, {kUpGrid, 1}, {kUpGrid, 2}}, kPalette[kRed]));
+  w.key("b");
+  ASSERT_TRUE(drag_paint(w, {{kFrontGrid, 4}, {kFrontGrid, 5}}, kPalette[kBlue]));
+  std::string one_stroke = empty;
+  one_stroke.replace(0, 3, "RRR");
+  std::string two_strokes = one_stroke;
+  two_strokes.replace(22, 2, "BB");
+  ASSERT_TRUE(shows_facelets(w, two_strokes));
+
+  w.chord({"ctrl"}, "z");
+  EXPECT_TRUE(shows_facelets(w, one_stroke)) << "after one Ctrl+Z";
+  w.chord({"ctrl"}, "z");
+  EXPECT_TRUE(shows_facelets(w, empty)) << "after two Ctrl+Z";
+  w.chord({"ctrl"}, "y");
+  EXPECT_TRUE(shows_facelets(w, one_stroke)) << "after Ctrl+Y";
+  w.chord({"ctrl", "shift"}, "z");
+  EXPECT_TRUE(shows_facelets(w, two_strokes)) << "after Ctrl+Shift+Z";
+  // The buttons do the same.
+  w.click(440 + 51, 822 + 16);  // Undo
+  EXPECT_TRUE(shows_facelets(w, one_stroke)) << "after the Undo button";
+  w.click(552 + 51, 822 + 16);  // Redo
+  EXPECT_TRUE(shows_facelets(w, two_strokes)) << "after the Redo button";
+}
+
+TEST(EditorWindow, PastesAFaceletStringOrMovesAndTypesAScramble) {
+  REQUIRE_X();
+  REQUIRE_XCLIP();
+  AppWindow w = start_editor();
+  ASSERT_TRUE(wait_for_start(w));
+  const std::string checkerboard = "UDUDUDUDURLRLRLRLRFBFBFBFBFDUDUDUDUDLRLRLRLRLBFBFBFBFB";
+  set_clipboard("  " + checkerboard + "\n");
+  w.chord({"ctrl"}, "v");
+  EXPECT_TRUE(shows_facelets(w, checkerboard)) << "pasted facelet string";
+
+  const std::string moves = "R U R' U' . F2 D B' L2";
+  set_clipboard(moves);
+  w.chord({"ctrl"}, "v");
+  EXPECT_TRUE(shows_facelets(w, after_moves(moves))) << "pasted moves";
+
+  // Text that is neither changes nothing and says why under the solution line.
+  set_clipboard("hello");
+  w.chord({"ctrl"}, "v");
+  const Rect notice{50, 646, 900, 24};
+  EXPECT_TRUE(wait_until([&] { return count_of(w.grab(notice), notice, kReason) > 0; }, 3s));
+  EXPECT_EQ(shown_facelets(w), after_moves(moves));
+
+  // The field: Tab gives it the focus, the typing goes there, Enter applies it.
+  w.key("Tab");
+  run({"xdotool", "type", "--delay", "90", "F R2"});
+  sleep_for(150ms);
+  w.key("Return");
+  EXPECT_TRUE(shows_facelets(w, after_moves("F R2"))) << "typed scramble";
+  const Rect field{444, 780, 540, 24};
+  EXPECT_GT(count_of(w.grab(field), field, kWhiteText), 20) << "the field keeps its text";
+  // A click elsewhere takes the focus away: the letters pick colours again.
+  w.click(900, 300);
+  w.key("b");
+  EXPECT_TRUE(selection_is(w, kBlue));
+}
+
+TEST(EditorWindow, NewPaintingHoldsOnlyTheCentres) {
+  REQUIRE_X();
+  AppWindow w = start_editor();
+  ASSERT_TRUE(wait_for_start(w));
+  w.key("r");
+  ASSERT_TRUE(drag_paint(w, {{kUpGrid, 0}, {kDownGrid, 8}}, kPalette[kRed]));
+  w.chord({"ctrl"}, "n");
+  std::string centres(54, '.');
+  for (int face = 0; face < 6; ++face) centres[9 * face + 4] = kSolvedFacelets[9 * face];
+  EXPECT_TRUE(shows_facelets(w, centres));
+  w.chord({"ctrl"}, "z");
+  std::string before(54, '.');
+  before[0] = before[35] = 'R';
+  EXPECT_TRUE(shows_facelets(w, before)) << "Ctrl+N is one step";
+}
+
+TEST(EditorWindow, RandomCubesAreCubesTheSolverAccepts) {
+  REQUIRE_X();
+  AppWindow w = start_editor();
+  ASSERT_TRUE(wait_for_start(w));
+  std::string previous;
+  for (int i = 0; i < 3; ++i) {
+    w.chord({"ctrl"}, "r");
+    std::string shown;
+    ASSERT_TRUE(wait_until(
+        [&] {
+          shown = shown_facelets(w);
+          return shown != previous && shown.find_first_of(".?") == std::string::npos;
+        },
+        3s))
+        << "no new random cube, the grids show " << shown;
+    EXPECT_EQ(check_facelets(shown), SolveStatus::Solved) << shown;
+    previous = shown;
+  }
+}
+
+TEST(EditorWindow, KeepsDrawingWhileSolvingAndEscapeCancelsThenCloses) {
+  REQUIRE_X();
+  // A solve that cannot finish: the first table file is a pipe nobody writes, so the solver
+  // waits in its first read for as long as the test likes (as on a very slow disk).
+  const fs::path dir = fresh_dir("stalled");
+  fs::create_directories(dir / "cache");
+  ASSERT_EQ(mkfifo((dir / "cache" / "twistMove").c_str(), 0644), 0);
+  AppWindow w = start_editor(dir);
+  ASSERT_TRUE(wait_for_start(w));
+  w.chord({"ctrl"}, "r");
+  ASSERT_TRUE(wait_until([&] { return shown_facelets(w).find('.') == std::string::npos; }, 3s));
+  const std::string cube = shown_facelets(w);
+
+  w.key("Return");
+  ASSERT_TRUE(wait_until([&] { return solving_shown(w); }, 3s)) << "no \"Solving...\" line";
+  const Shot first = w.grab(kSolvingLine);
+  EXPECT_TRUE(wait_until(
+      [&] {
+        const Shot now = w.grab(kSolvingLine);
+        return solving_shown(w) && now.pixels != first.pixels;
+      },
+      3s))
+      << "the seconds never counted up";
+  // The window takes keys and paints while the solver works (a colour the sticker lacks, so
+  // that the painting changes).
+  const bool green = cube[0] == 'F';
+  w.key(green ? "6" : "5");
+  EXPECT_TRUE(selection_is(w, green ? kBlue : kGreen))
+      << "the window did not take a key during the solve";
+  ASSERT_TRUE(drag_paint(w, {{kUpGrid, 0}}, kPalette[green ? kBlue : kGreen]));
+  EXPECT_FALSE(solving_shown(w)) << "painting did not drop the solve of the older painting";
+
+  // A new solve, cancelled by Escape, which does not close the window.
+  w.chord({"ctrl"}, "z");
+  ASSERT_TRUE(shows_facelets(w, cube));
+  w.key("Return");
+  ASSERT_TRUE(wait_until([&] { return solving_shown(w); }, 3s));
+  w.key("Escape");
+  EXPECT_TRUE(wait_until([&] { return !solving_shown(w); }, 2s)) << "Escape did not cancel";
+  EXPECT_FALSE(wait_exit(w.pid(), 300ms).has_value()) << "Escape closed the window";
+  EXPECT_EQ(count_of(w.grab(kResultLine), kResultLine, kGreenText), 0);
+  EXPECT_EQ(shown_facelets(w), cube);
+
+  // Closing the window during a solve that is still stuck ends the program at once.
+  w.key("Return");
+  ASSERT_TRUE(wait_until([&] { return solving_shown(w); }, 3s));
+  const auto asked = std::chrono::steady_clock::now();
+  w.request_close();
+  const std::optional<int> code = wait_exit(w.pid(), 5s);
+  const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
+      std::chrono::steady_clock::now() - asked);
+  ASSERT_TRUE(code.has_value()) << "still running 5 s after the window was closed";
+  EXPECT_EQ(*code, 0);
+  EXPECT_LE(took.count(), 500) << "ms from the close request to the end of the program";
+}
+
+TEST(EditorWindow, ClosingDuringASolveEndsAtOnceAndLeavesNoPartialCacheFile) {
+  REQUIRE_X();
+  const fs::path dir = fresh_dir("closing");
+  AppWindow w = start_editor(dir);
+  ASSERT_TRUE(wait_for_start(w));
+  w.chord({"ctrl"}, "r");
+  ASSERT_TRUE(wait_until([&] { return shown_facelets(w).find('.') == std::string::npos; }, 3s));
+  w.key("Return");
+  ASSERT_TRUE(wait_until([&] { return solving_shown(w); }, 3s));
+  sleep_for(300ms);
+  ASSERT_TRUE(solving_shown(w)) << "the solve ended too soon to test closing during it";
+
+  const auto asked = std::chrono::steady_clock::now();
+  w.request_close();
+  const std::optional<int> code = wait_exit(w.pid(), 5s);
+  const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
+      std::chrono::steady_clock::now() - asked);
+  ASSERT_TRUE(code.has_value()) << "still running 5 s after the window was closed";
+  EXPECT_EQ(*code, 0);
+  EXPECT_LE(took.count(), 500) << "ms from the close request to the end of the program";
+
+  // Every table file under its own name is complete; nothing half-written is left.
+  std::map<std::string, std::string> digests;
+  std::ifstream list(fs::path(QUORVEL_VECTORS_DIR) / "cache.sha256");
+  for (std::string digest, name; list >> digest >> name;) digests[name] = digest;
+  ASSERT_EQ(digests.size(), 12u);
+  for (const auto& entry : fs::directory_iterator(dir / "cache")) {
+    const std::string name = entry.path().filename().string();
+    EXPECT_EQ(name.find(".tmp"), std::string::npos) << "partial file " << name;
+    const auto it = digests.find(name);
+    if (it == digests.end()) continue;
+    const Output sum = run({"sha256sum", entry.path().string()});
+    EXPECT_EQ(sum.out.substr(0, 64), it->second) << name;
+  }
 }
 
 // ---------------------------------------------------------------------------------------------

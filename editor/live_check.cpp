@@ -1,0 +1,166 @@
+#include "live_check.h"
+
+#include "facecube.h"
+#include "pieces.h"
+
+namespace {
+
+// Words for the face letters U, R, F, D, L, B: the colour each stands for, and its grid.
+constexpr const char* kColourOfFace[6] = {"white", "red", "green", "yellow", "orange", "blue"};
+constexpr const char* kGridOfFace[6] = {"Up", "Right", "Front", "Down", "Left", "Back"};
+constexpr const char* kPaletteNames[kPaletteSize] = {"white",  "yellow", "red",
+                                                     "orange", "green",  "blue"};
+constexpr std::string_view kFaceLetters = "URFDLB";
+constexpr std::string_view kSolved = "UUUUUUUUURRRRRRRRRFFFFFFFFFDDDDDDDDDLLLLLLLLLBBBBBBBBB";
+
+std::string corner_name(int cubie) {
+  return std::string(kColourOfFace[cornerColor[cubie][0]]) + "-" +
+         kColourOfFace[cornerColor[cubie][1]] + "-" + kColourOfFace[cornerColor[cubie][2]] +
+         " corner";
+}
+
+std::string edge_name(int cubie) {
+  return std::string(kColourOfFace[edgeColor[cubie][0]]) + "-" +
+         kColourOfFace[edgeColor[cubie][1]] + " edge";
+}
+
+// "a", "a and b", "a, b and c".
+std::string join_words(const std::vector<std::string>& words) {
+  std::string text;
+  for (size_t i = 0; i < words.size(); ++i) {
+    if (i > 0) text += i + 1 == words.size() ? " and " : ", ";
+    text += words[i];
+  }
+  return text;
+}
+
+// Centres that do not show their grid's colour: say which, and how the cube is held.
+bool check_centres(std::string_view facelets, Diagnosis& d) {
+  std::vector<std::string> off;
+  for (int face = 0; face < 6; ++face) {
+    const size_t shown = kFaceLetters.find(facelets[9 * face + 4]);
+    if (shown == static_cast<size_t>(face)) continue;
+    d.marked[9 * face + 4] = true;
+    off.push_back(std::string("the ") + kGridOfFace[face] + " centre is " + kColourOfFace[shown] +
+                  " (should be " + kColourOfFace[face] + ")");
+  }
+  if (off.empty()) return false;
+  std::string line = join_words(off) + ".";
+  line[0] = 'T';
+  d.lines.push_back(line);
+  d.lines.push_back(
+      "Hold the cube with white on top and green in front, and paint each face into the grid "
+      "of its name.");
+  return true;
+}
+
+void check_counts(Diagnosis& d) {
+  std::vector<std::string> wrong;
+  for (int k = 0; k < kPaletteSize; ++k) {
+    if (d.counts[k] != 9) wrong.push_back(std::to_string(d.counts[k]) + " " + kPaletteNames[k]);
+  }
+  if (!wrong.empty()) {
+    d.lines.push_back("Each colour needs nine stickers; painted: " + join_words(wrong) + ".");
+  }
+}
+
+// Pieces whose colours no real piece has, and pieces that occur twice: marked and named.
+void check_pieces(std::string_view facelets, Diagnosis& d) {
+  const PieceReading r = read_pieces(facelets);
+  int unknown_corners = 0, unknown_edges = 0;
+  for (int i = 0; i < 8; ++i) {
+    if (r.corner[i] >= 0) continue;
+    ++unknown_corners;
+    for (Facelet f : cornerFacelet[i]) d.marked[f] = true;
+  }
+  for (int i = 0; i < 12; ++i) {
+    if (r.edge[i] >= 0) continue;
+    ++unknown_edges;
+    for (Facelet f : edgeFacelet[i]) d.marked[f] = true;
+  }
+  const int unknown = unknown_corners + unknown_edges;
+  if (unknown == 1) {
+    d.lines.push_back(std::string("The marked ") + (unknown_corners == 1 ? "corner" : "edge") +
+                      " shows colours that no real piece has: one of its stickers is wrong.");
+  } else if (unknown > 1) {
+    d.lines.push_back("The " + std::to_string(unknown) +
+                      " marked pieces show colours that no real piece has.");
+  }
+
+  std::vector<std::string> twice, missing;
+  for (int j = 0; j < 8; ++j) {
+    int seen = 0;
+    for (int i = 0; i < 8; ++i) seen += r.corner[i] == j;
+    if (seen == 0) missing.push_back("the " + corner_name(j));
+    if (seen < 2) continue;
+    twice.push_back("the " + corner_name(j));
+    for (int i = 0; i < 8; ++i) {
+      if (r.corner[i] == j) {
+        for (Facelet f : cornerFacelet[i]) d.marked[f] = true;
+      }
+    }
+  }
+  for (int j = 0; j < 12; ++j) {
+    int seen = 0;
+    for (int i = 0; i < 12; ++i) seen += r.edge[i] == j;
+    if (seen == 0) missing.push_back("the " + edge_name(j));
+    if (seen < 2) continue;
+    twice.push_back("the " + edge_name(j));
+    for (int i = 0; i < 12; ++i) {
+      if (r.edge[i] == j) {
+        for (Facelet f : edgeFacelet[i]) d.marked[f] = true;
+      }
+    }
+  }
+  if (!twice.empty()) {
+    std::string line =
+        join_words(twice) + (twice.size() == 1 ? " occurs" : " occur") + " twice (marked)";
+    if (!missing.empty() && unknown == 0) line += "; missing: " + join_words(missing);
+    line[0] = 'T';
+    d.lines.push_back(line + ".");
+  }
+}
+
+}  // namespace
+
+Diagnosis diagnose(const Stickers& stickers) {
+  Diagnosis d;
+  d.complete = true;
+  for (int8_t k : stickers) {
+    if (k >= 0 && k < kPaletteSize) {
+      ++d.counts[k];
+    } else {
+      d.complete = false;
+    }
+  }
+  if (!d.complete) return d;
+
+  const std::string facelets = painting_facelets(stickers).value_or(std::string(54, '?'));
+  d.status = check_facelets(facelets);
+  d.solved_cube = facelets == kSolved;
+  if (check_centres(facelets, d)) return d;
+  if (d.status == SolveStatus::Solved) return d;
+
+  if (d.status == SolveStatus::WrongCounts) check_counts(d);
+  check_pieces(facelets, d);
+  if (!d.lines.empty()) return d;
+  switch (d.status) {
+    case SolveStatus::CornerTwisted:
+      d.lines.push_back(
+          "One corner is twisted: every piece is real, but a corner's colours are turned in its "
+          "place. Check the corners' stickers.");
+      break;
+    case SolveStatus::EdgeFlipped:
+      d.lines.push_back(
+          "One edge is flipped: every piece is real, but an edge shows its two colours the "
+          "wrong way round. Check the edges' stickers.");
+      break;
+    case SolveStatus::PiecesExchanged:
+      d.lines.push_back(
+          "Two pieces are exchanged: every piece is real, but two corners or two edges have "
+          "swapped places, which no real cube can show.");
+      break;
+    default: d.lines.push_back(describe_refusal(d.status, facelets, kColourOfFace, 24, 30));
+  }
+  return d;
+}

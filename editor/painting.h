@@ -1,0 +1,41 @@
+// The painting: the palette index of each of the 54 stickers, and its facelet string.
+#ifndef QUORVEL_EDITOR_PAINTING_H
+#define QUORVEL_EDITOR_PAINTING_H
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// Palette order: white, yellow, red, orange, green, blue.
+inline constexpr int kPaletteSize = 6;
+inline constexpr char kPaletteLetters[kPaletteSize] = {'W', 'Y', 'R', 'O', 'G', 'B'};
+inline constexpr int8_t kUnpainted = -1;
+
+// Palette index of each facelet U1..B9 (face order U, R, F, D, L, B), kUnpainted when none.
+using Stickers = std::array<int8_t, 54>;
+
+constexpr Stickers unpainted_stickers() {
+  Stickers s{};
+  s.fill(kUnpainted);
+  return s;
+}
+
+// The palette index of the colour each face letter U, R, F, D, L, B stands for (white, red,
+// green, yellow, orange, blue), and the face letter of each palette index.
+inline constexpr int8_t kPaletteOfFace[6] = {0, 2, 4, 1, 3, 5};
+inline constexpr char kFaceOfPalette[kPaletteSize] = {'U', 'D', 'R', 'L', 'F', 'B'};
+
+// The facelet string of the painting (54 letters), or nullopt when a sticker is unpainted.
+// Goes through build_facelet_string with the faces' colour letters.
+std::optional<std::string> painting_facelets(const Stickers& stickers);
+
+// The painting of a facelet string of 54 face letters; other characters stay unpainted.
+Stickers stickers_of_facelets(std::string_view facelets);
+
+// The facelet string of a uniformly random solvable cube (Ctrl+R), from a generator seeded once
+// per run.
+std::string random_cube_facelets();
+
+#endif  // QUORVEL_EDITOR_PAINTING_H

@@ -1,0 +1,139 @@
+// The live check of a painting: what it says and which stickers it marks, for one fixture of
+// each kind of fault.
+#include "live_check.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "pieces.h"
+
+namespace {
+
+const std::string kSolved = "UUUUUUUUURRRRRRRRRFFFFFFFFFDDDDDDDDDLLLLLLLLLBBBBBBBBB";
+
+// Facelet numbers by name, for the fixtures.
+enum : int { U4 = 3, U5 = 4, U6 = 5, U7 = 6, U8 = 7, U9 = 8, R1 = 9, R2 = 10, F1 = 18 };
+enum : int { F2 = 19, F3 = 20, F5 = 22, L3 = 38 };
+
+std::string with(std::string facelets, const std::vector<std::pair<int, char>>& changes) {
+  for (auto [at, letter] : changes) facelets[at] = letter;
+  return facelets;
+}
+
+struct CheckCase {
+  const char* name;
+  std::string facelets;
+  SolveStatus status;
+  std::vector<int> marked;            // exactly these stickers
+  std::vector<std::string> mentions;  // each said in some line
+};
+
+void PrintTo(const CheckCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class LiveCheck : public ::testing::TestWithParam<CheckCase> {};
+
+TEST_P(LiveCheck, SaysWhatIsWrongAndMarksTheStickersToBlame) {
+  const CheckCase& c = GetParam();
+  const Diagnosis d = diagnose(stickers_of_facelets(c.facelets));
+  EXPECT_TRUE(d.complete);
+  EXPECT_EQ(d.status, c.status);
+  std::vector<int> marked;
+  for (int i = 0; i < 54; ++i) {
+    if (d.marked[i]) marked.push_back(i);
+  }
+  EXPECT_EQ(marked, c.marked);
+  std::string all;
+  for (const std::string& line : d.lines) all += line + "\n";
+  for (const std::string& m : c.mentions) {
+    EXPECT_NE(all.find(m), std::string::npos) << "'" << m << "' not in:\n" << all;
+  }
+  EXPECT_EQ(d.lines.empty(), c.mentions.empty()) << all;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, LiveCheck,
+    ::testing::Values(
+        CheckCase{"Solved", kSolved, SolveStatus::Solved, {}, {}},
+        // Up and Front centres swapped: also what a person holding green on top paints.
+        CheckCase{"CentresOff",
+                  with(kSolved, {{U5, 'F'}, {F5, 'U'}}),
+                  SolveStatus::Solved,
+                  {U5, F5},
+                  {"Up centre is green (should be white)", "Front centre is white",
+                   "white on top and green in front"}},
+        // Two stickers of the up-right-front corner exchanged: colours in mirrored order.
+        CheckCase{"UnknownPiece",
+                  with(kSolved, {{R1, 'F'}, {F3, 'R'}}),
+                  SolveStatus::CornerMissing,
+                  {U9, R1, F3},
+                  {"The marked corner shows colours that no real piece has"}},
+        // The up-front-left corner painted as a second up-right-front corner.
+        CheckCase{"DuplicatedPiece",
+                  with(kSolved, {{U7, 'U'}, {F1, 'R'}, {L3, 'F'}}),
+                  SolveStatus::WrongCounts,
+                  {U7, U9, R1, F1, F3, L3},
+                  {"Each colour needs nine stickers; painted: 10 red and 8 orange.",
+                   "white-red-green corner occurs twice (marked)",
+                   "missing: the white-green-orange corner"}},
+        CheckCase{"TwistedCorner",
+                  with(kSolved, {{U9, 'F'}, {R1, 'U'}, {F3, 'R'}}),
+                  SolveStatus::CornerTwisted,
+                  {},
+                  {"One corner is twisted"}},
+        CheckCase{"FlippedEdge",
+                  with(kSolved, {{U6, 'R'}, {R2, 'U'}}),
+                  SolveStatus::EdgeFlipped,
+                  {},
+                  {"One edge is flipped"}},
+        // The up-right and up-front edges exchanged.
+        CheckCase{"ExchangedPieces",
+                  with(kSolved, {{R2, 'F'}, {F2, 'R'}}),
+                  SolveStatus::PiecesExchanged,
+                  {},
+                  {"Two pieces are exchanged"}}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+TEST(LiveCheck, ASolvedPaintingIsSaidToBeSolved) {
+  EXPECT_TRUE(diagnose(stickers_of_facelets(kSolved)).solved_cube);
+  EXPECT_FALSE(diagnose(stickers_of_facelets(with(kSolved, {{R2, 'F'}, {F2, 'R'}}))).solved_cube);
+}
+
+TEST(LiveCheck, AnUnfinishedPaintingIsOnlyCounted) {
+  Stickers s = stickers_of_facelets(kSolved);
+  for (int i = 0; i < 9; ++i) s[i] = 2;  // the Up face red: eighteen red stickers
+  s[U4] = kUnpainted;
+  const Diagnosis d = diagnose(s);
+  EXPECT_FALSE(d.complete);
+  EXPECT_EQ(d.counts[0], 0);
+  EXPECT_EQ(d.counts[2], 17);
+  EXPECT_EQ(d.counts[5], 9);
+  EXPECT_TRUE(d.lines.empty());
+  for (bool m : d.marked) EXPECT_FALSE(m);
+}
+
+TEST(ReadPieces, NamesEachPositionsCubieAndItsTurn) {
+  PieceReading r = read_pieces(kSolved);
+  for (int i = 0; i < 8; ++i) {
+    EXPECT_EQ(r.corner[i], i);
+    EXPECT_EQ(r.cornerTwist[i], 0);
+  }
+  for (int i = 0; i < 12; ++i) {
+    EXPECT_EQ(r.edge[i], i);
+    EXPECT_EQ(r.edgeFlip[i], 0);
+  }
+  r = read_pieces(with(kSolved, {{U9, 'F'}, {R1, 'U'}, {F3, 'R'}, {U6, 'R'}, {R2, 'U'}}));
+  EXPECT_EQ(r.corner[0], 0);
+  EXPECT_EQ(r.cornerTwist[0], 1);
+  EXPECT_EQ(r.edge[0], 0);
+  EXPECT_EQ(r.edgeFlip[0], 1);
+  r = read_pieces(with(kSolved, {{R1, 'F'}, {F3, 'R'}, {R2, 'U'}, {U9, '?'}}));
+  EXPECT_EQ(r.corner[0], -1);  // mirrored colours and an unknown letter
+  EXPECT_EQ(r.edge[0], -1);    // two white stickers
+}
+
+}  // namespace
