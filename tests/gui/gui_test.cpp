@@ -358,11 +358,11 @@ bool wait_until(const std::function<bool()>& cond, std::chrono::milliseconds tim
 class AppWindow {
  public:
   AppWindow(const std::vector<std::string>& argv, const std::string& title,
-            const fs::path& cwd = {}) {
+            const fs::path& cwd = {}, std::vector<std::pair<std::string, const char*>> env = {}) {
     log_ = g_server->work_dir() / ("log-" + std::to_string(++count_) + ".txt");
     const int fd = open(log_.c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0644);
-    pid_ = spawn(argv, {{"DISPLAY", std::getenv("DISPLAY")}},
-                 cwd.empty() ? g_server->work_dir() : cwd, fd, fd);
+    env.emplace_back("DISPLAY", std::getenv("DISPLAY"));
+    pid_ = spawn(argv, env, cwd.empty() ? g_server->work_dir() : cwd, fd, fd);
     close(fd);
     // The program's own top-level window: viewable and of the size it asked for.
     wait_until(
@@ -499,6 +499,13 @@ class AppWindow {
 
 AppWindow start_editor(const fs::path& cwd = {}) {
   return AppWindow({QUORVEL_EXE}, "Quorvel's Cube Solver", cwd);
+}
+
+// An editor whose solves get stuck when they open the cache file `table` (never returns), as on
+// a disk that stopped answering: the solve lasts as long as the test likes.
+AppWindow start_stalling_editor(const fs::path& cwd, const char* table) {
+  return AppWindow({QUORVEL_EXE}, "Quorvel's Cube Solver", cwd,
+                   {{"LD_PRELOAD", QUORVEL_STALL_LIB}, {"QUORVEL_TEST_STALL_TABLE", table}});
 }
 
 // Waits for the editor's first frames: the palette is drawn.
@@ -1199,12 +1206,9 @@ TEST(EditorWindow, RandomCubesAreCubesTheSolverAccepts) {
 
 TEST(EditorWindow, KeepsDrawingWhileSolvingAndEscapeCancelsThenCloses) {
   REQUIRE_X();
-  // A solve that cannot finish: the first table file is a pipe nobody writes, so the solver
-  // waits in its first read for as long as the test likes (as on a very slow disk).
+  // A solve that cannot finish: opening the first table file never returns.
   const fs::path dir = fresh_dir("stalled");
-  fs::create_directories(dir / "cache");
-  ASSERT_EQ(mkfifo((dir / "cache" / "twistMove").c_str(), 0644), 0);
-  AppWindow w = start_editor(dir);
+  AppWindow w = start_stalling_editor(dir, "twistMove");
   ASSERT_TRUE(wait_for_start(w));
   w.chord({"ctrl"}, "r");
   ASSERT_TRUE(wait_until([&] { return shown_facelets(w).find('.') == std::string::npos; }, 3s));
@@ -1255,8 +1259,9 @@ TEST(EditorWindow, KeepsDrawingWhileSolvingAndEscapeCancelsThenCloses) {
 
 TEST(EditorWindow, ClosingDuringASolveEndsAtOnceAndLeavesNoPartialCacheFile) {
   REQUIRE_X();
+  // The solve builds and saves eleven tables, then gets stuck opening the last one.
   const fs::path dir = fresh_dir("closing");
-  AppWindow w = start_editor(dir);
+  AppWindow w = start_stalling_editor(dir, "Slice_Flip_Prun");
   ASSERT_TRUE(wait_for_start(w));
   w.chord({"ctrl"}, "r");
   ASSERT_TRUE(wait_until([&] { return shown_facelets(w).find('.') == std::string::npos; }, 3s));
