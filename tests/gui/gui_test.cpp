@@ -354,6 +354,24 @@ bool wait_until(const std::function<bool()>& cond, std::chrono::milliseconds tim
   return true;
 }
 
+// Keys as a person presses them: the window has the focus, the key goes down, a few frames
+// pass, it comes up. A chord holds its modifiers around the key.
+void key(const std::string& name, const std::vector<std::string>& mods = {}) {
+  for (const auto& m : mods) {
+    run({"xdotool", "keydown", m});
+    sleep_for(80ms);
+  }
+  run({"xdotool", "keydown", name});
+  sleep_for(80ms);
+  run({"xdotool", "keyup", name});
+  sleep_for(60ms);
+  for (const auto& m : mods) {
+    run({"xdotool", "keyup", m});
+    sleep_for(40ms);
+  }
+  sleep_for(60ms);
+}
+
 // A window of one of the test's programs, with its process.
 class AppWindow {
  public:
@@ -419,16 +437,7 @@ class AppWindow {
   // A key with modifiers held around it ("ctrl", "shift").
   void chord(const std::vector<std::string>& modifiers, const std::string& name) const {
     move(700, 720);
-    for (const auto& m : modifiers) {
-      run({"xdotool", "keydown", m});
-      sleep_for(60ms);
-    }
-    run({"xdotool", "keydown", name});
-    sleep_for(80ms);
-    run({"xdotool", "keyup", name});
-    sleep_for(60ms);
-    for (const auto& m : modifiers) run({"xdotool", "keyup", m});
-    sleep_for(120ms);
+    ::key(name, modifiers);
   }
   std::string log() const {
     std::ifstream in(log_);
@@ -1363,24 +1372,6 @@ using Differing = std::vector<int> (*)(const Shot&, const std::string&);
 ::testing::AssertionResult grids_show(const AppWindow& w, const std::string& facelets,
                                       const std::string& what) {
   return shows(w, cells_differing, facelets, what + " (grids)");
-}
-
-// Keys as a person presses them: the window has the focus, the key goes down, a few frames
-// pass, it comes up. A chord holds its modifiers around the key.
-void key(const std::string& name, const std::vector<std::string>& mods = {}) {
-  for (const auto& m : mods) {
-    run({"xdotool", "keydown", m});
-    sleep_for(80ms);
-  }
-  run({"xdotool", "keydown", name});
-  sleep_for(80ms);
-  run({"xdotool", "keyup", name});
-  sleep_for(60ms);
-  for (const auto& m : mods) {
-    run({"xdotool", "keyup", m});
-    sleep_for(40ms);
-  }
-  sleep_for(60ms);
 }
 
 void focus(const AppWindow& w) {

@@ -17,31 +17,26 @@ static void stall_if_named(const char* path) {
   for (;;) pause();
 }
 
-static int forward(const char* symbol, const char* path, int flags, mode_t mode) {
+/* open() and open64() alike: stall on the named file, otherwise pass the call on. */
+static int stalling_open(const char* symbol, const char* path, int flags, va_list args) {
+  const mode_t mode = (flags & (O_CREAT | O_TMPFILE)) ? (mode_t)va_arg(args, int) : 0;
+  stall_if_named(path);
   int (*next)(const char*, int, ...) = (int (*)(const char*, int, ...))dlsym(RTLD_NEXT, symbol);
   return next(path, flags, mode);
 }
 
 int open(const char* path, int flags, ...) {
-  mode_t mode = 0;
-  if (flags & (O_CREAT | O_TMPFILE)) {
-    va_list args;
-    va_start(args, flags);
-    mode = (mode_t)va_arg(args, int);
-    va_end(args);
-  }
-  stall_if_named(path);
-  return forward("open", path, flags, mode);
+  va_list args;
+  va_start(args, flags);
+  const int fd = stalling_open("open", path, flags, args);
+  va_end(args);
+  return fd;
 }
 
 int open64(const char* path, int flags, ...) {
-  mode_t mode = 0;
-  if (flags & (O_CREAT | O_TMPFILE)) {
-    va_list args;
-    va_start(args, flags);
-    mode = (mode_t)va_arg(args, int);
-    va_end(args);
-  }
-  stall_if_named(path);
-  return forward("open64", path, flags, mode);
+  va_list args;
+  va_start(args, flags);
+  const int fd = stalling_open("open64", path, flags, args);
+  va_end(args);
+  return fd;
 }
