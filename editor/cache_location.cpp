@@ -1,27 +1,11 @@
 #include "cache_location.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstdio>
-#include <cstdlib>
 #include <system_error>
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// Whether a file can be created in dir: tried for real, since permission bits say nothing on a
-// read-only file system or for root.
-bool writable_dir(const fs::path& dir) {
-  const std::string probe_name = (dir / ".quorvel-write-test-XXXXXX").string();
-  std::string buffer = probe_name;
-  const int fd = mkstemp(buffer.data());
-  if (fd < 0) return false;
-  close(fd);
-  unlink(buffer.c_str());
-  return true;
-}
 
 // dir exists (created when missing, with its parents when allowed) and takes new files.
 bool usable(const fs::path& dir, bool create_parents) {
@@ -31,7 +15,7 @@ bool usable(const fs::path& dir, bool create_parents) {
   } else {
     fs::create_directory(dir, ec);
   }
-  return fs::is_directory(dir, ec) && writable_dir(dir);
+  return fs::is_directory(dir, ec) && can_create_files_in(dir);
 }
 
 bool set(const char* value) {
@@ -40,24 +24,34 @@ bool set(const char* value) {
 
 }  // namespace
 
-CacheLocation choose_cache_location(const fs::path& preferred, const char* xdg_cache_home,
-                                    const char* home) {
+CacheLocation choose_cache_location(const fs::path& preferred, const fs::path& fallback) {
   if (usable(preferred, false)) return {preferred.string(), ""};
-  fs::path fallback;
-  if (set(xdg_cache_home) && fs::path(xdg_cache_home).is_absolute()) {
-    fallback = fs::path(xdg_cache_home) / "quorvel";
-  } else if (set(home)) {
-    fallback = fs::path(home) / ".cache" / "quorvel";
-  }
   if (fallback.empty() || !usable(fallback, true)) return {preferred.string(), ""};
   return {fallback.string(), "quorvel: cannot write the tables to \"" + preferred.string() +
                                  "\" here; keeping them in " + fallback.string()};
 }
 
+fs::path xdg_cache_dir(const char* xdg_cache_home, const char* home) {
+  if (set(xdg_cache_home) && fs::path(xdg_cache_home).is_absolute()) {
+    return fs::path(xdg_cache_home) / "quorvel";
+  }
+  if (set(home)) return fs::path(home) / ".cache" / "quorvel";
+  return {};
+}
+
+CacheLocation choose_cache_location(const fs::path& preferred, const char* xdg_cache_home,
+                                    const char* home) {
+  return choose_cache_location(preferred, xdg_cache_dir(xdg_cache_home, home));
+}
+
+fs::path windows_cache_dir(const fs::path& local_app_data) {
+  if (local_app_data.is_absolute()) return local_app_data / "quorvel";
+  return {};
+}
+
 const char* window_table_dir() {
   static const std::string dir = [] {
-    const CacheLocation where =
-        choose_cache_location("cache", std::getenv("XDG_CACHE_HOME"), std::getenv("HOME"));
+    const CacheLocation where = choose_cache_location("cache", user_cache_dir());
     if (!where.note.empty()) std::fprintf(stderr, "%s\n", where.note.c_str());
     return where.dir;
   }();

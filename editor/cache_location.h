@@ -12,15 +12,32 @@ struct CacheLocation {
   std::string note;  // one line for standard error when dir is not the preferred one; else empty
 };
 
-// preferred when it can be created (one level, as the solver does) and written; otherwise
-// xdg_cache_home/quorvel when xdg_cache_home is an absolute path, else home/.cache/quorvel (either
-// created with its parents). When none of these can be written, preferred is kept (the solver
-// then says it cannot save its tables). Null or empty xdg_cache_home and home count as unset.
+// preferred when it can be created (one level, as the solver does) and written; otherwise fallback
+// (created with its parents) when it is not empty and can be written. When neither can be
+// written, preferred is kept (the solver then says it cannot save its tables).
+CacheLocation choose_cache_location(const std::filesystem::path& preferred,
+                                    const std::filesystem::path& fallback);
+
+// The same, with the fallback of XDG systems: xdg_cache_home/quorvel when xdg_cache_home is an
+// absolute path, else home/.cache/quorvel. Null or empty xdg_cache_home and home count as unset.
 CacheLocation choose_cache_location(const std::filesystem::path& preferred,
                                     const char* xdg_cache_home, const char* home);
+std::filesystem::path xdg_cache_dir(const char* xdg_cache_home, const char* home);
 
-// The window's table directory: "cache" in the working directory, or the fallback above, chosen
-// on the first call from XDG_CACHE_HOME and HOME (the note, if any, printed once then).
+// The fallback on Windows: local_app_data\quorvel (local_app_data from %LOCALAPPDATA%) when it
+// is an absolute path; else empty (no fallback).
+std::filesystem::path windows_cache_dir(const std::filesystem::path& local_app_data);
+
+// The window's table directory: "cache" in the working directory, or the user's cache directory
+// above (XDG_CACHE_HOME and HOME on Linux, LOCALAPPDATA on Windows), chosen on the first call
+// (the note, if any, printed once then).
 const char* window_table_dir();
+
+// Implemented per system (cache_location_posix.cpp, cache_location_win32.cpp):
+// whether a file can be created in dir, tried for real (permission bits say nothing on a
+// read-only file system or for root); the probe file is removed again.
+bool can_create_files_in(const std::filesystem::path& dir);
+// The user's cache directory for the tables, from the environment; empty when there is none.
+std::filesystem::path user_cache_dir();
 
 #endif  // QUORVEL_EDITOR_CACHE_LOCATION_H

@@ -1,18 +1,33 @@
-// Reading the clipboard's text for the window (writing it: clipboard_x11.h).
+// The window's clipboard: reading its text for a paste, putting text on it for a copy.
 //
-// raylib's GetClipboardText is not used: for text another program owns, its X11 back end writes
-// one byte past the buffer it allocates and discards the window's input events while it waits
-// for the owner's answer.
+// One implementation per system: X11 (clipboard.cpp reads, clipboard_x11.cpp writes) and Win32
+// (clipboard_win32.cpp). raylib's own GetClipboardText and SetClipboardText are not used: for
+// text another program owns, its X11 back end writes one byte past the buffer it allocates and
+// discards the window's input events while it waits for the owner's answer; its SetClipboardText
+// hands other X11 programs the text with a NUL byte after it; its Win32 back end converts through
+// the C library's locale (changing it for the whole program) and cuts the last character when
+// writing.
 #ifndef QUORVEL_EDITOR_CLIPBOARD_H
 #define QUORVEL_EDITOR_CLIPBOARD_H
 
 #include <string>
 
-// The text on the clipboard, or "" when there is none or its owner does not answer within two
-// seconds. Asks the owner over a connection of its own, so it may run on any thread (the frame
-// runs it on one of its own and goes on drawing). Text the window put there itself is answered
-// through the window's own clipboard owner (clipboard_x11.h), which answers on a thread of
-// its own.
+// The text on the clipboard (UTF-8), or "" when there is none or it cannot be had within two
+// seconds (an X11 owner that does not answer, a Windows clipboard another program keeps open).
+// May run on any thread (the frame runs it on one of its own and goes on drawing). On X11 it
+// asks the owner over a connection of its own; text the window put there itself is answered by
+// the window's own clipboard owner, which answers on a thread of its own.
 std::string read_clipboard_text();
+
+// Makes text the clipboard's content until something else is copied; called on the frame's
+// thread. On X11 the first call opens a connection of its own to the display and a thread that
+// answers other programs' requests for the text; it lives until the program ends (or
+// close_clipboard). Returns false when the clipboard cannot be had (no display; on Windows, the
+// clipboard held open by another program).
+bool set_clipboard_text(const std::string& text);
+
+// Stops answering requests for the text and closes the connection (nothing to do on Windows,
+// where the system keeps a copy).
+void close_clipboard();
 
 #endif  // QUORVEL_EDITOR_CLIPBOARD_H

@@ -1,6 +1,5 @@
-// Kept in its own file: Xlib's names clash with raylib's.
-#include "clipboard_x11.h"
-
+// Putting text on the X clipboard exactly as given (clipboard.h); kept in its own file: Xlib's
+// names clash with raylib's.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <poll.h>
@@ -8,6 +7,8 @@
 
 #include <mutex>
 #include <thread>
+
+#include "clipboard.h"
 
 namespace {
 

@@ -18,7 +18,6 @@
 
 #include "cache_location.h"
 #include "clipboard.h"
-#include "clipboard_x11.h"
 #include "display_check.h"
 #include "draw.h"
 #include "editor_state.h"

@@ -1,12 +1,10 @@
 #include "shorter_search.h"
 
-#include <sys/resource.h>
-#include <unistd.h>
-
 #include <cstdlib>
 
 #include "playback.h"
 #include "search.h"
+#include "worker_priority.h"
 
 namespace {
 
@@ -70,8 +68,8 @@ bool ShorterSearch::running() {
 
 void ShorterSearch::run(std::string facelets, int shown_length, std::string table_dir) {
   // The search yields to the window's frame loop when both want the processor, so the window
-  // keeps its frame rate on a busy machine. (Lowering a thread's own priority needs no rights.)
-  setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10);
+  // keeps its frame rate on a busy machine.
+  lower_this_thread_priority();
   int length = shown_length - 1;
   ShorterEnd end = ShorterEnd::NoneShorter;
   while (length >= 0) {

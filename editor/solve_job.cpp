@@ -1,18 +1,11 @@
 #include "solve_job.h"
 
-#include <sys/resource.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <cstdlib>
 #include <mutex>
 #include <thread>
 
-namespace {
-
-constexpr int kWorkerNice = 10;
-
-}  // namespace
+#include "worker_priority.h"
 
 struct JobSlot {
   std::atomic<bool> cancel{false};
@@ -29,9 +22,9 @@ void start_job(SolveJobs& jobs, int job_id, const std::string& facelets, int max
   jobs.running.push_back(slot);
   // The thread owns a share of the slot, so it may outlive the frame loop.
   std::thread([slot, max_length, time_limit, dir = std::string(table_dir)] {
-    // Below the frame loop's priority (and so are the table builders it starts), so the
+    // Below the frame loop's priority (on Linux so are the table builders it starts), so the
     // window keeps drawing, and closes at once, however hard the solver works.
-    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), kWorkerNice);
+    lower_this_thread_priority();
     SolveStatus status = SolveStatus::Solved;
     char* answer = solve_cube(slot->outcome.facelets, max_length, time_limit, 1, dir.c_str(),
                               &status, SearchKind::Auto, nullptr, &slot->cancel);

@@ -74,4 +74,35 @@ TEST_F(CacheLocationTest, ChoosesTheFirstDirectoryThatTakesFiles) {
   EXPECT_FALSE(fs::exists(root_ / "rel")) << "a relative XDG_CACHE_HOME was used";
 }
 
+// On Windows the fallback is %LOCALAPPDATA%\quorvel, under the same rule.
+TEST_F(CacheLocationTest, WindowsFallsBackToLocalAppData) {
+  struct Case {
+    const char* label;
+    std::string preferred;       // relative to the test's root
+    std::string local_app_data;  // "" unset; a leading '/' is replaced by the root
+    std::string expected;        // relative to the root; "=" for the preferred path unchanged
+  };
+  const Case cases[] = {
+      {"writable working directory", "work/cache", "/local", "="},
+      {"cache name taken by a file", "a-file", "/local", "local/quorvel"},
+      {"LOCALAPPDATA created with its parents", "a-file/cache", "/new/local", "new/local/quorvel"},
+      {"LOCALAPPDATA unset", "a-file/cache", "", "="},
+      {"relative LOCALAPPDATA is ignored", "a-file/cache", "rel", "="},
+      {"LOCALAPPDATA not writable", "a-file/cache", "/a-file/local", "="},
+  };
+  for (const Case& c : cases) {
+    const fs::path local = !c.local_app_data.empty() && c.local_app_data[0] == '/'
+                               ? root_ / c.local_app_data.substr(1)
+                               : fs::path(c.local_app_data);
+    const fs::path preferred = root_ / c.preferred;
+    const CacheLocation where = choose_cache_location(preferred, windows_cache_dir(local));
+    const std::string expected =
+        c.expected == "=" ? preferred.string() : (root_ / c.expected).string();
+    EXPECT_EQ(where.dir, expected) << c.label;
+    EXPECT_EQ(!where.note.empty(), c.expected != "=") << c.label << ": " << where.note;
+    EXPECT_TRUE(fs::is_directory(where.dir) || c.expected == "=") << c.label;
+  }
+  EXPECT_FALSE(fs::exists(root_ / "rel")) << "a relative LOCALAPPDATA was used";
+}
+
 }  // namespace

@@ -1,0 +1,31 @@
+// Kept in its own file: <windows.h> names clash with raylib's.
+#include <windows.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "cache_location.h"
+
+namespace fs = std::filesystem;
+
+bool can_create_files_in(const fs::path& dir) {
+  // A new file of a name not taken yet, gone again as soon as its handle is closed.
+  for (unsigned attempt = 0; attempt < 100; ++attempt) {
+    const fs::path probe = dir / (".quorvel-write-test-" + std::to_string(GetCurrentProcessId()) +
+                                  "-" + std::to_string(GetTickCount() + attempt));
+    const HANDLE file = CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                    FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (file != INVALID_HANDLE_VALUE) {
+      CloseHandle(file);
+      return true;
+    }
+    if (GetLastError() != ERROR_FILE_EXISTS) return false;
+  }
+  return false;
+}
+
+fs::path user_cache_dir() {
+  // Read as UTF-16, so a user name outside the ANSI code page survives.
+  const wchar_t* local_app_data = _wgetenv(L"LOCALAPPDATA");
+  return windows_cache_dir(local_app_data != nullptr ? fs::path(local_app_data) : fs::path());
+}
