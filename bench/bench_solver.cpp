@@ -1,10 +1,12 @@
 // Benchmarks: building the tables into an empty cache directory, loading them from a warm one,
-// solving random cubes with warm tables (the plain search and the fast one side by side), and
-// the command-line tool on a batch of 1000 cubes with one and two jobs.
+// solving random cubes with warm tables (the plain search and the fast one side by side; one
+// cube's search on one thread and on two), and the command-line tool on a batch of 1000 cubes
+// with one and two jobs.
 //
 //   build/bin/quorvel_bench                                 # everything (about a minute)
 //   build/bin/quorvel_bench --benchmark_filter=Tables       # table build and load
 //   build/bin/quorvel_bench --benchmark_filter=Solve        # solve times, plain and fast
+//   build/bin/quorvel_bench --benchmark_filter=TwoThreads   # one cube on two threads vs one
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -180,6 +182,91 @@ BENCHMARK(BM_SolveRandomCubes)
     ->Args({24, 1000, 0})
     ->Args({24, 1000, 1})
     ->Args({20, 100, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
+
+// One cube's search on two threads against one thread, side by side: each cube is solved both
+// ways in turn (in alternating order, so that a change in the machine's load falls on both).
+// Reports the slowest cube on each, the speed-up on the five cubes that take one thread longest
+// (sum of their times on one thread over the sum on two), the share of cubes answered within
+// the time limit, and the work per cube (phase-1 plus phase-2 nodes; two threads also count
+// what the second one searched beyond the answer). Args: max_length, cubes, time limit in
+// seconds, and whether to run one thread too (0: two threads only).
+void BM_OneCubeOnTwoThreads(benchmark::State& state) {
+  const int maxLength = static_cast<int>(state.range(0));
+  const auto cubes = random_facelet_set(static_cast<std::size_t>(state.range(1)), 2026);
+  const int timeLimit = static_cast<int>(state.range(2));
+  const bool compare = state.range(3) != 0;
+  const std::string& dir = warmDir();
+  struct Run {
+    double ms = 0;
+    bool solved = false;
+    uint64_t nodes = 0;
+  };
+  auto solve = [&](const std::string& cube, int threads) {
+    SearchStats stats;
+    const auto start = std::chrono::steady_clock::now();
+    char* text = solve_cube(cube, maxLength, timeLimit, 1, dir.c_str(), nullptr, SearchKind::Fast,
+                            &stats, nullptr, threads);
+    Run r;
+    r.ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    r.solved = text != nullptr;
+    r.nodes = stats.phase1Nodes + stats.phase2Nodes;
+    free(text);
+    return r;
+  };
+  std::vector<Run> one(cubes.size()), two(cubes.size());
+  for (auto _ : state) {
+    for (std::size_t i = 0; i < cubes.size(); ++i) {
+      if (compare && i % 2 == 0) one[i] = solve(cubes[i], 1);
+      two[i] = solve(cubes[i], 2);
+      if (compare && i % 2 == 1) one[i] = solve(cubes[i], 1);
+    }
+  }
+  const double n = double(cubes.size());
+  auto share = [&](const std::vector<Run>& runs) {
+    return double(std::count_if(runs.begin(), runs.end(), [](const Run& r) { return r.solved; })) /
+           n;
+  };
+  auto slowest = [](const std::vector<Run>& runs) {
+    return std::max_element(runs.begin(), runs.end(),
+                            [](const Run& a, const Run& b) { return a.ms < b.ms; })
+        ->ms;
+  };
+  auto meanNodes = [&](const std::vector<Run>& runs) {
+    return std::accumulate(runs.begin(), runs.end(), 0.0,
+                           [](double sum, const Run& r) { return sum + double(r.nodes); }) /
+           n;
+  };
+  state.counters["max_ms_two"] = slowest(two);
+  state.counters["answered_two"] = share(two);
+  state.counters["nodes_two"] = meanNodes(two);
+  if (!compare) return;
+  state.counters["max_ms_one"] = slowest(one);
+  state.counters["answered_one"] = share(one);
+  state.counters["nodes_one"] = meanNodes(one);
+  std::vector<std::size_t> order(cubes.size());
+  std::iota(order.begin(), order.end(), 0);
+  std::sort(order.begin(), order.end(),
+            [&](std::size_t a, std::size_t b) { return one[a].ms > one[b].ms; });
+  double msOne = 0, msTwo = 0, nodesOne = 0, nodesTwo = 0;
+  for (std::size_t k = 0; k < std::min<std::size_t>(5, order.size()); ++k) {
+    msOne += one[order[k]].ms;
+    msTwo += two[order[k]].ms;
+    nodesOne += double(one[order[k]].nodes);
+    nodesTwo += double(two[order[k]].nodes);
+  }
+  state.counters["hardest5_speedup"] = msOne / msTwo;
+  state.counters["hardest5_nodes_one"] = nodesOne / 5;
+  state.counters["hardest5_nodes_two"] = nodesTwo / 5;
+}
+BENCHMARK(BM_OneCubeOnTwoThreads)
+    ->ArgNames({"max_length", "cubes", "time_limit", "compare"})
+    ->Args({24, 200, 30, 1})
+    ->Args({20, 30, 30, 1})
+    ->Args({19, 20, 30, 0})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->UseRealTime();

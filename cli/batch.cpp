@@ -32,7 +32,7 @@ SolveStatus check_cube(std::string_view facelets) {
 }
 
 Outcome solve_input(std::string_view text, std::size_t length, const Options& options,
-                    const std::atomic<bool>* cancel) {
+                    const std::atomic<bool>* cancel, int threads) {
   Outcome outcome;
   if (length != 54 || text.size() < 54) {
     // Say how long the input really was, not how much of it was kept.
@@ -56,9 +56,10 @@ Outcome solve_input(std::string_view text, std::size_t length, const Options& op
     text = patterned;
   }
   SolveStatus status = SolveStatus::Solved;
-  char* answer = solve_cube(text, options.max_length, options.time_limit,
-                            options.mark_phases ? 1 : 0, options.cache_dir.c_str(), &status,
-                            options.plain ? SearchKind::Plain : SearchKind::Auto, nullptr, cancel);
+  char* answer =
+      solve_cube(text, options.max_length, options.time_limit, options.mark_phases ? 1 : 0,
+                 options.cache_dir.c_str(), &status,
+                 options.plain ? SearchKind::Plain : SearchKind::Auto, nullptr, cancel, threads);
   if (answer == nullptr) {
     outcome.reason =
         describe_refusal(status, text, kFaceNames, options.max_length, options.time_limit);
@@ -92,8 +93,13 @@ struct Done {
 // searches are cancelled and the reader is told to stop reading.
 class Pipeline {
  public:
-  Pipeline(const Options& options, std::FILE* out, std::FILE* err)
-      : options_(options), out_(out), err_(err), window_(kWindowPerJob * options.jobs) {}
+  // search_threads: how many threads each cube's search may use.
+  Pipeline(const Options& options, int search_threads, std::FILE* out, std::FILE* err)
+      : options_(options),
+        search_threads_(search_threads),
+        out_(out),
+        err_(err),
+        window_(kWindowPerJob * options.jobs) {}
 
   // Blocks while the window is full; false when the batch has stopped and takes no more cubes.
   bool submit(std::string label, std::string text, std::size_t length) {
@@ -120,7 +126,7 @@ class Pipeline {
       Task task = std::move(tasks_.front());
       tasks_.pop_front();
       lock.unlock();
-      Outcome outcome = solve_input(task.text, task.length, options_, &cancel_);
+      Outcome outcome = solve_input(task.text, task.length, options_, &cancel_, search_threads_);
       lock.lock();
       done_.emplace(task.index, Done{std::move(task.label), std::move(outcome)});
       if (task.index == printed_) ready_.notify_one();
@@ -183,6 +189,7 @@ class Pipeline {
   }
 
   const Options& options_;
+  const int search_threads_;
   std::FILE* out_;
   std::FILE* err_;
   const std::uint64_t window_;
@@ -276,7 +283,11 @@ int run(const Options& options, std::FILE* in, std::FILE* out, std::FILE* err) {
     return status;
   }
 
-  Pipeline pipeline(options, out, err);
+  // The jobs solve one cube each at a time; a single cube on the command line would leave all
+  // but one idle, so its search may use them instead. A batch keeps one thread per cube, so
+  // that its cubes never compete for the cores.
+  const int search_threads = options.cubes.size() == 1 ? options.jobs : 1;
+  Pipeline pipeline(options, search_threads, out, err);
   std::vector<std::thread> workers;
   for (int k = 0; k < std::max(1, options.jobs); ++k)
     workers.emplace_back([&] { pipeline.work(); });

@@ -29,12 +29,14 @@ struct Outcome {
 
 // Solves one (trimmed) input as the options say; length is the input's full length, text at
 // least its first 54 bytes when length is 54. A search stops early once *cancel reads true.
+// threads: how many threads the search of this cube may use (the answer is the same).
 Outcome solve_input(std::string_view text, std::size_t length, const Options& options,
-                    const std::atomic<bool>* cancel = nullptr);
+                    const std::atomic<bool>* cancel = nullptr, int threads = 1);
 
 // Loads or builds the tables, then does what the options ask: builds every table
 // (--build-tables), runs the benchmark (--bench), or solves the facelet arguments, or every
-// non-blank line of `in` when there are none, with options.jobs worker threads; writes one line
+// non-blank line of `in` when there are none, with options.jobs worker threads (one cube per
+// worker; a single facelet argument is searched on up to options.jobs threads); writes one line
 // per cube to `out` in input order (as soon as the next one is ready) and one line per refusal
 // to `err`. Returns the exit status: 0 when every cube got an answer, 1 otherwise. A failed
 // write to `out` (a closed pipe, a full disk) stops the batch at once with a message on `err`

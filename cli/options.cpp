@@ -98,7 +98,9 @@ constexpr OptionSpec kSpecs[] = {
     {Key::Scramble, 0, "scramble", "MOVES",
      "solve the cube these moves make from the solved cube,\n"
      "such as \"R U' F2\" (may be given more than once)"},
-    {Key::Jobs, 'j', "jobs", "N", "solve N cubes at a time (default: number of cores)"},
+    {Key::Jobs, 'j', "jobs", "N",
+     "solve N cubes at a time; a single cube given as an\nargument is searched on up to N (at most "
+     "2) threads\n(default: number of cores)"},
     {Key::BuildTables, 0, "build-tables", nullptr,
      "build and save every table in the cache directory, then\n"
      "exit (the extra speed tables take several seconds)"},

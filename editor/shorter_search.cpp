@@ -8,6 +8,10 @@
 
 namespace {
 
+// A search for a shorter answer can take seconds: it uses both cores (the answer is the same
+// as on one). Its helper thread inherits the lowered priority set in run().
+constexpr int kSearchThreads = 2;
+
 double seconds_since(std::chrono::steady_clock::time_point t) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
 }
@@ -84,7 +88,7 @@ void ShorterSearch::run(std::string facelets, int shown_length, std::string tabl
     }
     SolveStatus status = SolveStatus::Solved;
     char* answer = solve_cube(facelets, length, time_limit_ - elapsed, 1, table_dir.c_str(),
-                              &status, SearchKind::Auto, nullptr, &cancel_);
+                              &status, SearchKind::Auto, nullptr, &cancel_, kSearchThreads);
     if (answer == nullptr) {
       end = status == SolveStatus::MoveLimit   ? ShorterEnd::NoneShorter
             : status == SolveStatus::TimeLimit ? ShorterEnd::TimeUp

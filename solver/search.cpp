@@ -2,15 +2,20 @@
 
 #include <algorithm>
 #include <chrono>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <mutex>
 #include <utility>
+#include <vector>
 
 #include "coordcube.h"
 #include "cubiecube.h"
 #include "facecube.h"
 #include "symmetry_tables.h"
+#include "workers.h"
 
 namespace {
 
@@ -78,7 +83,7 @@ void carryEdges(SearchRecord* r, int from, int to) {
   }
 }
 
-// The bounds of the search. The enumeration (phase1Search, phase2Search) is written once; a
+// The bounds of the search. The enumeration (enumerate, phase2Search) is written once; a
 // bounds policy fills in, for each cube the search moves to, its phase-1 bound (phase1Move) and
 // may raise phase 2's bounds (phase2Root, phase2Move). Every policy gives the same answers: a
 // bound may only cut subtrees that hold no accepted answer.
@@ -355,73 +360,299 @@ int phase2Search(SearchRecord* r, int d1, int max_length, Bounds& b, SearchStats
   }
 }
 
-// The phase-1 search (iterative deepening over the phase-1 length). Level 0 of the record
-// holds the input cube's coordinates.
+// How an enumeration of phase-1 sequences ended.
+enum class Ended {
+  UsedUp,     // every sequence was tried: no answer among them
+  Found,      // an answer, the first in the enumeration order
+  Cancelled,  // the caller's cancel flag was read set
+  TimeLimit,  // the clock was read past the deadline
+  Overtaken,  // (one part of a length) an earlier part holds an answer, or was stopped
+};
+
+struct Outcome {
+  Ended ended = Ended::UsedUp;
+  int length = 0;  // Found: the total length of the answer
+};
+
+// The most workers one search uses (see workers.h).
+constexpr unsigned kMaxSearchWorkers = 2;
+
+// One phase-1 length split into parts that several workers search at once (see raceLength).
+struct Race {
+  static constexpr int kNone = INT_MAX;
+  std::atomic<int> next{0};         // the next part to hand out; parts go out in order
+  std::atomic<int> found{kNone};    // the earliest part known to hold an answer
+  std::atomic<int> stopped{kNone};  // the earliest part given up on the cancel flag or clock
+  std::atomic<int> searching[kMaxSearchWorkers] = {kNone, kNone};  // each worker's part
+  std::mutex mutex;                  // guards the fields below and the writes of the two above
+  Ended stopReason = Ended::UsedUp;  // why part `stopped` was given up
+  unsigned winner = 0;               // the worker whose record holds part `found`'s answer
+  int length = 0;                    // its total length
+};
+
+// What the search reads each time a level's moves are used up, many times a millisecond: the
+// caller's cancel flag, the clock and, for one part of a raced length, whether the part can
+// still matter.
+struct Watch {
+  Clock::time_point deadline;
+  const std::atomic<bool>* cancel = nullptr;
+  const Race* race = nullptr;
+  int part = 0;
+
+  // UsedUp when the search may go on.
+  Ended check() const {
+    if (cancel != nullptr && cancel->load(std::memory_order_relaxed)) return Ended::Cancelled;
+    if (Clock::now() > deadline) return Ended::TimeLimit;
+    if (race != nullptr && (race->found.load(std::memory_order_relaxed) < part ||
+                            race->stopped.load(std::memory_order_relaxed) < part))
+      return Ended::Overtaken;
+    return Ended::UsedUp;
+  }
+};
+
+// A cube of the phase-2 group reached at level n + 1 in the last four levels gets the cut
+// marker, so the search does not descend from it; one reached earlier is searched on like any
+// other. True when marked.
+inline bool markLateGroupCube(SearchRecord* r, int n, int phase1_length) {
+  if (r->phase1_bound[n + 1] != 0 || n < phase1_length - 5) return false;
+  r->phase1_bound[n + 1] = kCutMarker;
+  return true;
+}
+
+// The rule at the junction of the phases: the first phase-2 move may follow the last phase-1
+// move by the skip rule, unless phase 2 needed no move at all.
+inline bool joinsPhases(const SearchRecord* r, int phase1_length, int total) {
+  const int last1 = r->face[phase1_length - 1];
+  const int first2 = r->face[phase1_length];
+  return total == phase1_length || (last1 != first2 && last1 != first2 + 3);
+}
+
+// Enumerates the phase-1 sequences of length phase1_length that agree with the record's moves at
+// levels 0..top-1 and whose move at level top is the record's move there or a later one; those
+// levels below top are applied and evaluated already, and the move at level top is not. Returns
+// when level top is used up, at the first accepted answer (left in the record), or when the
+// watch says stop.
 template <typename Bounds>
-char* phase1Search(SearchRecord* r, Bounds& b, int max_length, Clock::time_point deadline,
-                   int mark_phases, SolveStatus* status, SearchStats* stats,
-                   const std::atomic<bool>* cancel) {
-  int n = 0;
-  int phase1_length = 1;
-  r->face[0] = U;
-  r->power[0] = 0;
-  r->phase1_bound[1] = 1;
+Outcome enumerate(SearchRecord* r, Bounds& b, int top, int phase1_length, int max_length,
+                  const Watch& watch, SearchStats* stats) {
+  int n = top;
   for (;;) {
-    // Choose the move at level n: descend when the bound leaves room, else the next power,
-    // else the next face; a used-up level returns to the one above.
+    // Apply the move of level n.
+    b.phase1Move(r, n, moveOf(r, n), phase1_length);
+    ++stats->phase1Nodes;
+
+    // Evaluate level n + 1: only a cube reached at exactly the phase-1 length is handed to
+    // phase 2.
+    if (markLateGroupCube(r, n, phase1_length) && n == phase1_length - 1) {
+      const int s = phase2Search(r, phase1_length, max_length, b, stats);
+      if (s >= 0 && joinsPhases(r, phase1_length, s)) return {Ended::Found, s};
+    }
+
+    // Choose the next move: descend when the bound leaves room, else the next power, else the
+    // next face; a used-up level returns to the one above, whose move gets its next power.
     if (phase1_length - n > r->phase1_bound[n + 1]) {
       r->face[n + 1] = firstFace(r->face[n]);
       r->power[n + 1] = 1;
       ++n;
-    } else {
-      for (;;) {
-        if (++r->power[n] <= 3) break;
-        r->power[n] = 1;
-        ++r->face[n];
-        if (n > 0)
-          while (r->face[n] <= kLastFace && skipped(r->face[n], r->face[n - 1])) ++r->face[n];
-        if (r->face[n] <= kLastFace) break;
-        // Level used up. The clock and the caller's cancel flag are read only here.
-        if (cancel != nullptr && cancel->load(std::memory_order_relaxed)) {
-          *status = SolveStatus::Cancelled;
-          return nullptr;
+      continue;
+    }
+    for (;;) {
+      if (++r->power[n] <= 3) break;
+      r->power[n] = 1;
+      ++r->face[n];
+      if (n > 0)
+        while (r->face[n] <= kLastFace && skipped(r->face[n], r->face[n - 1])) ++r->face[n];
+      if (r->face[n] <= kLastFace) break;
+      // Level used up. The clock and the caller's cancel flag are read only here.
+      if (const Ended stop = watch.check(); stop != Ended::UsedUp) return {stop};
+      if (n == top) return {Ended::UsedUp};
+      --n;
+    }
+  }
+}
+
+// All sequences of one phase-1 length, on the calling thread.
+template <typename Bounds>
+Outcome searchLength(SearchRecord* r, Bounds& b, int phase1_length, int max_length,
+                     const Watch& watch, SearchStats* stats) {
+  r->face[0] = U;
+  r->power[0] = 1;
+  b.newPhase1Length();
+  return enumerate(r, b, 0, phase1_length, max_length, watch, stats);
+}
+
+// One part of a raced length: the sequences that begin with the same first kPartDepth moves.
+// The parts, listed in the enumeration order, cover it in the same order.
+constexpr int kPartDepth = 2;
+
+struct Part {
+  int8_t move[kPartDepth];
+  int8_t newFrom;  // the first level whose move differs from the previous part's
+};
+
+// Every sequence of kPartDepth moves that the skip rule allows, in the enumeration order: faces
+// U to B, powers 1 to 3 within a face (a level's first face, firstFace(), is the first allowed).
+const std::vector<Part>& partList() {
+  static const std::vector<Part> parts = [] {
+    std::vector<Part> list;
+    Part part{};
+    auto add = [&](auto&& self, int level) -> void {
+      if (level == kPartDepth) {
+        list.push_back(part);
+        part.newFrom = kPartDepth;
+        return;
+      }
+      for (int m = 0; m < MOVE_COUNT; ++m) {
+        if (level > 0 && skipped(m / 3, part.move[level - 1] / 3)) continue;
+        part.move[level] = static_cast<int8_t>(m);
+        part.newFrom = std::min<int8_t>(part.newFrom, static_cast<int8_t>(level));
+        self(self, level + 1);
+      }
+    };
+    add(add, 0);
+    return list;
+  }();
+  return parts;
+}
+
+// Searches one part: applies its moves as the enumeration would reach them (a bound that stops
+// the descent on the way leaves the part empty), then enumerates below them. Nodes above the
+// part's newFrom level were counted by the part before it, so the raced length counts each
+// node the one-thread enumeration visits once.
+template <typename Bounds>
+Outcome searchPart(SearchRecord* r, Bounds& b, const Part& part, int phase1_length, int max_length,
+                   const Watch& watch, SearchStats* stats) {
+  b.newPhase1Length();
+  for (int i = 0; i < kPartDepth; ++i) {
+    r->face[i] = part.move[i] / 3;
+    r->power[i] = part.move[i] % 3 + 1;
+    b.phase1Move(r, i, part.move[i], phase1_length);
+    if (i >= part.newFrom) ++stats->phase1Nodes;
+    markLateGroupCube(r, i, phase1_length);
+    if (phase1_length - i <= r->phase1_bound[i + 1]) return {Ended::UsedUp};
+  }
+  r->face[kPartDepth] = firstFace(r->face[kPartDepth - 1]);
+  r->power[kPartDepth] = 1;
+  return enumerate(r, b, kPartDepth, phase1_length, max_length, watch, stats);
+}
+
+// One worker's search state: its record, its bounds' caches and its work counters.
+template <typename Bounds>
+struct Searcher {
+  SearchRecord record;
+  Bounds bounds;
+  SearchStats stats;
+};
+
+// All sequences of one phase-1 length (longer than kPartDepth), on several workers, with the
+// answer the one-thread enumeration gives. The workers take the parts in order; a part that
+// holds an answer wins only over later parts, so a worker that finds one stops taking parts and
+// the others finish the earlier parts they hold (one of which may find an earlier answer) and
+// give up the later ones. The answer is part `found`'s once no earlier part was given up on the
+// flag or the clock. The answer is left in searchers[*winner]'s record.
+template <typename Bounds>
+Outcome raceLength(Searcher<Bounds>* const* searchers, unsigned count, int phase1_length,
+                   int max_length, const Watch& watch, unsigned* winner) {
+  const std::vector<Part>& parts = partList();
+  Race race;
+  run_pool_workers(count, [&](unsigned w) {
+    Searcher<Bounds>& s = *searchers[w];
+    Watch mine = watch;
+    mine.race = &race;
+    for (;;) {
+      const int j = race.next.fetch_add(1, std::memory_order_relaxed);
+      if (j >= static_cast<int>(parts.size()) || j > race.found.load() || j > race.stopped.load()) {
+        race.searching[w].store(Race::kNone);
+        return;
+      }
+      mine.part = j;
+      race.searching[w].store(j);
+      const Outcome o = searchPart(&s.record, s.bounds, parts[static_cast<size_t>(j)],
+                                   phase1_length, max_length, mine, &s.stats);
+      if (o.ended == Ended::UsedUp || o.ended == Ended::Overtaken) continue;
+      std::lock_guard lock(race.mutex);
+      if (o.ended == Ended::Found) {
+        if (race.found.load() != Race::kNone) ++s.stats.answersSetAside;
+        for (const auto& other : race.searching)
+          if (other.load() < j) ++s.stats.answersOutOfOrder;
+        if (j < race.found.load()) {
+          race.found.store(j);
+          race.winner = w;
+          race.length = o.length;
         }
-        if (Clock::now() > deadline) {
-          *status = SolveStatus::TimeLimit;
-          return nullptr;
-        }
-        if (n > 0) {
-          --n;  // the move of the level above gets its next power
-          continue;
-        }
-        if (phase1_length >= max_length) {
-          *status = SolveStatus::MoveLimit;
-          return nullptr;
-        }
-        ++phase1_length;
-        r->face[0] = U;
-        r->power[0] = 1;
-        b.newPhase1Length();
-        break;
+      } else if (j < race.stopped.load()) {
+        race.stopped.store(j);
+        race.stopReason = o.ended;
       }
     }
+  });
+  ++searchers[0]->stats.racedLengths;
+  if (race.found.load() < race.stopped.load()) {
+    *winner = race.winner;
+    return {Ended::Found, race.length};
+  }
+  if (race.stopped.load() != Race::kNone) return {race.stopReason};
+  // The whole length is used up, as when level 0's moves are in the one-thread search.
+  return {watch.check()};
+}
 
-    // Apply the move of level n.
-    b.phase1Move(r, n, moveOf(r, n), phase1_length);
-    if (stats) ++stats->phase1Nodes;
+// The work done so far, to judge whether the next length is worth racing.
+inline uint64_t workOf(const SearchStats& s) {
+  return s.phase1Nodes + s.phase2Nodes;
+}
 
-    // Evaluate level n + 1. A phase-2 cube reached in the last four levels is not extended;
-    // only one reached at exactly the phase-1 length is handed to phase 2.
-    if (r->phase1_bound[n + 1] != 0 || n < phase1_length - 5) continue;
-    r->phase1_bound[n + 1] = kCutMarker;
-    if (n != phase1_length - 1) continue;
-    const int s = phase2Search(r, phase1_length, max_length, b, stats);
-    if (s < 0) continue;
-    const int last1 = r->face[phase1_length - 1];
-    const int first2 = r->face[phase1_length];
-    if (s == phase1_length || (last1 != first2 && last1 != first2 + 3)) {
-      *status = SolveStatus::Solved;
-      return solutionToString(r, s, mark_phases ? phase1_length : -1);
+// A length is raced once the length before it took this much work (phase-1 and phase-2 nodes):
+// the next one then takes about ten times as long, long enough to repay starting a helper.
+std::atomic<uint64_t> raceWork{2000};
+
+void addStats(SearchStats& to, SearchStats& from) {
+  to.phase1Nodes += std::exchange(from.phase1Nodes, 0);
+  to.phase2Calls += std::exchange(from.phase2Calls, 0);
+  to.phase2Nodes += std::exchange(from.phase2Nodes, 0);
+  to.racedLengths += std::exchange(from.racedLengths, 0);
+  to.answersSetAside += std::exchange(from.answersSetAside, 0);
+  to.answersOutOfOrder += std::exchange(from.answersOutOfOrder, 0);
+}
+
+// The phase-1 search: iterative deepening over the phase-1 length. Level 0 of the root's record
+// holds the input cube's coordinates. With threads > 1, lengths worth it are raced.
+template <typename Bounds>
+char* phase1Search(Searcher<Bounds>& root, int max_length, const Watch& watch, int mark_phases,
+                   SolveStatus* status, unsigned threads) {
+  std::vector<std::unique_ptr<Searcher<Bounds>>> helpers;
+  std::vector<Searcher<Bounds>*> searchers{&root};
+  uint64_t lastWork = 0;
+  for (int phase1_length = 1;; ++phase1_length) {
+    const uint64_t before = workOf(root.stats);
+    const bool race = threads > 1 && phase1_length > kPartDepth &&
+                      lastWork >= raceWork.load(std::memory_order_relaxed);
+    if (race && helpers.empty()) {
+      for (unsigned w = 1; w < threads; ++w) {
+        helpers.push_back(std::make_unique<Searcher<Bounds>>(root));
+        helpers.back()->stats = SearchStats{};
+        searchers.push_back(helpers.back().get());
+      }
+    }
+    unsigned winner = 0;
+    const Outcome o =
+        race ? raceLength(searchers.data(), threads, phase1_length, max_length, watch, &winner)
+             : searchLength(&root.record, root.bounds, phase1_length, max_length, watch,
+                            &root.stats);
+    for (const auto& h : helpers) addStats(root.stats, h->stats);
+    lastWork = workOf(root.stats) - before;
+    switch (o.ended) {
+      case Ended::Found:
+        *status = SolveStatus::Solved;
+        return solutionToString(&searchers[winner]->record, o.length,
+                                mark_phases ? phase1_length : -1);
+      case Ended::Cancelled: *status = SolveStatus::Cancelled; return nullptr;
+      case Ended::TimeLimit: *status = SolveStatus::TimeLimit; return nullptr;
+      case Ended::UsedUp:
+      case Ended::Overtaken: break;
+    }
+    if (phase1_length >= max_length) {
+      *status = SolveStatus::MoveLimit;
+      return nullptr;
     }
   }
 }
@@ -466,11 +697,22 @@ SolveStatus validate(const char* facelets, CubieCube** cube) {
   return SolveStatus::Solved;
 }
 
+// Runs the phase-1 search with one kind of bounds and adds its work to *stats (may be null).
+template <typename Bounds>
+char* searchWith(const Bounds& bounds, const SearchRecord& start, int max_length,
+                 const Watch& watch, int mark_phases, SolveStatus* status, SearchStats* stats,
+                 unsigned threads) {
+  Searcher<Bounds> root{start, bounds, {}};
+  char* text = phase1Search(root, max_length, watch, mark_phases, status, threads);
+  if (stats != nullptr) addStats(*stats, root.stats);
+  return text;
+}
+
 char* solve(const char* facelets, int max_length, int time_limit, int mark_phases,
             const char* table_dir, SolveStatus* status, SearchKind kind, SearchStats* stats,
-            const std::atomic<bool>* cancel) {
+            const std::atomic<bool>* cancel, int threads) {
   // The time limit counts from the start of the call, on a clock that only moves forward.
-  const Clock::time_point deadline = Clock::now() + std::chrono::seconds(time_limit);
+  const Watch watch{Clock::now() + std::chrono::seconds(time_limit), cancel};
   if (max_length > LEVEL_COUNT - 1) {
     *status = SolveStatus::BadArgument;
     return nullptr;
@@ -498,14 +740,14 @@ char* solve(const char* facelets, int max_length, int time_limit, int mark_phase
     *status = SolveStatus::Cancelled;
     return nullptr;
   }
+  const unsigned workers = std::min(search_worker_count(threads), kMaxSearchWorkers);
   if (kind != SearchKind::Plain && symmetry::ready()) {
     FastBounds fast{};
     // A distance table that leads nowhere is not trusted: the plain bounds give the answer.
     if (fast.start(&record, cornerPerm))
-      return phase1Search(&record, fast, max_length, deadline, mark_phases, status, stats, cancel);
+      return searchWith(fast, record, max_length, watch, mark_phases, status, stats, workers);
   }
-  PlainBounds plain;
-  return phase1Search(&record, plain, max_length, deadline, mark_phases, status, stats, cancel);
+  return searchWith(PlainBounds{}, record, max_length, watch, mark_phases, status, stats, workers);
 }
 
 }  // namespace
@@ -547,7 +789,7 @@ extern "C" char* solution(const char* facelets, int max_length, int time_limit, 
                           const char* table_dir) {
   SolveStatus status = SolveStatus::Solved;
   return solve(facelets, max_length, time_limit, mark_phases, table_dir, &status, SearchKind::Auto,
-               nullptr, nullptr);
+               nullptr, nullptr, 1);
 }
 
 char* solution(std::string_view facelets, int max_length, int time_limit, int mark_phases,
@@ -558,7 +800,7 @@ char* solution(std::string_view facelets, int max_length, int time_limit, int ma
 
 char* solve_cube(std::string_view facelets, int max_length, int time_limit, int mark_phases,
                  const char* table_dir, SolveStatus* status, SearchKind kind, SearchStats* stats,
-                 const std::atomic<bool>* cancel) {
+                 const std::atomic<bool>* cancel, int threads) {
   SolveStatus local = SolveStatus::Solved;
   if (status == nullptr) status = &local;
   if (facelets.size() != 54) {
@@ -569,7 +811,8 @@ char* solve_cube(std::string_view facelets, int max_length, int time_limit, int 
   char buffer[55];
   memcpy(buffer, facelets.data(), 54);
   buffer[54] = 0;
-  return solve(buffer, max_length, time_limit, mark_phases, table_dir, status, kind, stats, cancel);
+  return solve(buffer, max_length, time_limit, mark_phases, table_dir, status, kind, stats, cancel,
+               threads);
 }
 
 SolveStatus check_facelets(std::string_view facelets) {
@@ -599,6 +842,10 @@ extern "C" void patternize(const char* facelets, const char* pattern, char* out)
   free(patternCube);
   free(result);
   free(resultFaces);
+}
+
+uint64_t set_race_threshold(uint64_t work) {
+  return raceWork.exchange(work);
 }
 
 bool speed_tables_building() {

@@ -98,6 +98,12 @@ struct SearchStats {
   uint64_t phase1Nodes = 0;
   uint64_t phase2Calls = 0;
   uint64_t phase2Nodes = 0;
+  // With several threads (solve_cube's threads): the phase-1 lengths split into parts searched
+  // at once; answers found in a part while an earlier part was still being searched (they wait
+  // for it); answers of a later part set aside because an earlier part held one too.
+  uint64_t racedLengths = 0;
+  uint64_t answersOutOfOrder = 0;
+  uint64_t answersSetAside = 0;
 };
 
 // solution() with the choice of bounds and work counters (stats may be null).
@@ -109,12 +115,24 @@ struct SearchStats {
 // flag before the call still lets a cube that needs no search (a refusal, or an answer found
 // before the first level is used up) come back as usual.
 //
+// threads is how many threads the search of this one cube may use: the calling thread and up to
+// threads - 1 helpers, never more than two workers in all (fewer on a one-core machine). The
+// answer, the status and the reading of the cancel flag and the clock are the same for any
+// number; with more than one, a phase-1 length that is long to search is split into parts
+// searched at once, and the first answer of the enumeration order is still the one returned
+// (stats then also count the work of parts searched beyond it).
+//
 // Ending the process while the extra tables are being built in the background is safe at any
 // moment: the builder is never joined, and no table file is ever written under its final name
 // before it is complete (temporary files being written are removed at exit).
 char* solve_cube(std::string_view facelets, int max_length, int time_limit, int mark_phases,
                  const char* table_dir, SolveStatus* status, SearchKind kind, SearchStats* stats,
-                 const std::atomic<bool>* cancel = nullptr);
+                 const std::atomic<bool>* cancel = nullptr, int threads = 1);
+
+// With several threads, a phase-1 length is split among them once the length before it took at
+// least this much work (phase-1 and phase-2 nodes; the default repays starting a thread). Tests
+// set 0 to split every length that can be split. Returns the previous value.
+uint64_t set_race_threshold(uint64_t work);
 
 // The checks solution() makes before it searches (length, letters, counts, pieces): Solved
 // when the cube can be solved. Needs no tables.

@@ -1,14 +1,21 @@
-// The table builders' threads: at most two workers, the calling thread and one helper. The
-// tables are built on machines with few cores, and more threads than cores only add switching.
+// The library's threads: at most two workers, the calling thread and one helper. The tables are
+// built, and one cube is searched, on machines with few cores, and more threads than cores only
+// add switching.
 #ifndef QUORVEL_WORKERS_H
 #define QUORVEL_WORKERS_H
 
 #include <algorithm>
+#include <system_error>
 #include <thread>
 #include <vector>
 
 inline unsigned table_worker_count() {
   return std::clamp(std::thread::hardware_concurrency(), 1u, 2u);
+}
+
+// The workers one cube's search uses when the caller allows it `requested` threads.
+inline unsigned search_worker_count(int requested) {
+  return requested <= 1 ? 1u : std::min(static_cast<unsigned>(requested), table_worker_count());
 }
 
 // Runs work(w) for w = 0 .. count - 1 at once, work(0) on the calling thread, and returns when
@@ -17,6 +24,23 @@ template <typename Work>
 void run_table_workers(unsigned count, Work work) {
   std::vector<std::thread> threads;
   for (unsigned w = 1; w < count; ++w) threads.emplace_back(work, w);
+  work(0u);
+  for (auto& t : threads) t.join();
+}
+
+// Like run_table_workers, for work that takes its pieces from a pool shared by all workers: a
+// helper that cannot be started (the system is out of threads) is left out, since the workers
+// that do run take its pieces too.
+template <typename Work>
+void run_pool_workers(unsigned count, Work work) {
+  std::vector<std::thread> threads;
+  for (unsigned w = 1; w < count; ++w) {
+    try {
+      threads.emplace_back(work, w);
+    } catch (const std::system_error&) {
+      break;
+    }
+  }
   work(0u);
   for (auto& t : threads) t.join();
 }

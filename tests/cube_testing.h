@@ -4,6 +4,7 @@
 #ifndef QUORVEL_TESTS_CUBE_TESTING_H
 #define QUORVEL_TESTS_CUBE_TESTING_H
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +15,7 @@
 
 #include "cubiecube.h"
 #include "scramble.h"
+#include "search.h"
 
 namespace cube_testing {
 
@@ -63,6 +65,30 @@ inline std::string apply_moves(const std::string& facelets, std::string_view mov
   apply_moves(cube, moves);
   return facelets_of(cube);
 }
+
+// The facelets of the cube that `count` random moves make from the solved cube (never the same
+// face twice in a row): a cube at most `count` moves from solved.
+inline std::string scrambled_facelets(std::mt19937_64& rng, int count) {
+  std::vector<int> moves;
+  while (static_cast<int>(moves.size()) < count) {
+    const int m = static_cast<int>(rng() % 18);
+    if (moves.empty() || moves.back() / 3 != m / 3) moves.push_back(m);
+  }
+  return facelets_after_moves(moves);
+}
+
+// While it lives, a search on two threads splits every phase-1 length that can be split (by
+// itself it splits only lengths that take long), so that short searches exercise it too.
+class SplitEveryLength {
+ public:
+  SplitEveryLength() : saved_(set_race_threshold(0)) {}
+  ~SplitEveryLength() { set_race_threshold(saved_); }
+  SplitEveryLength(const SplitEveryLength&) = delete;
+  SplitEveryLength& operator=(const SplitEveryLength&) = delete;
+
+ private:
+  std::uint64_t saved_;
+};
 
 }  // namespace cube_testing
 

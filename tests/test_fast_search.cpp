@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -56,8 +57,13 @@ std::string answer(const std::string& cube, int maxLength, SearchKind kind,
   return s;
 }
 
-// Both searches give every reference answer, text for text.
-class ReferenceAnswers : public ::testing::TestWithParam<SearchKind> {
+struct SearchSetup {
+  SearchKind kind;
+  int threads;
+};
+
+// Both searches, on one thread and on two, give every reference answer, text for text.
+class ReferenceAnswers : public ::testing::TestWithParam<SearchSetup> {
  protected:
   void SetUp() override { sharedDir(); }
 };
@@ -65,21 +71,29 @@ class ReferenceAnswers : public ::testing::TestWithParam<SearchKind> {
 TEST_P(ReferenceAnswers, EveryRowOfTheVectors) {
   const auto rows = vectors::read_tsv("solve.tsv");
   ASSERT_GT(rows.size(), 50u);
+  const cube_testing::SplitEveryLength split;
+  SearchStats stats;
   for (const auto& row : rows) {
     ASSERT_GE(row.size(), 4u);
     char* text = solve_cube(row[0], std::stoi(row[1]), 30, std::stoi(row[2]), sharedDir().c_str(),
-                            nullptr, GetParam(), nullptr);
+                            nullptr, GetParam().kind, &stats, nullptr, GetParam().threads);
     EXPECT_EQ(row[3], text ? text : "null")
         << row[0] << " max_length " << row[1] << " (" << (row.size() > 4 ? row[4] : "") << ")";
     free(text);
   }
+  if (GetParam().threads > 1 && std::thread::hardware_concurrency() > 1) {
+    EXPECT_GT(stats.racedLengths, rows.size());
+  }
 }
 
-INSTANTIATE_TEST_SUITE_P(Search, ReferenceAnswers,
-                         ::testing::Values(SearchKind::Plain, SearchKind::Fast),
-                         [](const ::testing::TestParamInfo<SearchKind>& kind) {
-                           return kind.param == SearchKind::Plain ? "Plain" : "Fast";
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Search, ReferenceAnswers,
+    ::testing::Values(SearchSetup{SearchKind::Plain, 1}, SearchSetup{SearchKind::Fast, 1},
+                      SearchSetup{SearchKind::Plain, 2}, SearchSetup{SearchKind::Fast, 2}),
+    [](const ::testing::TestParamInfo<SearchSetup>& setup) {
+      return std::string(setup.param.kind == SearchKind::Plain ? "Plain" : "Fast") +
+             (setup.param.threads > 1 ? "TwoThreads" : "");
+    });
 
 // The bounds only skip subtrees that hold no answer, so the first answer found is the same.
 TEST_F(FastSearch, SameAnswersAsThePlainSearch) {
@@ -99,6 +113,53 @@ TEST_F(FastSearch, SameAnswersAsThePlainSearch) {
     // The enumeration is the same: phase 2 is asked exactly as often.
     EXPECT_EQ(plain.phase2Calls, fast.phase2Calls);
     EXPECT_LT(fast.phase1Nodes * 10, plain.phase1Nodes);
+  }
+}
+
+// Two threads give the one-thread answer (and status) on tables of cubes and move limits: random
+// cubes at limits where answers are plentiful or scarce, and cubes scrambled with twelve moves
+// searched with a limit of twelve, where answers are so rare that the part of a length holding
+// the first one is often reached while an earlier part is still being searched.
+TEST_F(FastSearch, TwoThreadsGiveTheOneThreadAnswers) {
+  const struct {
+    const char* cubes;
+    int count;
+    int maxLength;
+    bool splitEveryLength;
+  } runs[] = {
+      {"random", 100, 24, true},    {"random", 30, 21, true},    {"random", 10, 20, false},
+      {"scrambled", 30, 12, false}, {"scrambled", 15, 12, true},
+  };
+  std::mt19937_64 rng(1107);
+  for (const auto& run : runs) {
+    std::optional<cube_testing::SplitEveryLength> split;
+    if (run.splitEveryLength) split.emplace();
+    SearchStats one, two;
+    for (int i = 0; i < run.count; ++i) {
+      const std::string cube = std::string(run.cubes) == "random"
+                                   ? cube_testing::random_facelets(rng)
+                                   : cube_testing::scrambled_facelets(rng, run.maxLength);
+      SolveStatus status1 = SolveStatus::Solved;
+      SolveStatus status2 = SolveStatus::Cancelled;
+      char* text1 = solve_cube(cube, run.maxLength, 600, 1, sharedDir().c_str(), &status1,
+                               SearchKind::Fast, &one, nullptr, 1);
+      char* text2 = solve_cube(cube, run.maxLength, 600, 1, sharedDir().c_str(), &status2,
+                               SearchKind::Fast, &two, nullptr, 2);
+      EXPECT_EQ(text1 ? text1 : "null", std::string(text2 ? text2 : "null"))
+          << run.cubes << " " << cube << " max_length " << run.maxLength;
+      EXPECT_EQ(status1, status2) << cube;
+      free(text1);
+      free(text2);
+    }
+    if (std::thread::hardware_concurrency() < 2) continue;
+    EXPECT_GT(two.racedLengths, 0u) << run.cubes << " max_length " << run.maxLength;
+    // A split length does at least the work of the one-thread search up to its answer (beyond
+    // it only what the other thread had started).
+    EXPECT_GE(two.phase1Nodes, one.phase1Nodes) << run.cubes << " max_length " << run.maxLength;
+    EXPECT_EQ(0u, one.racedLengths);
+    if (std::string(run.cubes) == "scrambled" && !run.splitEveryLength) {
+      EXPECT_GT(two.answersOutOfOrder, 0u) << "no answer was found before an earlier part's end";
+    }
   }
 }
 

@@ -227,6 +227,67 @@ TEST(Search, CancelFlagStopsTheSearch) {
   EXPECT_EQ("cancelled", describe_refusal(SolveStatus::Cancelled, hard, letters, 24, 30));
 }
 
+// A search on two threads reads the clock and the cancel flag as one does: a limit of 0 still
+// answers the one-move cube and nothing that needs a search, a limit of 1 second stops both
+// threads, a flag set before or during the search stops it, and a flag never set changes no
+// answer. Every length that can be split among the threads is.
+TEST(Search, TwoThreadsStopOnTheClockAndTheCancelFlag) {
+  const std::string hard = "RDRFURBLFLBFDRULRFLDUFFRULUBUBLDUULLBDDULRFFRDBDBBFDBR";
+  const char* dir = table_fixture::tables_dir().c_str();
+  const cube_testing::SplitEveryLength split;
+  const struct {
+    std::string cube;
+    int maxLength;
+    int timeLimit;
+    SolveStatus status;
+    const char* answer;
+  } timed[] = {
+      {cube_testing::apply_moves(kSolved, "U"), 24, 0, SolveStatus::Solved, "U' . "},
+      {kSolved, 24, 0, SolveStatus::TimeLimit, "null"},
+      {hard, 18, 0, SolveStatus::TimeLimit, "null"},
+      {hard, 18, 1, SolveStatus::TimeLimit, "null"},
+      {kSolved, 24, 1, SolveStatus::Solved, "R L U2 R L' . B2 U2 R2 F2 L2 D2 L2 F2 "},
+  };
+  for (const auto& c : timed) {
+    SolveStatus status = SolveStatus::Cancelled;
+    const Text answer(solve_cube(c.cube, c.maxLength, c.timeLimit, 1, dir, &status,
+                                 SearchKind::Auto, nullptr, nullptr, 2));
+    EXPECT_EQ(c.answer, answer.str()) << c.cube << " limit " << c.timeLimit;
+    EXPECT_EQ(c.status, status) << c.cube << " limit " << c.timeLimit;
+  }
+
+  std::atomic<bool> cancel{true};
+  SolveStatus status = SolveStatus::Solved;
+  EXPECT_EQ(nullptr,
+            solve_cube(hard, 18, 3600, 1, dir, &status, SearchKind::Auto, nullptr, &cancel, 2));
+  EXPECT_EQ(SolveStatus::Cancelled, status);
+  for (const int delayMs : {5, 50, 200}) {
+    cancel = false;
+    std::thread stopper([&cancel, delayMs] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+      cancel = true;
+    });
+    status = SolveStatus::Solved;
+    SearchStats stats;
+    const Text answer(
+        solve_cube(hard, 18, 3600, 1, dir, &status, SearchKind::Auto, &stats, &cancel, 2));
+    stopper.join();
+    EXPECT_TRUE(answer.null()) << answer.str();
+    EXPECT_EQ(SolveStatus::Cancelled, status) << "cancelled after " << delayMs << " ms";
+  }
+
+  std::atomic<bool> never{false};
+  std::mt19937_64 rng(38);
+  for (int i = 0; i < 5; ++i) {
+    const std::string cube = cube_testing::random_facelets(rng);
+    status = SolveStatus::Cancelled;
+    const Text answer(
+        solve_cube(cube, 22, 30, 1, dir, &status, SearchKind::Auto, nullptr, &never, 2));
+    EXPECT_EQ(solve(cube, 22).str(), answer.str());
+    EXPECT_EQ(SolveStatus::Solved, status);
+  }
+}
+
 TEST(Search, StringViewOverloadReadsNothingPastAShortString) {
   // Heap copies, so that a read past the end is caught by the address checker.
   for (size_t length : {0, 1, 53, 55}) {

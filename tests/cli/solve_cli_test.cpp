@@ -245,6 +245,20 @@ TEST_F(SolveCli, ParallelRunsKeepTheInputOrder) {
   }
 }
 
+// A single cube on the command line is searched on up to -j threads: the answer is the one-thread
+// answer, also at move limits that make the search long enough to be split.
+TEST_F(SolveCli, SingleCubeGetsTheSameAnswerOnTwoThreads) {
+  std::mt19937_64 rng(1108);
+  for (const char* limit : {"24", "20", "20"}) {
+    const std::string cube = cube_testing::random_facelets(rng);
+    const Outcome one = run({"-j", "1", "-n", limit, cube});
+    const Outcome two = run({"-j", "2", "-n", limit, cube});
+    EXPECT_EQ(one.status, 0) << one.err;
+    EXPECT_EQ(two.out, one.out) << cube << " -n " << limit;
+    EXPECT_EQ(two.status, one.status);
+  }
+}
+
 TEST_F(SolveCli, ColdCacheKeepsProgressOffStandardOutput) {
   const fs::path cold = dir_ / "cold-cache";
   const std::string cube = cube_testing::apply_moves(kSolved, "R U R' U'");
