@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Provides raylib for the editor window.
 #
-#   scripts/setup-raylib.sh DEPS_DIR
+#   scripts/setup-raylib.sh DEPS_DIR [--windows]
 #
 # Prints exactly one line on stdout: a CMake prefix path under which raylib's CMake config can be
 # found, or an empty line when an installed raylib is found by CMake's find_package on its own.
@@ -18,9 +18,20 @@
 #    desktop backend and installed into DEPS_DIR/raylib-VERSION/install. The version taken is
 #    6.0 when a suite still carries it, else the newest of at least 5.5 whose sources have the
 #    RGFW backend; the log says which version came from which suite.
+#
+# With --windows the same source, patches and RGFW backend are built for 64-bit Windows with the
+# MinGW-w64 cross compilers (cmake/mingw-w64-x86_64.cmake) into DEPS_DIR/raylib-VERSION-mingw64;
+# an installed (Linux) raylib never counts then.
 set -euo pipefail
 
-deps_dir=${1:?usage: scripts/setup-raylib.sh DEPS_DIR}
+usage="usage: scripts/setup-raylib.sh DEPS_DIR [--windows]"
+deps_dir=${1:?$usage}
+target=""  # "" for this machine, "-mingw64" for Windows: the suffix of the build directory
+case "${2:-}" in
+  "") ;;
+  --windows) target=-mingw64 ;;
+  *) echo "$usage" >&2; exit 2 ;;
+esac
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 preferred_version=6.0
 oldest_version=5.5
@@ -41,9 +52,10 @@ mkdir -p "$deps_dir"
 deps_dir=$(cd "$deps_dir" && pwd)
 
 # 1. An installed raylib, looked for exactly as editor/CMakeLists.txt does.
-probe_dir=$deps_dir/find-raylib
-mkdir -p "$probe_dir"
-cat >"$probe_dir/CMakeLists.txt" <<EOF
+if [ -z "$target" ]; then
+  probe_dir=$deps_dir/find-raylib
+  mkdir -p "$probe_dir"
+  cat >"$probe_dir/CMakeLists.txt" <<EOF
 cmake_minimum_required(VERSION 3.25)
 project(find_raylib C)
 find_package(raylib $oldest_version QUIET)
@@ -51,20 +63,25 @@ if(raylib_FOUND)
   message(STATUS "raylib-found \${raylib_VERSION} \${raylib_DIR}")
 endif()
 EOF
-rm -rf "$probe_dir/build"  # nothing cached from an earlier look
-probe_out=$(cmake -S "$probe_dir" -B "$probe_dir/build" 2>/dev/null || true)
-if found=$(grep 'raylib-found' <<<"$probe_out"); then
-  log "using the installed raylib: ${found#*raylib-found }"
-  echo "" >&3
-  exit 0
-fi
-if pkg-config --exists raylib 2>/dev/null; then
-  log "an installed raylib $(pkg-config --modversion raylib) has a pkg-config file but no CMake" \
-    "package of version $oldest_version or newer, which the build needs"
+  rm -rf "$probe_dir/build"  # nothing cached from an earlier look
+  probe_out=$(cmake -S "$probe_dir" -B "$probe_dir/build" 2>/dev/null || true)
+  if found=$(grep 'raylib-found' <<<"$probe_out"); then
+    log "using the installed raylib: ${found#*raylib-found }"
+    echo "" >&3
+    exit 0
+  fi
+  if pkg-config --exists raylib 2>/dev/null; then
+    log "an installed raylib $(pkg-config --modversion raylib) has a pkg-config file but no CMake" \
+      "package of version $oldest_version or newer, which the build needs"
+  fi
 fi
 
-# The patches are part of what was built: a changed patch set means a new build.
-patch_digest=$(cat "$patch_dir"/*.patch 2>/dev/null | sha256sum | cut -c1-16)
+# The patches (and for Windows the toolchain file) are part of what was built: a change in them
+# means a new build.
+toolchain=$root/cmake/mingw-w64-x86_64.cmake
+built_from=("$patch_dir"/*.patch)
+if [ -n "$target" ]; then built_from+=("$toolchain"); fi
+patch_digest=$(cat "${built_from[@]}" 2>/dev/null | sha256sum | cut -c1-16)
 
 built_already() {  # DIR
   local install_dir=$1/install
@@ -74,9 +91,11 @@ built_already() {  # DIR
   compgen -G "$install_dir/lib*/cmake/raylib/raylib-config*.cmake" >/dev/null
 }
 
-# 2. A finished build from an earlier run (the newest, when there are several).
+# 2. A finished build from an earlier run for the same target (the newest, when there are several).
 while read -r dir; do
-  if [ -n "$dir" ] && built_already "$dir"; then
+  [ -n "$dir" ] || continue
+  case "$dir" in *-mingw64) dir_target=-mingw64 ;; *) dir_target="" ;; esac
+  if [ "$dir_target" = "$target" ] && built_already "$dir"; then
     log "using the raylib ${dir##*/raylib-} built earlier in $dir/install"
     echo "$dir/install" >&3
     exit 0
@@ -87,6 +106,10 @@ command -v apt-get >/dev/null || die "apt-get is needed to fetch raylib's source
 command -v dpkg-source >/dev/null || die "dpkg-source (Debian package dpkg-dev) is needed to unpack raylib's source"
 command -v patch >/dev/null || die "patch is needed to patch raylib's source"
 command -v cmake >/dev/null || die "cmake is needed to build raylib"
+if [ -n "$target" ]; then
+  command -v x86_64-w64-mingw32-g++-posix >/dev/null ||
+    die "x86_64-w64-mingw32-g++-posix (Debian package g++-mingw-w64-x86-64-posix) is needed for Windows"
+fi
 [ -r "$keyring" ] || die "Debian's archive keyring $keyring is missing (package debian-archive-keyring)"
 
 # 3. The Debian mirror this machine already uses, read from its own apt sources.
@@ -203,12 +226,18 @@ for p in "$patch_dir"/*.patch; do
 done
 
 # 6. Build and install a static library with the RGFW desktop backend.
-target_dir=$deps_dir/raylib-${version//:/_}
+target_dir=$deps_dir/raylib-${version//:/_}$target
 build_dir=$target_dir/build
 install_dir=$target_dir/install
 rm -rf "$build_dir" "$install_dir"
-log "building raylib $version (static, RGFW backend)"
-cmake -S "$src_dir" -B "$build_dir" \
+cross=()
+if [ -n "$target" ]; then
+  cross=(-DCMAKE_TOOLCHAIN_FILE="$toolchain")
+  log "building raylib $version for Windows (static, RGFW backend, MinGW-w64)"
+else
+  log "building raylib $version (static, RGFW backend)"
+fi
+cmake -S "$src_dir" -B "$build_dir" "${cross[@]}" \
   -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_INSTALL_PREFIX="$install_dir" \
   -DCMAKE_INSTALL_LIBDIR=lib \

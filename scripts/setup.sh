@@ -3,13 +3,24 @@
 # missing ones), builds raylib when no installed copy is found, then configures and builds.
 #
 #   scripts/setup.sh BUILD_DIR [extra cmake arguments...]
+#   scripts/setup.sh BUILD_DIR --windows [extra cmake arguments...]
+#
+# --windows cross-builds the Windows programs (quorvel-solve.exe, quorvel.exe) and their tests
+# with Debian's MinGW-w64 compilers (cmake/mingw-w64-x86_64.cmake), against a raylib built for
+# Windows from the same source, and readies a Wine prefix in BUILD_DIR/wine for running the tests
+# (ctest --test-dir BUILD_DIR runs them under Wine).
 #
 # Safe to run again: every step skips what is already done.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-build_dir=${1:?usage: scripts/setup.sh BUILD_DIR [cmake args...]}
+build_dir=${1:?usage: scripts/setup.sh BUILD_DIR [--windows] [cmake args...]}
 shift
+windows=0
+if [ "${1:-}" = "--windows" ]; then
+  windows=1
+  shift
+fi
 
 packages=(
   build-essential cmake pkg-config git ca-certificates
@@ -23,6 +34,11 @@ packages=(
   # checks of test.sh (desktop-file-validate, GNU parallel)
   dpkg-dev patch help2man desktop-file-utils parallel
 )
+if [ "$windows" = 1 ]; then
+  # The MinGW-w64 cross compilers (POSIX threads model, for std::thread), GoogleTest's sources to
+  # build for Windows, and Wine to run the tests (wine64 runs the programs, wine is its launcher).
+  packages+=(g++-mingw-w64-x86-64-posix googletest wine64 wine)
+fi
 
 sudo_cmd=()
 if [ "$(id -u)" -ne 0 ]; then
@@ -46,12 +62,29 @@ build_dir=$(cd "$build_dir" && pwd)
 
 # raylib: an installed copy wins; otherwise one built from Debian's source package into .deps/
 # (kept when build directories are removed).
-raylib_prefix=$("$root/scripts/setup-raylib.sh" "$root/.deps")
+windows_args=()
+cross=()
+if [ "$windows" = 1 ]; then
+  windows_args=(--windows)
+  # (the benchmarks need Google Benchmark, which Debian has for Linux only)
+  cross=(-DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" -DQUORVEL_BUILD_BENCH=OFF)
+fi
+raylib_prefix=$("$root/scripts/setup-raylib.sh" "$root/.deps" "${windows_args[@]}")
 
 # Reference vectors somewhere else than ../shared/vectors (a clone elsewhere):
 #   QUORVEL_VECTORS_DIR=DIR ./test.sh
 vectors=()
 if [ -n "${QUORVEL_VECTORS_DIR:-}" ]; then vectors=(-DQUORVEL_VECTORS_DIR="$QUORVEL_VECTORS_DIR"); fi
 
-cmake -S "$root" -B "$build_dir" -DCMAKE_PREFIX_PATH="$raylib_prefix" "${vectors[@]}" "$@"
+cmake -S "$root" -B "$build_dir" "${cross[@]}" -DCMAKE_PREFIX_PATH="$raylib_prefix" "${vectors[@]}" "$@"
 cmake --build "$build_dir" --parallel "$(nproc)"
+
+# A Wine prefix of the build's own, made once (wineboot takes a while the first time), so that
+# test runs do not race to create it.
+if [ "$windows" = 1 ] && command -v wine >/dev/null; then
+  if [ ! -f "$build_dir/wine/system.reg" ]; then
+    echo "Making the Wine prefix $build_dir/wine"
+    WINEPREFIX="$build_dir/wine" WINEDEBUG=-all wine wineboot -i
+    WINEPREFIX="$build_dir/wine" wineserver -w
+  fi
+fi
