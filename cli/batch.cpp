@@ -1,7 +1,5 @@
 #include "batch.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -19,6 +17,7 @@
 #include "bench.h"
 #include "coordcube.h"
 #include "input_lines.h"
+#include "platform.h"
 #include "scramble.h"
 #include "symmetry_tables.h"
 #include "table_cache.h"
@@ -218,11 +217,10 @@ bool read_lines(std::FILE* in, Pipeline& pipeline) {
   const int fd = fileno(in);
   char buffer[1 << 16];
   for (;;) {
-    const ssize_t got = read(fd, buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) continue;
+    const long got = platform::read_some(fd, buffer, sizeof buffer);
     if (got < 0) return false;
     if (got == 0) break;
-    for (ssize_t i = 0; i < got; ++i)
+    for (long i = 0; i < got; ++i)
       if (lines.push(buffer[i]) && !take()) return true;
   }
   if (lines.finish()) take();

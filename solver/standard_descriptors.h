@@ -9,7 +9,9 @@
 // in (standard input for writing, standard output and error for reading): a program that
 // writes to a closed standard output then sees its writes fail, as they would have, instead of
 // reporting success for answers that went nowhere. Returns false when /dev/null cannot be
-// opened; the descriptors are then as they were, and the caller should end.
+// opened; the descriptors are then as they were, and the caller should end. On Windows the
+// same is done with NUL, and the three are also switched to binary mode, so that answers end in
+// "\n" alone as they do elsewhere.
 bool open_standard_descriptors();
 
 #endif  // QUORVEL_STANDARD_DESCRIPTORS_H

@@ -1,8 +1,5 @@
 #include "symmetry_tables.h"
 
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -15,6 +12,7 @@
 #include <vector>
 
 #include "coordcube.h"
+#include "platform.h"
 #include "table_cache.h"
 #include "workers.h"
 
@@ -373,17 +371,6 @@ State state = State::Idle;
 bool backgroundBuild = true;
 std::atomic<bool> readyFlag{false};
 
-// A buffer for a large table, on huge pages where the system offers them: the search reads
-// the tables at random, and with ordinary pages nearly every read would also miss the TLB.
-void* allocateLarge(size_t bytes) {
-  constexpr size_t kHugePage = size_t{2} << 20;
-  const size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
-  void* p = std::aligned_alloc(kHugePage, rounded);
-  if (p == nullptr) std::abort();
-  madvise(p, rounded, MADV_HUGEPAGE);
-  return p;
-}
-
 // Breadth-first distances up to maxDepth, four bits per entry (15: farther), expanding each
 // depth's entries over both cores.
 template <typename Sp>
@@ -503,7 +490,7 @@ Loaded loadAll(const char* dir, bool report) {
 bool allFilesPresent(const char* dir) {
   for (const ExtraTable& t : EXTRA_TABLES) {
     char* path = join_path(dir, t.name);
-    const bool present = path != nullptr && access(path, R_OK) == 0;
+    const bool present = path != nullptr && platform::can_read(path);
     free(path);
     if (!present) return false;
   }
@@ -545,7 +532,7 @@ void fail() {
 
 void buildMissing(Loaded l, const std::string& dir) {
   if (!l.smallOk) {
-    auto* small = static_cast<Tables*>(allocateLarge(sizeof(Tables)));
+    auto* small = static_cast<Tables*>(platform::allocate_large(sizeof(Tables)));
     memset(small, 0, sizeof(Tables));
     buildSmallTables(small);
     if (!keepBuilt(kSmall, small, sizeof(Tables), dir)) return fail();
@@ -554,12 +541,12 @@ void buildMissing(Loaded l, const std::string& dir) {
   building = l.small;
   if (!l.phase2Ok) {
     // Built first: its work buffer is released before the phase-1 table is filled.
-    auto* nibbles = static_cast<uint8_t*>(allocateLarge(PHASE2_ENTRIES / 2));
+    auto* nibbles = static_cast<uint8_t*>(platform::allocate_large(PHASE2_ENTRIES / 2));
     fillNearDistances<Phase2Space>(nibbles, PHASE2_NEAR);
-    auto* near = static_cast<NearLine*>(allocateLarge(kPhase2Bytes));
+    auto* near = static_cast<NearLine*>(platform::allocate_large(kPhase2Bytes));
     uint8_t* depth = nullptr;
     packNear(nibbles, near, &depth);
-    free(nibbles);
+    platform::free_large(nibbles);
     if (!keepBuilt(kPhase2, near, kPhase2Bytes, dir) ||
         !keepBuilt(kPhase2Depth, depth, (nearCount(near) + 1) / 2, dir))
       return fail();
@@ -567,7 +554,7 @@ void buildMissing(Loaded l, const std::string& dir) {
     l.nearDepth = depth;
   }
   if (!l.phase1Ok) {
-    auto* phase1 = static_cast<uint8_t*>(allocateLarge(kPhase1Bytes));
+    auto* phase1 = static_cast<uint8_t*>(platform::allocate_large(kPhase1Bytes));
     fillDistances<Phase1Space>(phase1);
     if (!keepBuilt(kPhase1, phase1, kPhase1Bytes, dir)) return fail();
     l.phase1 = phase1;

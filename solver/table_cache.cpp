@@ -1,22 +1,16 @@
 #include "table_cache.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <mutex>
 #include <string>
 #include <vector>
+
+#include "platform.h"
 
 namespace {
 
@@ -55,7 +49,7 @@ void recordFailure(const std::string& path, const std::string& reason) {
 }
 
 // Temporary files older than this whose writer holds no lock are leftovers.
-constexpr time_t kStaleSeconds = 60;
+constexpr long long kStaleSeconds = 60;
 
 // NAME.tmp-XXXXXX: a table's temporary file, as dump_to_file() names them.
 bool isTemporaryName(const char* name) {
@@ -71,7 +65,7 @@ void removePending() {
   exiting = true;
   for (char*& p : pending)
     if (p != nullptr) {
-      unlink(p);
+      platform::remove_file(p);
       p = nullptr;
     }
 }
@@ -82,7 +76,7 @@ bool trackPending(char* path) {
   (void)registered;
   std::lock_guard<std::mutex> lock(pendingMutex);
   if (exiting) {
-    unlink(path);
+    platform::remove_file(path);
     return false;
   }
   for (char*& p : pending)
@@ -105,11 +99,11 @@ bool untrackPending(char* path) {
 // must not hang the program): only a regular file of exactly `size` bytes is accepted. Returns
 // the descriptor, or -1.
 int open_table_file(const char* path, int64_t size) {
-  const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  const int fd = platform::open_for_reading(path);
   if (fd < 0) return -1;
-  struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size != size) {
-    close(fd);
+  platform::FileStatus st;
+  if (!platform::file_status(fd, st) || !st.regular || st.size != static_cast<uint64_t>(size)) {
+    platform::close_file(fd);
     return -1;
   }
   return fd;
@@ -120,14 +114,13 @@ bool readExactly(int fd, void* table, int32_t size) {
   auto* bytes = static_cast<unsigned char*>(table);
   size_t left = static_cast<size_t>(size);
   while (left > 0) {
-    const ssize_t n = read(fd, bytes, left);
-    if (n < 0 && errno == EINTR) continue;
+    const long n = platform::read_some(fd, bytes, left);
     if (n <= 0) break;
     bytes += n;
     left -= static_cast<size_t>(n);
   }
   char extra;
-  return left == 0 && read(fd, &extra, 1) == 0;
+  return left == 0 && platform::read_some(fd, &extra, 1) == 0;
 }
 
 // The identities of table files whose contents were found correct, kept in the cache directory
@@ -142,18 +135,8 @@ struct Identity {
   bool operator==(const Identity&) const = default;
 };
 
-Identity identityOf(const char* name, const struct stat& st, uint64_t digest) {
-  auto ns = [](const timespec& t) {
-    return static_cast<unsigned long long>(t.tv_sec) * 1000000000ULL +
-           static_cast<unsigned long long>(t.tv_nsec);
-  };
-  return {name,
-          static_cast<unsigned long long>(st.st_dev),
-          static_cast<unsigned long long>(st.st_ino),
-          static_cast<unsigned long long>(st.st_size),
-          ns(st.st_mtim),
-          ns(st.st_ctim),
-          digest};
+Identity identityOf(const char* name, const platform::FileStatus& st, uint64_t digest) {
+  return {name, st.device, st.file, st.size, st.modified, st.changed, digest};
 }
 
 std::mutex& identityMutex = *new std::mutex;
@@ -170,17 +153,17 @@ void readIdentities(const char* dir) {
   identities = IdentityRecord{dir, {}, true};
   char* path = join_path(dir, kIdentityName);
   if (path == nullptr) return;
-  const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  const int fd = platform::open_for_reading(path);
   free(path);
   if (fd < 0) return;
-  struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > 1 << 16) {
-    close(fd);
+  platform::FileStatus st;
+  if (!platform::file_status(fd, st) || !st.regular || st.size > 1 << 16) {
+    platform::close_file(fd);
     return;
   }
-  std::string text(static_cast<size_t>(st.st_size), '\0');
+  std::string text(static_cast<size_t>(st.size), '\0');
   const bool ok = readExactly(fd, text.data(), static_cast<int32_t>(text.size()));
-  close(fd);
+  platform::close_file(fd);
   if (!ok) return;
   size_t at = 0;
   while (at < text.size()) {
@@ -211,12 +194,12 @@ void writeIdentities(const char* dir) {
   char* path = join_path(dir, kIdentityName);
   if (path == nullptr) return;
   std::string tmp = std::string(path) + ".tmp-XXXXXX";
-  const int fd = mkstemp(tmp.data());
+  const int fd = platform::create_locked_temporary(tmp.data());
   if (fd >= 0) {
-    flock(fd, LOCK_EX);
-    fchmod(fd, 0644);
-    const bool ok = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-    if (close(fd) != 0 || !ok || rename(tmp.c_str(), path) != 0) unlink(tmp.c_str());
+    const bool ok =
+        platform::write_some(fd, text.data(), text.size()) == static_cast<long>(text.size());
+    if (platform::close_file(fd) != 0 || !ok || !platform::replace_file(tmp.c_str(), path))
+      platform::remove_file(tmp.c_str());
   }
   free(path);
 }
@@ -226,8 +209,8 @@ void writeIdentities(const char* dir) {
 // recording it when it is right).
 bool verified(const char* dir, const char* name, int fd, const void* data, int64_t size,
               uint64_t digest) {
-  struct stat st;
-  if (fstat(fd, &st) != 0) return false;
+  platform::FileStatus st;
+  if (!platform::file_status(fd, st)) return false;
   const Identity id = identityOf(name, st, digest);
   {
     std::lock_guard<std::mutex> lock(identityMutex);
@@ -287,15 +270,14 @@ char* join_path(const char* table_dir, const char* name) {
 }
 
 int make_dir(const char* path) {
-  if (mkdir(path, 0777) == 0 || errno == EEXIST) return 0;
-  return -1;
+  return platform::make_directory(path);
 }
 
 bool read_from_file(void* table, int32_t size, const char* path) {
   const int fd = open_table_file(path, size);
   if (fd < 0) return false;
   const bool exact = readExactly(fd, table, size);
-  close(fd);
+  platform::close_file(fd);
   return exact;
 }
 
@@ -313,7 +295,7 @@ int32_t load_table(const char* name, void* table, int32_t size, uint64_t digest,
   const int fd = open_table_file(path, size);
   bool loaded = fd >= 0 && readExactly(fd, table, size);
   if (loaded && digest != 0) loaded = verified(table_dir, name, fd, table, size, digest);
-  if (fd >= 0) close(fd);
+  if (fd >= 0) platform::close_file(fd);
   if (!loaded && report) reportNotFound(path);
   free(path);
   return loaded ? 0 : 1;
@@ -327,17 +309,16 @@ const void* map_table(const char* name, int64_t size, uint64_t digest, const cha
     return nullptr;
   }
   const int fd = open_table_file(path, size);
-  void* map = MAP_FAILED;
-  if (fd >= 0 && size > 0)
-    map = mmap(nullptr, static_cast<size_t>(size), PROT_READ, MAP_PRIVATE, fd, 0);
-  if (map != MAP_FAILED && !verified(table_dir, name, fd, map, size, digest)) {
-    munmap(map, static_cast<size_t>(size));
-    map = MAP_FAILED;
+  const void* map = nullptr;
+  if (fd >= 0 && size > 0) map = platform::map_file(fd, static_cast<size_t>(size));
+  if (map != nullptr && !verified(table_dir, name, fd, map, size, digest)) {
+    platform::unmap_file(map, static_cast<size_t>(size));
+    map = nullptr;
   }
-  if (fd >= 0) close(fd);
-  if (map == MAP_FAILED && report) reportNotFound(path);
+  if (fd >= 0) platform::close_file(fd);
+  if (map == nullptr && report) reportNotFound(path);
   free(path);
-  return map == MAP_FAILED ? nullptr : map;
+  return map;
 }
 
 std::vector<std::string> failed_table_saves() {
@@ -346,30 +327,9 @@ std::vector<std::string> failed_table_saves() {
 }
 
 void remove_stale_temporaries(const char* table_dir) {
-  DIR* dir = opendir(table_dir);
-  if (dir == nullptr) return;
-  const int dirFd = dirfd(dir);
-  const time_t now = time(nullptr);
-  while (const dirent* entry = readdir(dir)) {
-    if (!isTemporaryName(entry->d_name)) continue;
-    const int fd =
-        openat(dirFd, entry->d_name, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY);
-    if (fd < 0) continue;
-    struct stat st;
-    // A writer holds the lock from just after it creates its file until the file is renamed
-    // or removed; a file written to less than kStaleSeconds ago may be one whose writer has
-    // not locked it yet.
-    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && now - st.st_mtime > kStaleSeconds &&
-        flock(fd, LOCK_EX | LOCK_NB) == 0) {
-      struct stat named;
-      // Still the same file under that name: remove it while holding its lock.
-      if (fstatat(dirFd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
-          named.st_ino == st.st_ino && named.st_dev == st.st_dev)
-        unlinkat(dirFd, entry->d_name, 0);
-    }
-    close(fd);
-  }
-  closedir(dir);
+  for (const std::string& name : platform::directory_names(table_dir))
+    if (isTemporaryName(name.c_str()))
+      platform::remove_if_abandoned(table_dir, name.c_str(), kStaleSeconds);
 }
 
 void dump_to_file(const void* table, int32_t size, const char* name, const char* table_dir) {
@@ -395,26 +355,23 @@ void dump_to_file(const void* table, int32_t size, const char* name, const char*
     return;
   }
   snprintf(tmpPath, tmpLength, "%s.tmp-XXXXXX", path);
-  const int fd = mkstemp(tmpPath);
+  const int fd = platform::create_locked_temporary(tmpPath);
   bool ok = fd >= 0;
   int err = errno;
   if (ok && !trackPending(tmpPath)) {
-    close(fd);
+    platform::close_file(fd);
     free(tmpPath);
     free(path);
     return;
   }
   bool quiet = false;  // the process is exiting: the file was abandoned on purpose
   if (ok) {
-    // Held until the file is renamed or removed: tells remove_stale_temporaries() that its
-    // writer is alive.
-    flock(fd, LOCK_EX);
-    fchmod(fd, 0644);
+    // The file's lock is held until the file is renamed or removed: it tells
+    // remove_stale_temporaries() that its writer is alive.
     const auto* bytes = static_cast<const unsigned char*>(table);
     size_t left = static_cast<size_t>(size);
     while (ok && left > 0) {
-      const ssize_t n = write(fd, bytes, left);
-      if (n < 0 && errno == EINTR) continue;
+      const long n = platform::write_some(fd, bytes, left);
       if (n <= 0) {
         ok = false;
         err = n < 0 ? errno : ENOSPC;
@@ -423,15 +380,15 @@ void dump_to_file(const void* table, int32_t size, const char* name, const char*
       bytes += n;
       left -= static_cast<size_t>(n);
     }
-    if (close(fd) != 0 && ok) {
+    if (platform::close_file(fd) != 0 && ok) {
       ok = false;
       err = errno;
     }
-    if (ok && rename(tmpPath, path) != 0) {
+    if (ok && !platform::replace_file(tmpPath, path)) {
       ok = false;
       err = errno;
     }
-    if (!ok) unlink(tmpPath);
+    if (!ok) platform::remove_file(tmpPath);
     quiet = !untrackPending(tmpPath);
   }
   if (!ok && !quiet) {

@@ -1,0 +1,73 @@
+// The few things the solver library and the command line do differently on POSIX systems and
+// on Windows: files of the table cache (opening, identity, mapping, temporary files and their
+// locks, atomic replacement), directories, large buffers and the console's standard streams.
+// platform_posix.cpp and platform_windows.cpp implement it; everything else is shared code.
+//
+// Files are C runtime descriptors on both systems (binary mode on Windows). A failing call sets
+// errno, so callers report failures with strerror as they do elsewhere.
+#ifndef QUORVEL_PLATFORM_H
+#define QUORVEL_PLATFORM_H
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// Opens path for reading without ever waiting (a FIFO or device under a table's name must not
+// hang the program) and without becoming a controlling terminal or being inherited by child
+// processes. Returns the descriptor, or -1. Callers check with file_status() that it is a
+// regular file.
+int open_for_reading(const char* path);
+
+// What identifies a file's contents without reading them: the device and file number, the size,
+// and the modification and status-change times in nanoseconds. Any write to the file or any
+// replacement of it under its name changes one of them.
+struct FileStatus {
+  bool regular = false;
+  unsigned long long device = 0, file = 0, size = 0, modified = 0, changed = 0;
+};
+bool file_status(int fd, FileStatus& status);
+
+// read(2) and write(2), with interrupted calls retried: the number of bytes, 0 at the end of
+// the file (reading), or -1 with errno set.
+long read_some(int fd, void* buffer, size_t size);
+long write_some(int fd, const void* buffer, size_t size);
+int close_file(int fd);
+void remove_file(const char* path);
+bool can_read(const char* path);  // access(path, R_OK)
+
+// A read-only private mapping of the first size bytes of fd (which may be closed afterwards),
+// or nullptr.
+const void* map_file(int fd, size_t size);
+void unmap_file(const void* data, size_t size);
+
+// Creates a new file from a template ending in "XXXXXX" (replaced in place, as mkstemp does),
+// readable by everyone and writable by the owner, and takes an exclusive lock on it that lasts
+// until the descriptor is closed: remove_if_abandoned() leaves a locked file alone. Returns the
+// descriptor, or -1.
+int create_locked_temporary(char* path_template);
+
+// Gives the file at from the name to, replacing any file there in one step: readers see the
+// old file or the new one, never neither. False with errno set on failure.
+bool replace_file(const char* from, const char* to);
+
+// Creates a directory; an existing one counts as success. 0, or -1 with errno set.
+int make_directory(const char* path);
+
+// The names in a directory (without "." and ".."); empty when it cannot be read.
+std::vector<std::string> directory_names(const char* dir);
+
+// Removes dir/name when it is a regular file that was last written more than stale_seconds ago
+// and whose writer (if any) no longer holds the lock of create_locked_temporary(), checking
+// that the name still refers to the same file while the lock is held.
+void remove_if_abandoned(const char* dir, const char* name, long long stale_seconds);
+
+// A buffer of at least bytes for a large table that the search reads at random, on huge pages
+// where the system offers them (fewer TLB misses). Never returns nullptr (aborts instead).
+void* allocate_large(size_t bytes);
+void free_large(void* buffer);
+
+}  // namespace platform
+
+#endif  // QUORVEL_PLATFORM_H

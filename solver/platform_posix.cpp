@@ -1,0 +1,136 @@
+// POSIX side of platform.h.
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <ctime>
+
+#include "platform.h"
+
+namespace platform {
+
+int open_for_reading(const char* path) {
+  return open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+}
+
+bool file_status(int fd, FileStatus& status) {
+  struct stat st;
+  if (fstat(fd, &st) != 0) return false;
+  auto ns = [](const timespec& t) {
+    return static_cast<unsigned long long>(t.tv_sec) * 1000000000ULL +
+           static_cast<unsigned long long>(t.tv_nsec);
+  };
+  status = {S_ISREG(st.st_mode),
+            static_cast<unsigned long long>(st.st_dev),
+            static_cast<unsigned long long>(st.st_ino),
+            static_cast<unsigned long long>(st.st_size),
+            ns(st.st_mtim),
+            ns(st.st_ctim)};
+  return true;
+}
+
+long read_some(int fd, void* buffer, size_t size) {
+  for (;;) {
+    const ssize_t n = read(fd, buffer, size);
+    if (n >= 0 || errno != EINTR) return n;
+  }
+}
+
+long write_some(int fd, const void* buffer, size_t size) {
+  for (;;) {
+    const ssize_t n = write(fd, buffer, size);
+    if (n >= 0 || errno != EINTR) return n;
+  }
+}
+
+int close_file(int fd) {
+  return close(fd);
+}
+
+void remove_file(const char* path) {
+  unlink(path);
+}
+
+bool can_read(const char* path) {
+  return access(path, R_OK) == 0;
+}
+
+const void* map_file(int fd, size_t size) {
+  void* map = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+  return map == MAP_FAILED ? nullptr : map;
+}
+
+void unmap_file(const void* data, size_t size) {
+  munmap(const_cast<void*>(data), size);
+}
+
+int create_locked_temporary(char* path_template) {
+  const int fd = mkstemp(path_template);
+  if (fd < 0) return -1;
+  flock(fd, LOCK_EX);
+  fchmod(fd, 0644);
+  return fd;
+}
+
+bool replace_file(const char* from, const char* to) {
+  return rename(from, to) == 0;
+}
+
+int make_directory(const char* path) {
+  if (mkdir(path, 0777) == 0 || errno == EEXIST) return 0;
+  return -1;
+}
+
+std::vector<std::string> directory_names(const char* dir) {
+  std::vector<std::string> names;
+  DIR* d = opendir(dir);
+  if (d == nullptr) return names;
+  while (const dirent* entry = readdir(d)) {
+    const std::string name = entry->d_name;
+    if (name != "." && name != "..") names.push_back(name);
+  }
+  closedir(d);
+  return names;
+}
+
+void remove_if_abandoned(const char* dir, const char* name, long long stale_seconds) {
+  const int dirFd = open(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd < 0) return;
+  const int fd = openat(dirFd, name, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY);
+  if (fd >= 0) {
+    struct stat st;
+    // A writer holds the lock from just after it creates its file until the file is renamed
+    // or removed; a file written to less than stale_seconds ago may be one whose writer has not
+    // locked it yet.
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && time(nullptr) - st.st_mtime > stale_seconds &&
+        flock(fd, LOCK_EX | LOCK_NB) == 0) {
+      struct stat named;
+      // Still the same file under that name: remove it while holding its lock.
+      if (fstatat(dirFd, name, &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_ino == st.st_ino &&
+          named.st_dev == st.st_dev)
+        unlinkat(dirFd, name, 0);
+    }
+    close(fd);
+  }
+  close(dirFd);
+}
+
+void* allocate_large(size_t bytes) {
+  constexpr size_t kHugePage = size_t{2} << 20;
+  const size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+  void* p = std::aligned_alloc(kHugePage, rounded);
+  if (p == nullptr) std::abort();
+  madvise(p, rounded, MADV_HUGEPAGE);
+  return p;
+}
+
+void free_large(void* buffer) {
+  std::free(buffer);
+}
+
+}  // namespace platform
