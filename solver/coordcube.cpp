@@ -37,6 +37,9 @@ std::atomic<int> PRUNING_INITED{0};
 namespace {
 
 std::atomic<FILE*> progressStream{stdout};
+std::atomic<TableProgressObserver> progressObserver{nullptr};
+// The table this thread is computing, for the reports of the breadth-first fill.
+thread_local const char* computingTable = nullptr;
 
 // Fills one move table. Each value is set on a working cube and every face turned once; the
 // coordinate after the turn is read off. The half and inverse turns are the quarter turn applied
@@ -128,6 +131,8 @@ void fillPruningTable(uint8_t* packed, int count, Neighbours forEachNeighbour) {
       }
     }
     depth = next;
+    if (computingTable != nullptr && done < count)
+      report_table_progress(computingTable, static_cast<double>(done) / count);
   }
   // The unused high nibble of an odd-sized table's last byte stays 15.
   memset(packed, 0xFF, static_cast<size_t>(count + 1) / 2);
@@ -250,11 +255,15 @@ void computeTables(const std::vector<const SearchTable*>& tables, const char* ta
     for (size_t k; (k = next.fetch_add(1)) < tables.size();) {
       const SearchTable& t = *tables[k];
       const bool corner = strcmp(t.name, kCornerPruningName) == 0;
+      report_table_progress(t.name, 0);
       if (corner) progress("1\n");
+      computingTable = t.name;
       t.build();
+      computingTable = nullptr;
       if (corner) progress("2\n");
       dump_to_file(*t.storage, t.size, t.name, table_dir);
       if (corner) progress("3\n");
+      report_table_progress(t.name, 1);
     }
   };
   if (tables.empty()) return;
@@ -268,6 +277,14 @@ std::mutex initMutex;
 
 void set_table_progress_stream(FILE* stream) {
   progressStream.store(stream);
+}
+
+void set_table_progress_observer(TableProgressObserver observer) {
+  progressObserver.store(observer);
+}
+
+void report_table_progress(const char* name, double done) {
+  if (const TableProgressObserver observer = progressObserver.load()) observer(name, done);
 }
 
 void setPruning(uint8_t* table, int32_t index, uint8_t value) {
@@ -288,6 +305,7 @@ void initPruning(const char* table_dir) {
     // Mapped read-only from its file when that is right; otherwise built into memory of its own.
     if (const void* mapped = map_table(t.name, t.size, t.digest, table_dir)) {
       *t.storage = const_cast<void*>(mapped);
+      report_table_progress(t.name, 1);
       continue;
     }
     *t.storage = calloc(static_cast<size_t>(t.size), 1);

@@ -84,6 +84,16 @@ void initPruning(const char* table_dir);
 // (standard output unless changed; null silences them).
 void set_table_progress_stream(FILE* stream);
 
+// Follows the computation of the tables (the twelve above and the extra speed tables): called
+// with a table's name and the part of it that is done, from 0 when its computation starts to 1
+// once it is in place (computed and saved, or loaded from the cache), with values between after
+// each breadth-first depth. Calls come from the threads that build the tables, the background
+// build included, so an observer must be quick and thread-safe. Null (the default): no calls.
+using TableProgressObserver = void (*)(const char* name, double done);
+void set_table_progress_observer(TableProgressObserver observer);
+// For the table builders: hands a report to the observer, if there is one.
+void report_table_progress(const char* name, double done);
+
 inline int getPruning(const uint8_t* table, int32_t index) {
   const uint8_t byte = table[index / 2];
   return (index & 1) ? byte >> 4 : byte & 0x0F;

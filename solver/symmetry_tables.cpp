@@ -229,7 +229,7 @@ inline bool fillEntry(uint8_t* table, int64_t i, int v) {
 // equal); later depths look from each empty entry for a neighbour at the current depth, which
 // keeps each class's entries together in memory.
 template <typename Sp>
-void fillDistances(uint8_t* table) {
+void fillDistances(uint8_t* table, const char* name) {
   constexpr Sp sp{};
   const int64_t bytes = int64_t{sp.kClasses} * sp.kStride / 4;
   memset(table, 0xFF, static_cast<size_t>(bytes));
@@ -315,6 +315,7 @@ void fillDistances(uint8_t* table) {
     for (int64_t f : found) lastFrontier += f;
     done += lastFrontier;
     if (lastFrontier == 0) break;  // unreachable entries: cannot happen for these spaces
+    if (done < total) report_table_progress(name, static_cast<double>(done) / total);
   }
 }
 
@@ -374,7 +375,7 @@ std::atomic<bool> readyFlag{false};
 // Breadth-first distances up to maxDepth, four bits per entry (15: farther), expanding each
 // depth's entries over both cores.
 template <typename Sp>
-void fillNearDistances(uint8_t* nibbles, int maxDepth) {
+void fillNearDistances(uint8_t* nibbles, int maxDepth, const char* name) {
   constexpr Sp sp{};
   const int64_t entries = int64_t{sp.kClasses} * sp.kStride;
   memset(nibbles, 0xFF, static_cast<size_t>(entries / 2));
@@ -418,6 +419,8 @@ void fillNearDistances(uint8_t* nibbles, int maxDepth) {
       }
     };
     run_table_workers(table_worker_count(), work);
+    // Deeper levels hold more entries and take longer: this counts levels, not time.
+    report_table_progress(name, static_cast<double>(depth + 1) / (maxDepth + 1));
   }
 }
 
@@ -484,6 +487,12 @@ Loaded loadAll(const char* dir, bool report) {
   l.smallOk = l.small != nullptr;
   l.phase1Ok = l.phase1 != nullptr;
   l.phase2Ok = l.near != nullptr;
+  if (l.smallOk) report_table_progress(kSmall.name, 1);
+  if (l.phase1Ok) report_table_progress(kPhase1.name, 1);
+  if (l.phase2Ok) {
+    report_table_progress(kPhase2.name, 1);
+    report_table_progress(kPhase2Depth.name, 1);
+  }
   return l;
 }
 
@@ -519,6 +528,7 @@ bool keepBuilt(const ExtraTable& t, const void* data, int64_t size, const std::s
     return false;
   }
   dump_to_file(data, static_cast<int32_t>(size), t.name, dir.c_str());
+  report_table_progress(t.name, 1);
   return true;
 }
 
@@ -534,6 +544,7 @@ void buildMissing(Loaded l, const std::string& dir) {
   if (!l.smallOk) {
     auto* small = static_cast<Tables*>(platform::allocate_large(sizeof(Tables)));
     memset(small, 0, sizeof(Tables));
+    report_table_progress(kSmall.name, 0);
     buildSmallTables(small);
     if (!keepBuilt(kSmall, small, sizeof(Tables), dir)) return fail();
     l.small = small;
@@ -542,7 +553,8 @@ void buildMissing(Loaded l, const std::string& dir) {
   if (!l.phase2Ok) {
     // Built first: its work buffer is released before the phase-1 table is filled.
     auto* nibbles = static_cast<uint8_t*>(platform::allocate_large(PHASE2_ENTRIES / 2));
-    fillNearDistances<Phase2Space>(nibbles, PHASE2_NEAR);
+    report_table_progress(kPhase2.name, 0);
+    fillNearDistances<Phase2Space>(nibbles, PHASE2_NEAR, kPhase2.name);
     auto* near = static_cast<NearLine*>(platform::allocate_large(kPhase2Bytes));
     uint8_t* depth = nullptr;
     packNear(nibbles, near, &depth);
@@ -555,7 +567,8 @@ void buildMissing(Loaded l, const std::string& dir) {
   }
   if (!l.phase1Ok) {
     auto* phase1 = static_cast<uint8_t*>(platform::allocate_large(kPhase1Bytes));
-    fillDistances<Phase1Space>(phase1);
+    report_table_progress(kPhase1.name, 0);
+    fillDistances<Phase1Space>(phase1, kPhase1.name);
     if (!keepBuilt(kPhase1, phase1, kPhase1Bytes, dir)) return fail();
     l.phase1 = phase1;
   }
