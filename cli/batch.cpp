@@ -78,11 +78,13 @@ struct Task {
   std::string label;    // "argument 2", "line 17"
   std::string text;
   std::size_t length;
+  std::uint64_t input_end;  // bytes of standard input read through the end of its line
 };
 
 struct Done {
   std::string label;
   Outcome outcome;
+  std::uint64_t input_end;
 };
 
 // The queue between the reader, the workers and the printer. The reader stops taking input
@@ -93,19 +95,22 @@ struct Done {
 class Pipeline {
  public:
   // search_threads: how many threads each cube's search may use.
-  Pipeline(const Options& options, int search_threads, std::FILE* out, std::FILE* err)
+  Pipeline(const Options& options, int search_threads, std::FILE* out, std::FILE* err,
+           ProgressDisplay* progress)
       : options_(options),
         search_threads_(search_threads),
         out_(out),
         err_(err),
+        progress_(progress),
         window_(kWindowPerJob * options.jobs) {}
 
   // Blocks while the window is full; false when the batch has stopped and takes no more cubes.
-  bool submit(std::string label, std::string text, std::size_t length) {
+  bool submit(std::string label, std::string text, std::size_t length,
+              std::uint64_t input_end = 0) {
     std::unique_lock lock(mutex_);
     space_.wait(lock, [&] { return stopped_ || submitted_ - printed_ < window_; });
     if (stopped_) return false;
-    tasks_.push_back(Task{submitted_++, std::move(label), std::move(text), length});
+    tasks_.push_back(Task{submitted_++, std::move(label), std::move(text), length, input_end});
     work_.notify_one();
     return true;
   }
@@ -127,7 +132,7 @@ class Pipeline {
       lock.unlock();
       Outcome outcome = solve_input(task.text, task.length, options_, &cancel_, search_threads_);
       lock.lock();
-      done_.emplace(task.index, Done{std::move(task.label), std::move(outcome)});
+      done_.emplace(task.index, Done{std::move(task.label), std::move(outcome), task.input_end});
       if (task.index == printed_) ready_.notify_one();
     }
   }
@@ -154,6 +159,7 @@ class Pipeline {
           std::fwrite(d.outcome.answer.data(), 1, d.outcome.answer.size(), out_);
         } else {
           failed_ = true;
+          ++refused_;
           std::fprintf(err_, "%s: %s: %s\n", kProgramName, d.label.c_str(),
                        d.outcome.reason.c_str());
         }
@@ -162,6 +168,8 @@ class Pipeline {
       const bool written = std::fflush(out_) == 0 && !std::ferror(out_);
       const int error = errno;
       std::fflush(err_);
+      answered_ += batch.size();
+      if (progress_ != nullptr) progress_->answered(answered_, refused_, batch.back().input_end);
       lock.lock();
       if (!written) {
         write_error_ = error != 0 ? error : EIO;
@@ -191,6 +199,7 @@ class Pipeline {
   const int search_threads_;
   std::FILE* out_;
   std::FILE* err_;
+  ProgressDisplay* progress_;
   const std::uint64_t window_;
   std::mutex mutex_;
   std::condition_variable work_, ready_, space_;
@@ -203,16 +212,18 @@ class Pipeline {
   std::atomic<bool> cancel_{false};
   bool failed_ = false;  // touched by the printer thread only until it is joined
   int write_error_ = 0;  // likewise
+  std::uint64_t answered_ = 0, refused_ = 0;  // likewise
 };
 
 // Reads standard input as it arrives (a line is solved as soon as it is complete, not when a
 // buffer is full) and hands each non-blank line to the pipeline; false on a read error.
 bool read_lines(std::FILE* in, Pipeline& pipeline) {
   LineAssembler lines;
+  std::uint64_t consumed = 0;  // bytes taken through the end of the line completed last
   auto take = [&] {
     const InputLine& line = lines.line();
     if (line.length == 0) return true;  // blank lines are skipped
-    return pipeline.submit("line " + std::to_string(line.number), line.text, line.length);
+    return pipeline.submit("line " + std::to_string(line.number), line.text, line.length, consumed);
   };
   const int fd = fileno(in);
   char buffer[1 << 16];
@@ -220,8 +231,10 @@ bool read_lines(std::FILE* in, Pipeline& pipeline) {
     const long got = platform::read_some(fd, buffer, sizeof buffer);
     if (got < 0) return false;
     if (got == 0) break;
-    for (long i = 0; i < got; ++i)
+    for (long i = 0; i < got; ++i) {
+      ++consumed;
       if (lines.push(buffer[i]) && !take()) return true;
+    }
   }
   if (lines.finish()) take();
   return true;
@@ -251,7 +264,8 @@ int print_random(const Options& options, std::FILE* out, std::FILE* err) {
 
 }  // namespace
 
-int run(const Options& options, std::FILE* in, std::FILE* out, std::FILE* err) {
+int run(const Options& options, std::FILE* in, std::FILE* out, std::FILE* err,
+        ProgressDisplay* progress) {
   if (options.random_count) return print_random(options, out, err);
 
   // The extra speed tables take seconds to build: worth it for a batch from standard input,
@@ -259,10 +273,19 @@ int run(const Options& options, std::FILE* in, std::FILE* out, std::FILE* err) {
   symmetry::set_background_build(!options.plain && options.cubes.empty() && !options.bench);
   if (options.build_tables || options.bench) symmetry::set_background_build(false);
 
+  if (progress != nullptr) {
+    if (options.build_tables) {
+      progress->follow_tables();
+    } else {
+      progress->set_input(fileno(in));
+    }
+  }
+
   // Build or load the tables once, before any worker could race to do it.
   initPruning(options.cache_dir.c_str());
   if (options.build_tables) {
     symmetry::wait_until_ready(options.cache_dir.c_str());
+    if (progress != nullptr) progress->finish();
     const std::vector<std::string> failed = failed_table_saves();
     if (failed.empty() && symmetry::ready()) {
       std::fprintf(err, "%s: every table is ready in %s\n", kProgramName,
@@ -285,7 +308,7 @@ int run(const Options& options, std::FILE* in, std::FILE* out, std::FILE* err) {
   // but one idle, so its search may use them instead. A batch keeps one thread per cube, so
   // that its cubes never compete for the cores.
   const int search_threads = options.cubes.size() == 1 ? options.jobs : 1;
-  Pipeline pipeline(options, search_threads, out, err);
+  Pipeline pipeline(options, search_threads, out, err, progress);
   std::vector<std::thread> workers;
   for (int k = 0; k < std::max(1, options.jobs); ++k)
     workers.emplace_back([&] { pipeline.work(); });
@@ -305,6 +328,7 @@ int run(const Options& options, std::FILE* in, std::FILE* out, std::FILE* err) {
   pipeline.close();
   for (auto& w : workers) w.join();
   printer.join();
+  if (progress != nullptr) progress->finish();
   if (pipeline.write_error() != 0) return write_failed(err, pipeline.write_error());
   if (!read_ok) {
     std::fprintf(err, "%s: error reading standard input\n", kProgramName);

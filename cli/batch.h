@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "options.h"
+#include "progress.h"
 #include "search.h"
 
 namespace quorvel_cli {
@@ -40,8 +41,10 @@ Outcome solve_input(std::string_view text, std::size_t length, const Options& op
 // per cube to `out` in input order (as soon as the next one is ready) and one line per refusal
 // to `err`. Returns the exit status: 0 when every cube got an answer, 1 otherwise. A failed
 // write to `out` (a closed pipe, a full disk) stops the batch at once with a message on `err`
-// and status 1.
-int run(const Options& options, std::FILE* in, std::FILE* out, std::FILE* err);
+// and status 1. A progress display, when given, follows the table build or the batch from
+// standard input, and is finished before the closing messages.
+int run(const Options& options, std::FILE* in, std::FILE* out, std::FILE* err,
+        ProgressDisplay* progress = nullptr);
 
 }  // namespace quorvel_cli
 

@@ -6,6 +6,7 @@
 #include "batch.h"
 #include "coordcube.h"
 #include "options.h"
+#include "progress.h"
 #include "standard_descriptors.h"
 
 #ifndef QUORVEL_VERSION
@@ -36,6 +37,26 @@ int main(int argc, char** argv) {
     return std::fflush(stdout) == 0 ? 0 : 1;
   }
 
+  // Progress on the terminal of standard error. Every other line for standard error, the
+  // library's messages included, then goes through the display, which takes the status line
+  // away before it (the C library lets stderr be set like any variable). The display is never
+  // destroyed: the speed tables' background build may still write while the program exits.
+  quorvel_cli::ProgressDisplay* progress = nullptr;
+  const quorvel_cli::ProgressKind kind =
+      quorvel_cli::progress_kind(parsed.options, quorvel_cli::current_terminals());
+  if (kind != quorvel_cli::ProgressKind::None) {
+    progress = new quorvel_cli::ProgressDisplay(kind, STDERR_FILENO);
+    if (progress->stream() != nullptr) {
+      stderr = progress->stream();
+      set_table_progress_stream(stderr);
+    } else {
+      progress->finish();  // without its stream it would draw over the other lines
+      progress = nullptr;
+    }
+  }
+
   // run() checks its own writes to standard output and reports a failed one.
-  return quorvel_cli::run(parsed.options, stdin, stdout, stderr);
+  const int status = quorvel_cli::run(parsed.options, stdin, stdout, stderr, progress);
+  if (progress != nullptr) progress->finish();
+  return status;
 }

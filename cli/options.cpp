@@ -69,6 +69,7 @@ enum class Key {
   Plain,
   BuildTables,
   Bench,
+  NoProgress,
   Scramble,
   Random,
   Seed,
@@ -107,6 +108,10 @@ constexpr OptionSpec kSpecs[] = {
     {Key::Plain, 0, "plain", nullptr,
      "search without the extra speed tables (same answers,\nslower; for comparison)"},
     {Key::Bench, 0, "bench", nullptr, "solve a fixed set of cubes, print timings and a signature"},
+    {Key::NoProgress, 0, "no-progress", nullptr,
+     "show no progress line on standard error (otherwise\n"
+     "shown there for --build-tables and for cubes read from\n"
+     "standard input, when it is a terminal and the answers\ngo elsewhere)"},
     {Key::Random, 0, "random", "N",
      "print N random solvable cubes as facelet strings, one\nper line, then exit"},
     {Key::Seed, 0, "seed", "S", "with --random: the same seed S gives the same cubes"},
@@ -187,6 +192,7 @@ std::string apply(const OptionSpec& entry, std::string_view name, std::string_vi
     case Key::Plain: o.plain = true; return "";
     case Key::BuildTables: o.build_tables = true; return "";
     case Key::Bench: o.bench = true; return "";
+    case Key::NoProgress: o.progress = false; return "";
     case Key::Help: o.help = true; return "";
     case Key::Version: o.version = true; return "";
   }

@@ -26,6 +26,7 @@ struct Options {
   bool plain = false;         // search with the original pruning tables only
   bool build_tables = false;  // build and save every table, then exit
   bool bench = false;         // solve the built-in benchmark cubes and print a signature
+  bool progress = true;       // show progress on standard error when it is a terminal
   std::optional<std::uint64_t> random_count;  // print this many random cubes instead
   std::optional<std::uint64_t> seed;          // their seed; none: a fresh one
   bool help = false;

@@ -23,7 +23,7 @@ void PrintTo(const Options& o, std::ostream* os) {
   *os << "{max_length " << o.max_length << ", time_limit " << o.time_limit << ", mark_phases "
       << o.mark_phases << ", cache_dir '" << o.cache_dir << "', pattern '" << o.pattern
       << "', jobs " << o.jobs << ", plain " << o.plain << ", build_tables " << o.build_tables
-      << ", bench " << o.bench << ", random "
+      << ", bench " << o.bench << ", progress " << o.progress << ", random "
       << (o.random_count ? std::to_string(*o.random_count) : "-") << ", seed "
       << (o.seed ? std::to_string(*o.seed) : "-") << ", help " << o.help << ", version "
       << o.version << ", cubes [";
@@ -107,6 +107,7 @@ TEST(ParseArguments, AcceptsEveryFormAndRejectsBadValues) {
        {"-j3", "--bench", "--plain"},
        with([](Options& o) { o.bench = true, o.plain = true; }),
        ""},
+      {"no progress", {"-j3", "--no-progress"}, with([](Options& o) { o.progress = false; }), ""},
       {"options between cubes, last wins",
        {"-j3", "X", "-n", "5", "Y", "--max-length=6"},
        with([](Options& o) {

@@ -1,0 +1,342 @@
+#include "progress.h"
+
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cmath>
+#include <iterator>
+
+#include "coordcube.h"
+#include "search.h"
+#include "symmetry_tables.h"
+
+namespace quorvel_cli {
+
+namespace {
+
+bool same_terminal(int a, int b) {
+  struct stat sa {};
+  struct stat sb {};
+  return isatty(a) && isatty(b) && fstat(a, &sa) == 0 && fstat(b, &sb) == 0 &&
+         sa.st_rdev == sb.st_rdev;
+}
+
+// Columns the status may use: one less than the terminal's width, so that it never reaches the
+// last column (where some terminals wrap at once and '\r' would no longer reach its start).
+std::size_t usable_columns(int fd) {
+  winsize size{};
+  const int columns = ioctl(fd, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 ? size.ws_col : 80;
+  return static_cast<std::size_t>(std::max(columns - 1, 1));
+}
+
+// The share of the whole build each table takes, roughly, as measured: the twelve search
+// tables take well under a second together, the speed tables several seconds (the phase-1
+// distances about half of all). The bar moves with the work, not with the count of tables.
+double table_weight(std::string_view name) {
+  if (name == symmetry::EXTRA_TABLES[0].name) return 12;  // the small symmetry tables
+  if (name == symmetry::EXTRA_TABLES[1].name) return 49;  // phase-1 distances
+  if (name == symmetry::EXTRA_TABLES[2].name) return 32;  // phase-2 distances (both files)
+  if (name == symmetry::EXTRA_TABLES[3].name) return 1;
+  return 0.5;
+}
+
+std::string percent(double done) {
+  return std::to_string(static_cast<int>(std::floor(std::clamp(done, 0.0, 1.0) * 100))) + "%";
+}
+
+}  // namespace
+
+Terminals current_terminals() {
+  Terminals t;
+  t.error_is_terminal = isatty(STDERR_FILENO) != 0;
+  t.input_is_terminal = isatty(STDIN_FILENO) != 0;
+  t.output_on_error_terminal = same_terminal(STDOUT_FILENO, STDERR_FILENO);
+  return t;
+}
+
+ProgressKind progress_kind(const Options& options, const Terminals& terminals) {
+  if (!options.progress || !terminals.error_is_terminal) return ProgressKind::None;
+  if (options.help || options.version || options.random_count || options.bench)
+    return ProgressKind::None;
+  if (options.build_tables) return ProgressKind::Tables;
+  if (!options.cubes.empty() || terminals.input_is_terminal || terminals.output_on_error_terminal)
+    return ProgressKind::None;
+  return ProgressKind::Batch;
+}
+
+std::string format_duration(double seconds) {
+  const auto whole = static_cast<long long>(std::max(seconds, 0.0));
+  const long long h = whole / 3600, m = whole / 60 % 60, s = whole % 60;
+  char text[32];
+  if (h > 0) {
+    std::snprintf(text, sizeof text, "%lld:%02lld:%02lld", h, m, s);
+  } else {
+    std::snprintf(text, sizeof text, "%lld:%02lld", m, s);
+  }
+  return text;
+}
+
+std::string format_rate(double per_second) {
+  char text[32];
+  std::snprintf(text, sizeof text, per_second < 9.95 ? "%.1f" : "%.0f", std::max(per_second, 0.0));
+  return text;
+}
+
+std::string compose_status(std::optional<double> done, const std::string& fields,
+                           std::size_t width) {
+  if (done) {
+    const double part = std::clamp(*done, 0.0, 1.0);
+    const std::string digits = percent(part);
+    // "  7%", " 42%", "100%": the bar's end stays in one place.
+    const std::string pct = std::string(4 - std::min<std::size_t>(digits.size(), 4), ' ') + digits;
+    for (std::size_t cells = 20; cells >= 10; --cells) {
+      const auto filled = static_cast<std::size_t>(std::floor(part * static_cast<double>(cells)));
+      std::string line = "[";
+      line.append(filled, '#').append(cells - filled, '.').append("] ");
+      line.append(pct).append("  ").append(fields);
+      if (line.size() <= width) return line;
+    }
+    return (percent(part) + "  " + fields).substr(0, width);
+  }
+  return fields.substr(0, width);
+}
+
+std::string batch_status_line(const BatchStatus& s, std::size_t width) {
+  std::string cubes = std::to_string(s.answered) + (s.answered == 1 ? " cube" : " cubes");
+  if (s.refused > 0) cubes += " (" + std::to_string(s.refused) + " refused)";
+  if (s.final) {
+    return compose_status(
+        std::nullopt,
+        cubes + " in " + format_duration(s.elapsed) + ", " + format_rate(s.rate) + " cubes/s",
+        width);
+  }
+  std::string fields;
+  if (s.loading_tables && s.answered == 0) {
+    fields = "preparing the search tables  " + format_duration(s.elapsed) + " elapsed";
+  } else {
+    fields =
+        cubes + "  " + format_rate(s.rate) + " cubes/s  " + format_duration(s.elapsed) + " elapsed";
+    if (s.left) fields += "  about " + format_duration(*s.left) + " left";
+  }
+  if (s.speed_tables_building) fields += "  (speed tables building)";
+  return compose_status(s.done, fields, width);
+}
+
+std::string tables_status_line(const TablesStatus& s, std::size_t width) {
+  const std::string count = std::to_string(s.ready) + "/" + std::to_string(s.total) + " tables";
+  if (s.final)
+    return compose_status(std::nullopt, count + " in " + format_duration(s.elapsed), width);
+  std::string fields = count;
+  if (!s.computing.empty()) fields += "  " + s.computing + " " + percent(s.computing_done);
+  fields += "  " + format_duration(s.elapsed) + " elapsed";
+  return compose_status(s.done, fields, width);
+}
+
+std::string StatusLine::show(std::string_view text) {
+  std::string out = "\r";
+  out += text;
+  if (text.size() < shown_) {
+    const std::size_t rest = shown_ - text.size();
+    out.append(rest, ' ');
+    out.append(rest, '\b');
+  }
+  shown_ = text.size();
+  return out;
+}
+
+std::string StatusLine::clear() {
+  if (shown_ == 0) return "";
+  std::string out = "\r";
+  out.append(shown_, ' ');
+  out += '\r';
+  shown_ = 0;
+  return out;
+}
+
+std::string StatusLine::finish(std::string_view text) {
+  std::string out = show(text);
+  out += '\n';
+  shown_ = 0;
+  return out;
+}
+
+RedrawPacer::RedrawPacer(ProgressClock::time_point start, ProgressClock::duration delay,
+                         ProgressClock::duration interval)
+    : first_(start + delay), interval_(interval) {}
+
+bool RedrawPacer::due(ProgressClock::time_point now) {
+  if (now < first_) return false;
+  if (last_ && now < *last_ + interval_) return false;
+  last_ = now;
+  return true;
+}
+
+void RateMeter::add(ProgressClock::time_point now, double value) {
+  samples_.emplace_back(now, value);
+  // Keep one sample at least a window old, so the rate always spans a whole window.
+  while (samples_.size() > 2 && samples_[1].first <= now - window_) samples_.pop_front();
+}
+
+std::optional<double> RateMeter::rate() const {
+  if (samples_.size() < 2) return std::nullopt;
+  const auto& [t0, v0] = samples_.front();
+  const auto& [t1, v1] = samples_.back();
+  const double seconds = std::chrono::duration<double>(t1 - t0).count();
+  if (seconds <= 0) return std::nullopt;
+  return (v1 - v0) / seconds;
+}
+
+namespace {
+
+// The display that receives the table builders' reports (they carry no context).
+std::atomic<ProgressDisplay*> tableDisplay{nullptr};
+
+}  // namespace
+
+ProgressDisplay::ProgressDisplay(ProgressKind kind, int fd)
+    : kind_(kind), fd_(fd), start_(ProgressClock::now()), pacer_(start_, kDelay, kMinInterval) {
+  stream_ = fopencookie(this, "w", cookie_io_functions_t{nullptr, write_stream, nullptr, nullptr});
+  if (stream_ != nullptr) setvbuf(stream_, nullptr, _IOLBF, BUFSIZ);
+  thread_ = std::thread([this] { run(); });
+}
+
+ProgressDisplay::~ProgressDisplay() {
+  finish();
+  if (tableDisplay.load() == this) {
+    set_table_progress_observer(nullptr);
+    tableDisplay.store(nullptr);
+  }
+  if (stream_ != nullptr) std::fclose(stream_);
+}
+
+void ProgressDisplay::set_input(int fd) {
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return;
+  const off_t at = lseek(fd, 0, SEEK_CUR);
+  const off_t from = at < 0 ? 0 : at;
+  std::lock_guard lock(mutex_);
+  if (st.st_size > from) input_size_ = static_cast<std::uint64_t>(st.st_size - from);
+}
+
+void ProgressDisplay::answered(std::uint64_t cubes, std::uint64_t refused,
+                               std::uint64_t input_bytes) {
+  std::lock_guard lock(mutex_);
+  cubes_ = cubes;
+  refused_ = refused;
+  input_bytes_ = input_bytes;
+}
+
+void ProgressDisplay::on_table(const char* name, double done) {
+  ProgressDisplay* self = tableDisplay.load();
+  if (self == nullptr) return;
+  std::lock_guard lock(self->mutex_);
+  double& part = self->tables_[name];
+  part = std::max(part, done);
+  if (done < 1) {
+    self->computing_ = name;
+  } else if (self->computing_ == name) {
+    self->computing_.clear();
+  }
+}
+
+void ProgressDisplay::follow_tables() {
+  tableDisplay.store(this);
+  set_table_progress_observer(on_table);
+}
+
+ssize_t ProgressDisplay::write_stream(void* self, const char* data, std::size_t size) {
+  auto* display = static_cast<ProgressDisplay*>(self);
+  std::lock_guard lock(display->mutex_);
+  display->put(display->line_.clear());
+  display->put(std::string_view(data, size));
+  if (size > 0) display->at_line_start_ = data[size - 1] == '\n';
+  return static_cast<ssize_t>(size);
+}
+
+void ProgressDisplay::put(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;  // a terminal that went away: nothing more to show
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+std::string ProgressDisplay::status_text(ProgressClock::time_point now, bool final) {
+  const double elapsed = std::chrono::duration<double>(now - start_).count();
+  const std::size_t width = usable_columns(fd_);
+  if (kind_ == ProgressKind::Tables) {
+    TablesStatus s;
+    double all = 0;
+    for (const SearchTable& t : SEARCH_TABLES) all += table_weight(t.name);
+    for (const symmetry::ExtraTable& t : symmetry::EXTRA_TABLES) all += table_weight(t.name);
+    s.total = SEARCH_TABLE_COUNT + static_cast<int>(std::size(symmetry::EXTRA_TABLES));
+    double sum = 0;
+    for (const auto& [name, part] : tables_) {
+      sum += table_weight(name) * std::min(part, 1.0);
+      if (part >= 1) ++s.ready;
+    }
+    s.done = sum / all;
+    s.computing = computing_;
+    if (!computing_.empty()) s.computing_done = tables_[computing_];
+    s.elapsed = elapsed;
+    s.final = final;
+    return tables_status_line(s, width);
+  }
+  BatchStatus s;
+  s.answered = cubes_;
+  s.refused = refused_;
+  s.elapsed = elapsed;
+  s.final = final;
+  s.loading_tables = PRUNING_INITED.load(std::memory_order_acquire) == 0;
+  s.speed_tables_building = speed_tables_building();
+  cube_rate_.add(now, static_cast<double>(cubes_));
+  if (final) {
+    s.rate = elapsed > 0 ? static_cast<double>(cubes_) / elapsed : 0;
+  } else {
+    s.rate = cube_rate_.rate().value_or(0);
+  }
+  if (input_size_) {
+    s.done = static_cast<double>(input_bytes_) / static_cast<double>(*input_size_);
+    input_rate_.add(now, static_cast<double>(input_bytes_));
+    const std::optional<double> bytes_per_second = input_rate_.rate();
+    if (bytes_per_second && *bytes_per_second > 0 && input_bytes_ < *input_size_)
+      s.left = static_cast<double>(*input_size_ - input_bytes_) / *bytes_per_second;
+  }
+  return batch_status_line(s, width);
+}
+
+void ProgressDisplay::run() {
+  std::unique_lock lock(mutex_);
+  while (!finished_) {
+    wake_.wait_for(lock, kTick);
+    if (finished_ || !at_line_start_) continue;
+    const auto now = ProgressClock::now();
+    if (!pacer_.due(now)) continue;
+    put(line_.show(status_text(now, false)));
+    ever_shown_ = true;
+  }
+}
+
+void ProgressDisplay::finish() {
+  {
+    std::lock_guard lock(mutex_);
+    if (finished_) return;
+    finished_ = true;
+  }
+  wake_.notify_all();
+  if (thread_.joinable()) thread_.join();
+  // Lines still in the stream's buffer come first.
+  if (stream_ != nullptr) std::fflush(stream_);
+  std::lock_guard lock(mutex_);
+  if (!ever_shown_) return;
+  if (!at_line_start_) put("\n");
+  put(line_.finish(status_text(ProgressClock::now(), true)));
+  at_line_start_ = true;
+}
+
+}  // namespace quorvel_cli

@@ -1,0 +1,187 @@
+// Progress of long work (--build-tables, a batch read from standard input) on standard error
+// when that is a terminal: one status line, redrawn in place with '\r' a few times a second,
+// which never shares a line with the other standard-error lines (reasons, messages).
+//
+// The status line needs no terminal control sequences: it is redrawn after a carriage return
+// and padded with blanks over what is left of the previous one, so it works on any terminal.
+#ifndef QUORVEL_CLI_PROGRESS_H
+#define QUORVEL_CLI_PROGRESS_H
+
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+
+#include "options.h"
+
+namespace quorvel_cli {
+
+using ProgressClock = std::chrono::steady_clock;
+
+// What standard input, output and error are connected to.
+struct Terminals {
+  bool error_is_terminal = false;
+  bool input_is_terminal = false;
+  bool output_on_error_terminal = false;  // standard output is the terminal of standard error
+};
+Terminals current_terminals();
+
+enum class ProgressKind { None, Tables, Batch };
+
+// The progress a run shows: --build-tables its tables, a batch from standard input its cubes;
+// only when standard error is a terminal and --no-progress is not given. A batch typed at the
+// terminal shows none, nor one whose answers go to the terminal the status would be drawn on:
+// there the answers themselves show the progress, and a status line between them would break
+// them up.
+ProgressKind progress_kind(const Options& options, const Terminals& terminals);
+
+// "0:07", "12:34", "1:02:03" (whole seconds, rounded down).
+std::string format_duration(double seconds);
+// Per-second rates: one decimal below 10, whole numbers above.
+std::string format_rate(double per_second);
+
+struct BatchStatus {
+  std::uint64_t answered = 0;  // cubes whose line is written, refusals included
+  std::uint64_t refused = 0;
+  std::optional<double> done;  // the part of the input answered, when its size is known
+  double rate = 0;             // cubes per second, lately
+  double elapsed = 0;          // seconds
+  std::optional<double> left;  // seconds, estimated
+  bool loading_tables = false;
+  bool speed_tables_building = false;
+  bool final = false;  // the summary left on the screen at the end
+};
+std::string batch_status_line(const BatchStatus& status, std::size_t width);
+
+struct TablesStatus {
+  int ready = 0;  // tables in place, of total
+  int total = 0;
+  double done = 0;            // the part of the whole work done
+  std::string computing;      // the table being computed now, if any
+  double computing_done = 0;  // its part done
+  double elapsed = 0;
+  bool final = false;  // the summary left on the screen at the end
+};
+std::string tables_status_line(const TablesStatus& status, std::size_t width);
+
+// The bar and its percentage ("[####......]  40%"), then the fields, two blanks apart, cut to
+// width: the bar narrows first, then goes, then the text is cut.
+std::string compose_status(std::optional<double> done, const std::string& fields,
+                           std::size_t width);
+
+// What to write to the terminal to change the status line it shows.
+class StatusLine {
+ public:
+  // Replaces the line shown by text: a carriage return, the text, and blanks over the rest of
+  // the old text (with the cursor moved back over them).
+  std::string show(std::string_view text);
+  // Takes the line away: blanks over it, the cursor back at the start. Empty when none is shown.
+  std::string clear();
+  // Shows text for good: it stays on the screen, and the cursor goes to the next line.
+  std::string finish(std::string_view text);
+  bool shown() const { return shown_ != 0; }
+
+ private:
+  std::size_t shown_ = 0;  // columns of the line shown now
+};
+
+// When to redraw: not before delay has passed since start (short work shows nothing), then at
+// most once per interval.
+class RedrawPacer {
+ public:
+  RedrawPacer(ProgressClock::time_point start, ProgressClock::duration delay,
+              ProgressClock::duration interval);
+  // True when a redraw is due now; it is then counted as done.
+  bool due(ProgressClock::time_point now);
+
+ private:
+  ProgressClock::time_point first_;
+  ProgressClock::duration interval_;
+  std::optional<ProgressClock::time_point> last_;
+};
+
+// The rate at which a count grows, over the last few seconds (a batch slows down and speeds up:
+// the speed tables arrive, hard cubes come in runs).
+class RateMeter {
+ public:
+  explicit RateMeter(ProgressClock::duration window) : window_(window) {}
+  void add(ProgressClock::time_point now, double value);
+  // Per second; nullopt until two samples are apart in time.
+  std::optional<double> rate() const;
+
+ private:
+  ProgressClock::duration window_;
+  std::deque<std::pair<ProgressClock::time_point, double>> samples_;
+};
+
+// The live status on a terminal, drawn by a thread of its own.
+class ProgressDisplay {
+ public:
+  // Nothing is shown in the first second; then the status is redrawn four times a second (a
+  // redraw that comes early after the one before is skipped).
+  static constexpr auto kDelay = std::chrono::seconds(1);
+  static constexpr auto kTick = std::chrono::milliseconds(250);
+  static constexpr auto kMinInterval = std::chrono::milliseconds(200);
+
+  // Starts following work of this kind, to be shown on the terminal open on descriptor fd.
+  ProgressDisplay(ProgressKind kind, int fd);
+  ProgressDisplay(const ProgressDisplay&) = delete;
+  ProgressDisplay& operator=(const ProgressDisplay&) = delete;
+  ~ProgressDisplay();
+
+  // A stream for every other line meant for the terminal: a write takes the status line away
+  // first, and the status comes back once the line is complete. Line buffered. It stays usable
+  // after finish(), writing straight through.
+  std::FILE* stream() const { return stream_; }
+
+  // Batch: the input is read from descriptor fd (its size is known when it is a regular file).
+  void set_input(int fd);
+  // Batch: this many cubes are answered (refused of them), through this many bytes of input.
+  void answered(std::uint64_t cubes, std::uint64_t refused, std::uint64_t input_bytes);
+  // Tables: receives the table builders' reports (see set_table_progress_observer).
+  void follow_tables();
+
+  // Ends the display: the status, when it was shown, is drawn a last time and left on its own
+  // line. Later calls do nothing.
+  void finish();
+
+ private:
+  static ssize_t write_stream(void* self, const char* data, std::size_t size);
+  static void on_table(const char* name, double done);
+  void run();
+  std::string status_text(ProgressClock::time_point now, bool final);
+  void put(std::string_view bytes);
+
+  const ProgressKind kind_;
+  const int fd_;
+  const ProgressClock::time_point start_;
+  std::FILE* stream_ = nullptr;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  StatusLine line_;
+  RedrawPacer pacer_;
+  bool finished_ = false;
+  bool ever_shown_ = false;
+  bool at_line_start_ = true;  // the last other line written was complete
+  // Batch.
+  std::uint64_t cubes_ = 0, refused_ = 0, input_bytes_ = 0;
+  std::optional<std::uint64_t> input_size_;
+  RateMeter cube_rate_{std::chrono::seconds(5)};
+  RateMeter input_rate_{std::chrono::seconds(5)};
+  // Tables: the part done of each table reported, and the last one that was being computed.
+  std::map<std::string, double> tables_;
+  std::string computing_;
+  std::thread thread_;
+};
+
+}  // namespace quorvel_cli
+
+#endif  // QUORVEL_CLI_PROGRESS_H
