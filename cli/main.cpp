@@ -40,8 +40,9 @@ int main(int argc, char** argv) {
   // Progress on the terminal of standard error. Every other line for standard error, the
   // library's messages included, then goes through the display, which takes the status line
   // away before it (the C library lets stderr be set like any variable). The display is never
-  // destroyed: the speed tables' background build may still write while the program exits.
-  quorvel_cli::ProgressDisplay* progress = nullptr;
+  // destroyed (and held by a static, so it is not lost): the speed tables' background build
+  // may still write while the program exits.
+  static quorvel_cli::ProgressDisplay* progress = nullptr;
   const quorvel_cli::ProgressKind kind =
       quorvel_cli::progress_kind(parsed.options, quorvel_cli::current_terminals());
   if (kind != quorvel_cli::ProgressKind::None) {
