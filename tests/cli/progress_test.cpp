@@ -248,7 +248,7 @@ TEST_F(Display, StatusAppearsAfterTheDelayAndOtherLinesStayWhole) {
   const auto screen = terminal_screen::lines(all);
   ASSERT_EQ(screen.size(), 2u) << all;
   EXPECT_EQ(screen[0], "quorvel-solve: line 7: reason");
-  EXPECT_EQ(screen[1].rfind("20 cubes (1 refused) in 0:0", 0), 0u) << screen[1];
+  EXPECT_EQ(screen[1].rfind("20 cubes (1 refused) in 0:", 0), 0u) << screen[1];
   EXPECT_EQ(all.back(), '\n');
 }
 

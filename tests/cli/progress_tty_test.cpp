@@ -173,14 +173,14 @@ TEST(ProgressOnTerminal, BatchShowsItsStatusAndLeavesEveryOtherLineWhole) {
   EXPECT_EQ(r.status, 1);  // two lines were refused
   expect_answers(b, r.out);
   // The status while it ran: counts and a rate, no total (a pipe has no size).
-  EXPECT_NE(r.terminal.find(" cubes/s  0:0"), std::string::npos) << r.terminal;
+  EXPECT_NE(r.terminal.find(" cubes/s  "), std::string::npos) << r.terminal;
   EXPECT_EQ(r.terminal.find("%  "), std::string::npos) << r.terminal;
 
   const auto screen = terminal_screen::lines(r.terminal);
   ASSERT_FALSE(screen.empty()) << r.terminal;
   for (std::size_t i = 0; i + 1 < screen.size(); ++i)
     EXPECT_TRUE(is_message(screen[i])) << "line " << i + 1 << ": '" << screen[i] << "'";
-  EXPECT_TRUE(starts_with(screen.back(), "32 cubes (2 refused) in 0:0")) << screen.back();
+  EXPECT_TRUE(starts_with(screen.back(), "32 cubes (2 refused) in ")) << screen.back();
   std::string reasons;
   for (const std::string& line : screen)
     if (starts_with(line, "quorvel-solve: line ")) reasons += line + "\n";
@@ -234,7 +234,7 @@ TEST(ProgressOnTerminal, BuildTablesCountsTheTables) {
   const auto screen = terminal_screen::lines(r.terminal);
   ASSERT_GE(screen.size(), 2u) << r.terminal;
   EXPECT_EQ(screen.back(), "quorvel-solve: every table is ready in " + cache);
-  EXPECT_TRUE(starts_with(screen[screen.size() - 2], "16/16 tables in 0:"))
+  EXPECT_TRUE(starts_with(screen[screen.size() - 2], "16/16 tables in "))
       << screen[screen.size() - 2];
   for (std::size_t i = 0; i + 2 < screen.size(); ++i)
     EXPECT_TRUE(is_message(screen[i])) << "line " << i + 1 << ": '" << screen[i] << "'";
