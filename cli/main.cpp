@@ -1,4 +1,6 @@
 // quorvel-solve: solves cubes given as arguments or read line by line from standard input.
+#include <unistd.h>
+
 #include <cstdio>
 #include <string_view>
 #include <vector>
@@ -39,16 +41,14 @@ int main(int argc, char** argv) {
 
   // Progress on the terminal of standard error. Every other line for standard error, the
   // library's messages included, then goes through the display, which takes the status line
-  // away before it (the C library lets stderr be set like any variable). The display is never
-  // destroyed (and held by a static, so it is not lost): the speed tables' background build
-  // may still write while the program exits.
+  // away before it. The display is never destroyed (and held by a static, so it is not lost):
+  // the speed tables' background build may still write while the program exits.
   static quorvel_cli::ProgressDisplay* progress = nullptr;
   const quorvel_cli::ProgressKind kind =
       quorvel_cli::progress_kind(parsed.options, quorvel_cli::current_terminals());
   if (kind != quorvel_cli::ProgressKind::None) {
     progress = new quorvel_cli::ProgressDisplay(kind, STDERR_FILENO);
-    if (progress->stream() != nullptr) {
-      stderr = progress->stream();
+    if (progress->take_over_standard_error()) {
       set_table_progress_stream(stderr);
     } else {
       progress->finish();  // without its stream it would draw over the other lines

@@ -1,8 +1,10 @@
 #include "progress.h"
 
-#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#ifndef _WIN32
+#include <sys/ioctl.h>
+#endif
 
 #include <algorithm>
 #include <atomic>
@@ -11,6 +13,7 @@
 #include <iterator>
 
 #include "coordcube.h"
+#include "platform.h"
 #include "search.h"
 #include "symmetry_tables.h"
 
@@ -18,18 +21,23 @@ namespace quorvel_cli {
 
 namespace {
 
+#ifndef _WIN32
 bool same_terminal(int a, int b) {
   struct stat sa {};
   struct stat sb {};
   return isatty(a) && isatty(b) && fstat(a, &sa) == 0 && fstat(b, &sb) == 0 &&
          sa.st_rdev == sb.st_rdev;
 }
+#endif
 
 // Columns the status may use: one less than the terminal's width, so that it never reaches the
 // last column (where some terminals wrap at once and '\r' would no longer reach its start).
-std::size_t usable_columns(int fd) {
+std::size_t usable_columns([[maybe_unused]] int fd) {
+  int columns = 80;
+#ifndef _WIN32
   winsize size{};
-  const int columns = ioctl(fd, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 ? size.ws_col : 80;
+  if (ioctl(fd, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) columns = size.ws_col;
+#endif
   return static_cast<std::size_t>(std::max(columns - 1, 1));
 }
 
@@ -52,9 +60,12 @@ std::string percent(double done) {
 
 Terminals current_terminals() {
   Terminals t;
+#ifndef _WIN32
   t.error_is_terminal = isatty(STDERR_FILENO) != 0;
   t.input_is_terminal = isatty(STDIN_FILENO) != 0;
   t.output_on_error_terminal = same_terminal(STDOUT_FILENO, STDERR_FILENO);
+#endif
+  // On Windows no status is drawn: standard error is never taken for a terminal here.
   return t;
 }
 
@@ -199,9 +210,23 @@ std::atomic<ProgressDisplay*> tableDisplay{nullptr};
 
 ProgressDisplay::ProgressDisplay(ProgressKind kind, int fd)
     : kind_(kind), fd_(fd), start_(ProgressClock::now()), pacer_(start_, kDelay, kMinInterval) {
+#ifndef _WIN32
   stream_ = fopencookie(this, "w", cookie_io_functions_t{nullptr, write_stream, nullptr, nullptr});
-  if (stream_ != nullptr) setvbuf(stream_, nullptr, _IOLBF, BUFSIZ);
+#endif
+  if (stream_ == nullptr) return;  // nothing can pass through it: it shows nothing
+  setvbuf(stream_, nullptr, _IOLBF, BUFSIZ);
   thread_ = std::thread([this] { run(); });
+}
+
+bool ProgressDisplay::take_over_standard_error() {
+#ifndef _WIN32
+  if (stream_ == nullptr) return false;
+  // The C library documents stdin, stdout and stderr as variables that may be set.
+  stderr = stream_;
+  return true;
+#else
+  return false;
+#endif
 }
 
 ProgressDisplay::~ProgressDisplay() {
@@ -248,19 +273,18 @@ void ProgressDisplay::follow_tables() {
   set_table_progress_observer(on_table);
 }
 
-ssize_t ProgressDisplay::write_stream(void* self, const char* data, std::size_t size) {
+long ProgressDisplay::write_stream(void* self, const char* data, std::size_t size) {
   auto* display = static_cast<ProgressDisplay*>(self);
   std::lock_guard lock(display->mutex_);
   display->put(display->line_.clear());
   display->put(std::string_view(data, size));
   if (size > 0) display->at_line_start_ = data[size - 1] == '\n';
-  return static_cast<ssize_t>(size);
+  return static_cast<long>(size);
 }
 
 void ProgressDisplay::put(std::string_view bytes) {
   while (!bytes.empty()) {
-    const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
+    const long n = platform::write_some(fd_, bytes.data(), bytes.size());
     if (n <= 0) return;  // a terminal that went away: nothing more to show
     bytes.remove_prefix(static_cast<std::size_t>(n));
   }

@@ -139,8 +139,12 @@ class ProgressDisplay {
 
   // A stream for every other line meant for the terminal: a write takes the status line away
   // first, and the status comes back once the line is complete. Line buffered. It stays usable
-  // after finish(), writing straight through.
+  // after finish(), writing straight through. Null where the C library cannot make one (then
+  // the display shows nothing).
   std::FILE* stream() const { return stream_; }
+  // Makes stderr this stream, so that every line for standard error, the solver library's
+  // included, goes through the display. False where that cannot be done.
+  bool take_over_standard_error();
 
   // Batch: the input is read from descriptor fd (its size is known when it is a regular file).
   void set_input(int fd);
@@ -154,7 +158,7 @@ class ProgressDisplay {
   void finish();
 
  private:
-  static ssize_t write_stream(void* self, const char* data, std::size_t size);
+  static long write_stream(void* self, const char* data, std::size_t size);
   static void on_table(const char* name, double done);
   void run();
   std::string status_text(ProgressClock::time_point now, bool final);

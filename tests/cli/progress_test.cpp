@@ -199,6 +199,8 @@ TEST(RateMeter, FollowsAChangeOfPaceWithinItsWindow) {
   EXPECT_NEAR(*meter.rate(), 400, 1e-6);
 }
 
+#ifndef _WIN32  // no status on Windows: the display shows nothing there
+
 // The display writing to a pipe: what a terminal would receive.
 class Display : public ::testing::Test {
  protected:
@@ -251,5 +253,7 @@ TEST_F(Display, StatusAppearsAfterTheDelayAndOtherLinesStayWhole) {
   EXPECT_EQ(screen[1].rfind("20 cubes (1 refused) in 0:", 0), 0u) << screen[1];
   EXPECT_EQ(all.back(), '\n');
 }
+
+#endif  // _WIN32
 
 }  // namespace
