@@ -3,10 +3,10 @@
 #include "cache_location.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -16,7 +16,8 @@ namespace {
 class CacheLocationTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = fs::temp_directory_path() / ("quorvel-cache-location-" + std::to_string(getpid()));
+    root_ = fs::temp_directory_path() /
+            ("quorvel-cache-location-" + std::to_string(std::random_device{}()));
     fs::remove_all(root_);
     fs::create_directories(root_ / "work");
     std::ofstream(root_ / "a-file") << "x";
@@ -55,7 +56,7 @@ TEST_F(CacheLocationTest, ChoosesTheFirstDirectoryThatTakesFiles) {
     const CacheLocation where = choose_cache_location(
         preferred, xdg.empty() ? nullptr : xdg.c_str(), home.empty() ? nullptr : home.c_str());
     const std::string expected =
-        c.expected == "=" ? preferred.string() : (root_ / c.expected).string();
+        c.expected == "=" ? preferred.string() : (root_ / c.expected).make_preferred().string();
     EXPECT_EQ(where.dir, expected) << c.label;
     EXPECT_EQ(!where.note.empty(), c.note) << c.label << ": " << where.note;
     if (c.note) {
@@ -92,12 +93,12 @@ TEST_F(CacheLocationTest, WindowsFallsBackToLocalAppData) {
   };
   for (const Case& c : cases) {
     const fs::path local = !c.local_app_data.empty() && c.local_app_data[0] == '/'
-                               ? root_ / c.local_app_data.substr(1)
+                               ? (root_ / c.local_app_data.substr(1)).make_preferred()
                                : fs::path(c.local_app_data);
     const fs::path preferred = root_ / c.preferred;
     const CacheLocation where = choose_cache_location(preferred, windows_cache_dir(local));
     const std::string expected =
-        c.expected == "=" ? preferred.string() : (root_ / c.expected).string();
+        c.expected == "=" ? preferred.string() : (root_ / c.expected).make_preferred().string();
     EXPECT_EQ(where.dir, expected) << c.label;
     EXPECT_EQ(!where.note.empty(), c.expected != "=") << c.label << ": " << where.note;
     EXPECT_TRUE(fs::is_directory(where.dir) || c.expected == "=") << c.label;
