@@ -1754,6 +1754,126 @@ TEST(Playback, ShorterFindsShorterAnswersInTheBackground) {
   }
 }
 
+// ---------------------------------------------------------------------------------------------
+// The Windows build's window under Wine, on the same X server: Wine draws through X and its
+// OpenGL goes through the server's GLX, the Linux build's window does the same, so the two start
+// frames must match pixel for pixel. Run when QUORVEL_WINDOWS_EXE names quorvel.exe
+// (scripts/check-windows-window.sh); skipped otherwise.
+
+// The regions of the start frame, as StartScreenShowsPaletteGridsAndLabels checks them.
+struct Region {
+  std::string what;
+  Rect r;
+};
+std::vector<Region> start_frame_regions() {
+  std::vector<Region> regions = {
+      {"Palette label", {40, 745, 300, 28}},
+      {"palette letters", {40, 845, 400, 30}},
+      {"Solution label", {110, 565, 300, 23}},
+      {"Solve button",
+       {kSolveButton.x - 2, kSolveButton.y - 2, kSolveButton.w + 4, kSolveButton.h + 4}},
+      {"result line", kResultLine},
+      {"reason line", kReasonLine}};
+  for (int k = 0; k < 6; ++k) {
+    const Rect r = swatch_rect(k);
+    regions.push_back({"swatch " + std::to_string(k), {r.x - 3, r.y - 3, r.w + 6, r.h + 6}});
+  }
+  for (const Grid& g : kGrids) {
+    regions.push_back({std::string(g.name) + " grid and labels", {g.x - 18, g.y - 32, 170, 182}});
+  }
+  return regions;
+}
+
+int pixels_differing(const Shot& a, const Shot& b, Rect r) {
+  int n = 0;
+  for (int y = r.y; y < r.y + r.h; ++y)
+    for (int x = r.x; x < r.x + r.w; ++x) n += a.at(x, y) != b.at(x, y);
+  return n;
+}
+
+// Wine's settings: a prefix of the test's own (made on the first start) unless WINEPREFIX is
+// set, no debug output, no offer to install Mono or Gecko.
+std::vector<std::pair<std::string, const char*>> wine_env() {
+  static const std::string prefix = [] {
+    const char* given = std::getenv("WINEPREFIX");
+    return given != nullptr && given[0] != '\0' ? std::string(given)
+                                                : (g_server->work_dir() / "wine").string();
+  }();
+  return {{"WINEPREFIX", prefix.c_str()},
+          {"WINEDEBUG", "-all"},
+          {"WINEDLLOVERRIDES", "mscoree,mshtml="},
+          {"DISPLAY", std::getenv("DISPLAY")}};
+}
+
+TEST(WineWindow, StartFrameMatchesLinuxAndAPastedCubeIsSolved) {
+  REQUIRE_X();
+  REQUIRE_XCLIP();
+  const char* exe = std::getenv("QUORVEL_WINDOWS_EXE");
+  if (exe == nullptr || exe[0] == '\0') GTEST_SKIP() << "QUORVEL_WINDOWS_EXE is not set";
+  if (!in_path("wine")) GTEST_SKIP() << "wine is not installed";
+  ASSERT_TRUE(fs::is_regular_file(exe)) << exe;
+
+  Shot linux_frame;
+  {
+    AppWindow w = start_editor();
+    ASSERT_TRUE(wait_for_start(w));
+    sleep_for(300ms);
+    linux_frame = w.shot();
+  }
+
+  // Wine's own start-up (a new prefix takes a while) before the window's clock starts.
+  const auto boot_start = std::chrono::steady_clock::now();
+  const Output boot = run({"wineboot", "-i"}, wine_env(), 300s);
+  ASSERT_EQ(boot.code, 0) << boot.err;
+  std::printf("wineboot: %.1f s\n",
+              std::chrono::duration<double>(std::chrono::steady_clock::now() - boot_start).count());
+
+  const fs::path dir = fresh_dir("wine-window");
+  AppWindow w({"wine", exe}, "Quorvel's Cube Solver", dir, wine_env());
+  ASSERT_TRUE(wait_for_start(w));
+  sleep_for(300ms);
+  const Shot wine_frame = w.shot();
+  const int whole = pixels_differing(wine_frame, linux_frame, {0, 0, 1000, 900});
+  std::printf("start frame: %d of %d pixels differ from the Linux build's\n", whole, 1000 * 900);
+  for (const Region& region : start_frame_regions()) {
+    EXPECT_TRUE(same_pixels(wine_frame, linux_frame, region.r, "wine " + region.what));
+  }
+  EXPECT_EQ(whole, 0);
+
+  // A cube pasted from the X clipboard (Wine hands it to the Windows clipboard), then solved.
+  const std::string cube = cube_testing::apply_moves(cube_testing::kSolved, "R U R' U' F2 D B' L2");
+  set_clipboard(cube + "\n");
+  w.chord({"ctrl"}, "v");
+  ASSERT_TRUE(wait_until([&] { return shown_facelets(w) == cube; }, 10s))
+      << "the grids show\n  " << shown_facelets(w) << "\ninstead of the pasted\n  " << cube;
+  w.click(kSolveButton.x + 75, kSolveButton.y + 25);
+  const auto solve_start = std::chrono::steady_clock::now();
+  ASSERT_TRUE(
+      wait_until([&] { return count_of(w.grab(kResultLine), kResultLine, kGreenText) > 0; }, 180s))
+      << "no answer appeared; log:\n"
+      << w.log();
+  std::printf(
+      "first solve under Wine (tables built): %.1f s\n",
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - solve_start).count());
+  sleep_for(300ms);
+  const Shot solved = w.shot();
+  // Ctrl+C puts the answer on the Windows clipboard, which Wine offers to X programs.
+  const Answer a = solve_directly(cube);
+  ASSERT_TRUE(a.solved);
+  w.chord({"ctrl"}, "c");
+  std::string copied;
+  EXPECT_TRUE(wait_until([&] { return (copied = clipboard()) == moves_of(a.text); }, 10s))
+      << "the X clipboard holds '" << copied << "'";
+  w.close_now();
+  // Wine's own processes for the prefix end a few seconds after the last program.
+  run({"wineserver", "-w"}, wine_env(), 30s);
+
+  const Shot want =
+      render_expected({text_item(120, 590, kGreenText, a.text)}, kResultLine, kGreenText);
+  EXPECT_TRUE(same_pixels(solved, want, kResultLine, "wine answer " + a.text));
+  EXPECT_TRUE(fs::is_directory(dir / "cache")) << "no tables beside the window";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
