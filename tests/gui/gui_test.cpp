@@ -1266,6 +1266,41 @@ TEST(EditorWindow, KeepsDrawingWhileSolvingAndEscapeCancelsThenCloses) {
   EXPECT_LE(took.count(), 500) << "ms from the close request to the end of the program";
 }
 
+// The SHA-256 of each of the twelve cache files, from the reference vectors.
+std::map<std::string, std::string> reference_digests() {
+  std::map<std::string, std::string> digests;
+  std::ifstream list(fs::path(QUORVEL_VECTORS_DIR) / "cache.sha256");
+  for (std::string digest, name; list >> digest >> name;) digests[name] = digest;
+  return digests;
+}
+
+// Every file of dir under a table's name holds exactly the reference bytes, no partial file
+// (".tmp") is left, and, when all_twelve, every table is there.
+::testing::AssertionResult tables_match_the_reference(const fs::path& dir, bool all_twelve) {
+  const std::map<std::string, std::string> digests = reference_digests();
+  if (digests.size() != 12) return ::testing::AssertionFailure() << "no reference digests";
+  size_t found = 0;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(dir, ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.find(".tmp") != std::string::npos) {
+      return ::testing::AssertionFailure() << "partial file " << name;
+    }
+    const auto it = digests.find(name);
+    if (it == digests.end()) continue;
+    ++found;
+    const Output sum = run({"sha256sum", entry.path().string()});
+    if (sum.out.substr(0, 64) != it->second) {
+      return ::testing::AssertionFailure() << name << " differs from the reference";
+    }
+  }
+  if (ec) return ::testing::AssertionFailure() << "cannot read " << dir << ": " << ec.message();
+  if (all_twelve && found != digests.size()) {
+    return ::testing::AssertionFailure() << found << " of 12 tables in " << dir;
+  }
+  return ::testing::AssertionSuccess();
+}
+
 TEST(EditorWindow, ClosingDuringASolveEndsAtOnceAndLeavesNoPartialCacheFile) {
   REQUIRE_X();
   // The solve builds and saves eleven tables, then gets stuck opening the last one.
@@ -1289,18 +1324,7 @@ TEST(EditorWindow, ClosingDuringASolveEndsAtOnceAndLeavesNoPartialCacheFile) {
   EXPECT_LE(took.count(), 500) << "ms from the close request to the end of the program";
 
   // Every table file under its own name is complete; nothing half-written is left.
-  std::map<std::string, std::string> digests;
-  std::ifstream list(fs::path(QUORVEL_VECTORS_DIR) / "cache.sha256");
-  for (std::string digest, name; list >> digest >> name;) digests[name] = digest;
-  ASSERT_EQ(digests.size(), 12u);
-  for (const auto& entry : fs::directory_iterator(dir / "cache")) {
-    const std::string name = entry.path().filename().string();
-    EXPECT_EQ(name.find(".tmp"), std::string::npos) << "partial file " << name;
-    const auto it = digests.find(name);
-    if (it == digests.end()) continue;
-    const Output sum = run({"sha256sum", entry.path().string()});
-    EXPECT_EQ(sum.out.substr(0, 64), it->second) << name;
-  }
+  EXPECT_TRUE(tables_match_the_reference(dir / "cache", false));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1805,13 +1829,37 @@ std::vector<std::pair<std::string, const char*>> wine_env() {
           {"DISPLAY", std::getenv("DISPLAY")}};
 }
 
+// quorvel.exe, with Wine's own start-up done (a new prefix takes a while) before any window's
+// clock starts; skips the test when either is missing.
+#define REQUIRE_WINE(exe)                                                                      \
+  do {                                                                                         \
+    exe = std::getenv("QUORVEL_WINDOWS_EXE");                                                  \
+    if (exe == nullptr || exe[0] == '\0') GTEST_SKIP() << "QUORVEL_WINDOWS_EXE is not set";    \
+    if (!in_path("wine")) GTEST_SKIP() << "wine is not installed";                             \
+    ASSERT_TRUE(fs::is_regular_file(exe)) << exe;                                              \
+    const auto boot_start = std::chrono::steady_clock::now();                                  \
+    const Output boot = run({"wineboot", "-i"}, wine_env(), 300s);                             \
+    ASSERT_EQ(boot.code, 0) << boot.err;                                                       \
+    std::printf(                                                                               \
+        "wineboot: %.1f s\n",                                                                  \
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - boot_start).count()); \
+  } while (0)
+
+// Closes a window under Wine as a window manager's close button does (the program ends by
+// itself), then waits for Wine's own processes of the prefix, which end a few seconds after the
+// last program.
+void close_wine_window(AppWindow& w) {
+  w.request_close();
+  EXPECT_TRUE(wait_exit(w.pid(), 10s).has_value()) << "still running 10 s after closing";
+  w.close_now();
+  run({"wineserver", "-w"}, wine_env(), 30s);
+}
+
 TEST(WineWindow, StartFrameMatchesLinuxAndAPastedCubeIsSolved) {
   REQUIRE_X();
   REQUIRE_XCLIP();
-  const char* exe = std::getenv("QUORVEL_WINDOWS_EXE");
-  if (exe == nullptr || exe[0] == '\0') GTEST_SKIP() << "QUORVEL_WINDOWS_EXE is not set";
-  if (!in_path("wine")) GTEST_SKIP() << "wine is not installed";
-  ASSERT_TRUE(fs::is_regular_file(exe)) << exe;
+  const char* exe = nullptr;
+  REQUIRE_WINE(exe);
 
   Shot linux_frame;
   {
@@ -1820,13 +1868,6 @@ TEST(WineWindow, StartFrameMatchesLinuxAndAPastedCubeIsSolved) {
     sleep_for(300ms);
     linux_frame = w.shot();
   }
-
-  // Wine's own start-up (a new prefix takes a while) before the window's clock starts.
-  const auto boot_start = std::chrono::steady_clock::now();
-  const Output boot = run({"wineboot", "-i"}, wine_env(), 300s);
-  ASSERT_EQ(boot.code, 0) << boot.err;
-  std::printf("wineboot: %.1f s\n",
-              std::chrono::duration<double>(std::chrono::steady_clock::now() - boot_start).count());
 
   const fs::path dir = fresh_dir("wine-window");
   AppWindow w({"wine", exe}, "Quorvel's Cube Solver", dir, wine_env());
@@ -1864,14 +1905,49 @@ TEST(WineWindow, StartFrameMatchesLinuxAndAPastedCubeIsSolved) {
   std::string copied;
   EXPECT_TRUE(wait_until([&] { return (copied = clipboard()) == moves_of(a.text); }, 10s))
       << "the X clipboard holds '" << copied << "'";
-  w.close_now();
-  // Wine's own processes for the prefix end a few seconds after the last program.
-  run({"wineserver", "-w"}, wine_env(), 30s);
+  close_wine_window(w);
 
   const Shot want =
       render_expected({text_item(120, 590, kGreenText, a.text)}, kResultLine, kGreenText);
   EXPECT_TRUE(same_pixels(solved, want, kResultLine, "wine answer " + a.text));
-  EXPECT_TRUE(fs::is_directory(dir / "cache")) << "no tables beside the window";
+  // The tables beside the window, byte for byte those of the Linux build.
+  EXPECT_TRUE(tables_match_the_reference(dir / "cache", true));
+}
+
+// Where "cache" cannot be made in the working directory (a file has the name), the window keeps
+// its tables in %LOCALAPPDATA%\quorvel and says so once.
+TEST(WineWindow, KeepsItsTablesInLocalAppDataWhenTheWorkingDirectoryCannotTakeThem) {
+  REQUIRE_X();
+  const char* exe = nullptr;
+  REQUIRE_WINE(exe);
+  // %LOCALAPPDATA%\quorvel of the prefix (Wine sets LOCALAPPDATA itself), emptied: a prefix
+  // may be used again.
+  const Output echo = run({"wine", "cmd", "/c", "echo", "%LOCALAPPDATA%"}, wine_env(), 60s);
+  const std::string expected = echo.out.substr(0, echo.out.find_first_of("\r\n")) + "\\quorvel";
+  const Output unix_path = run({"winepath", "-u", expected}, wine_env(), 30s);
+  ASSERT_EQ(unix_path.code, 0) << expected << ": " << unix_path.err;
+  const fs::path fallback = unix_path.out.substr(0, unix_path.out.find('\n'));
+  ASSERT_EQ(fallback.filename(), "quorvel") << expected;
+  fs::remove_all(fallback);
+
+  const fs::path dir = fresh_dir("wine-no-cache");
+  std::ofstream(dir / "cache") << "a file, not a directory";
+  AppWindow w({"wine", exe}, "Quorvel's Cube Solver", dir, wine_env());
+  ASSERT_TRUE(wait_for_start(w));
+  w.chord({"ctrl"}, "r");
+  ASSERT_TRUE(wait_until([&] { return shown_facelets(w).find('.') == std::string::npos; }, 3s));
+  w.key("Return");
+  ASSERT_TRUE(
+      wait_until([&] { return count_of(w.grab(kResultLine), kResultLine, kGreenText) > 0; }, 180s))
+      << "no answer appeared; log:\n"
+      << w.log();
+  close_wine_window(w);
+
+  const std::string note =
+      "quorvel: cannot write the tables to \"cache\" here; keeping them in " + expected;
+  EXPECT_NE(w.log().find(note), std::string::npos) << w.log();
+  EXPECT_TRUE(tables_match_the_reference(fallback, true)) << fallback;
+  EXPECT_TRUE(fs::is_regular_file(dir / "cache")) << "the file named cache was touched";
 }
 
 }  // namespace
