@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "symmetry_tables.h"
+#include "table_advice.h"
 #include "table_cache.h"
 #include "workers.h"
 
@@ -305,6 +306,7 @@ void initPruning(const char* table_dir) {
     // Mapped read-only from its file when that is right; otherwise built into memory of its own.
     if (const void* mapped = map_table(t.name, t.size, t.digest, table_dir)) {
       *t.storage = const_cast<void*>(mapped);
+      advise_read_soon(mapped, static_cast<size_t>(t.size));
       report_table_progress(t.name, 1);
       continue;
     }

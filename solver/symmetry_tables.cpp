@@ -13,6 +13,7 @@
 
 #include "coordcube.h"
 #include "platform.h"
+#include "table_advice.h"
 #include "table_cache.h"
 #include "workers.h"
 
@@ -493,6 +494,13 @@ Loaded loadAll(const char* dir, bool report) {
     report_table_progress(kPhase2.name, 1);
     report_table_progress(kPhase2Depth.name, 1);
   }
+  // Before the search's first read (a new or changed file has been read once, to check it).
+  advise_huge_pages(l.small, l.small != nullptr ? sizeof(Tables) : 0);
+  advise_huge_pages(l.phase1, l.phase1 != nullptr ? static_cast<size_t>(kPhase1Bytes) : 0);
+  if (l.phase2Ok) {
+    advise_huge_pages(l.near, static_cast<size_t>(kPhase2Bytes));
+    advise_read_soon(l.nearDepth, static_cast<size_t>((nearCount(l.near) + 1) / 2));
+  }
   return l;
 }
 
@@ -576,6 +584,21 @@ void buildMissing(Loaded l, const std::string& dir) {
 }
 
 }  // namespace
+
+// GCC on x86-64 builds two versions, with and without the popcount instruction, and the
+// dynamic loader picks one for the processor (elsewhere the compiler's own choice stands).
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && !defined(__POPCNT__) && \
+    defined(__linux__)
+__attribute__((target_clones("popcnt", "default")))
+#endif
+uint64_t
+nearRank(const NearLine& line, int offset) {
+  const int word = offset / 64;
+  uint64_t rank = line.rank + static_cast<uint64_t>(__builtin_popcountll(
+                                  line.bits[word] & ((uint64_t{1} << (offset % 64)) - 1)));
+  for (int w = 0; w < word; ++w) rank += static_cast<uint64_t>(__builtin_popcountll(line.bits[w]));
+  return rank;
+}
 
 bool ready() {
   return readyFlag.load(std::memory_order_acquire);

@@ -136,17 +136,19 @@ inline int64_t phase2Index(int cornerPerm, int udEdge) {
          tables->udEdgeConj[udEdge][tables->cornerToRep[cornerPerm]];
 }
 
+// The number of marked entries of all lines before entry `offset` of this line. Out of line:
+// it counts bits with the processor's own instruction where it has one (chosen when the
+// program starts), which the x86-64 baseline the compiler targets does not assume.
+uint64_t nearRank(const NearLine& line, int offset);
+
 // The phase-2 distance of a corner permutation and U/D-edge order when it is at most
 // PHASE2_NEAR, else PHASE2_NEAR + 1.
 inline int phase2Distance(int cornerPerm, int udEdge) {
   const int64_t i = phase2Index(cornerPerm, udEdge);
   const NearLine& line = phase2Near[i / NEAR_LINE_ENTRIES];
   const int offset = static_cast<int>(i % NEAR_LINE_ENTRIES);
-  const int word = offset / 64;
-  const uint64_t below = line.bits[word] & ((uint64_t{1} << (offset % 64)) - 1);
-  if (!((line.bits[word] >> (offset % 64)) & 1)) return PHASE2_NEAR + 1;
-  uint64_t rank = line.rank + static_cast<uint64_t>(__builtin_popcountll(below));
-  for (int w = 0; w < word; ++w) rank += static_cast<uint64_t>(__builtin_popcountll(line.bits[w]));
+  if (!((line.bits[offset / 64] >> (offset % 64)) & 1)) return PHASE2_NEAR + 1;
+  const uint64_t rank = nearRank(line, offset);
   return (phase2NearDepth[rank / 2] >> ((rank & 1) * 4)) & 0x0F;
 }
 

@@ -1,0 +1,20 @@
+// How the search reads a mapped table, told to the system so that the first solve of a process
+// waits less. Both are hints: where the system has no such advice they do nothing, and a table
+// reads the same either way.
+#ifndef QUORVEL_TABLE_ADVICE_H
+#define QUORVEL_TABLE_ADVICE_H
+
+#include <cstddef>
+
+// A table the search reads all over from its first cube on (the twelve tables): its page
+// table entries are filled at once, in one call, instead of one fault at a time during the
+// first search.
+void advise_read_soon(const void* table, size_t size);
+
+// A large table read at random (the speed tables): on huge pages where the system can map
+// files so. The hint is given before the first read, so pages read from disk in this process
+// are read in huge blocks; with small pages nearly every read of the search would also miss
+// the TLB.
+void advise_huge_pages(const void* table, size_t size);
+
+#endif  // QUORVEL_TABLE_ADVICE_H
