@@ -7,9 +7,10 @@
 // is none. Solves run on a worker thread, so the window keeps drawing while the solver works.
 //
 // Each frame: collect finished solves, gather the input as actions, apply them to the state,
-// draw the state, then do what the frame decided (start or cancel a solve).
+// start or cancel a solve, draw the state, then do the rest of what the frame decided.
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <future>
 #include <optional>
 #include <string>
@@ -101,6 +102,9 @@ int main() {
   const RenderTexture2D cube_view =
       LoadRenderTexture(first_layout.cube_view.w, first_layout.cube_view.h);
   SolveJobs jobs;
+  // QUORVEL_TIMING=1: one line on standard error per answer, its time since the click.
+  const char* timing = std::getenv("QUORVEL_TIMING");
+  const bool report_timing = timing != nullptr && *timing != 0 && *timing != '0';
   // A clipboard read in flight (its owner may answer slowly), and where its text goes.
   std::future<std::string> clipboard;
   int clipboard_target = kPasteToPainting;
@@ -111,6 +115,10 @@ int main() {
     state.now = GetTime();
     state.speed_tables_building = speed_tables_building();
     while (std::optional<SolveOutcome> done = collect_job(jobs)) {
+      if (report_timing && state.solving && state.solving->job_id == done->job_id) {
+        std::fprintf(stderr, "quorvel: answer %.1f ms after the frame that took the click\n",
+                     1000.0 * (GetTime() - state.solving->started));
+      }
       finish_solve(state, done->job_id, done->facelets,
                    done->answer ? done->answer->c_str() : nullptr, done->status);
     }
@@ -125,6 +133,15 @@ int main() {
     }
     advance_time(state, GetFrameTime());
     follow_shorter_search(state, shorter, shorter_facelets, shorter_answers_shown);
+    // A solve starts before the frame is drawn: it runs while the frame draws and waits for its
+    // turn, so its answer shows one frame after the click, not two.
+    if (state.effects.start_solve || std::exchange(state.cancel_shorter_request, false)) {
+      shorter.cancel();
+    }
+    if (state.effects.cancel_solve) cancel_jobs(jobs);
+    if (const auto& job = state.effects.start_solve) {
+      start_job(jobs, job->job_id, job->facelets, kMaxLength, kTimeLimit, window_table_dir());
+    }
 
     // Draw
     // clang-format off
@@ -135,18 +152,11 @@ int main() {
 
     // What the frame decided
     if (state.copy_request) set_clipboard_text(*std::exchange(state.copy_request, {}));
-    if (state.effects.start_solve || std::exchange(state.cancel_shorter_request, false)) {
-      shorter.cancel();
-    }
     if (std::exchange(state.shorter_request, false)) {
       shorter_facelets = state.answered_facelets;
       shorter_answers_shown = 0;
       shorter.start(shorter_facelets, static_cast<int>(state.player.steps.size()), kTimeLimit,
                     window_table_dir());
-    }
-    if (state.effects.cancel_solve) cancel_jobs(jobs);
-    if (const auto& job = state.effects.start_solve) {
-      start_job(jobs, job->job_id, job->facelets, kMaxLength, kTimeLimit, window_table_dir());
     }
     if (state.effects.read_clipboard && !clipboard.valid()) {
       clipboard_target = *state.effects.read_clipboard;
