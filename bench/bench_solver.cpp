@@ -1,14 +1,19 @@
 // Benchmarks: building the tables into an empty cache directory, loading them from a warm one,
 // solving random cubes with warm tables (the plain search and the fast one side by side; one
-// cube's search on one thread and on two), and the command-line tool on a batch of 1000 cubes
-// with one and two jobs.
+// cube's search on one thread and on two), the command-line tool on a batch of 1000 cubes with
+// one and two jobs, and what a person waits for with a warm cache: one cube given as an argument
+// (beside the bare start of the same program), the per-cube time of a one-process batch of 300
+// cubes, and the window's first answer.
 //
 //   build/bin/quorvel_bench                                 # everything (about a minute)
 //   build/bin/quorvel_bench --benchmark_filter=Tables       # table build and load
 //   build/bin/quorvel_bench --benchmark_filter=Solve        # solve times, plain and fast
 //   build/bin/quorvel_bench --benchmark_filter=TwoThreads   # one cube on two threads vs one
+//   build/bin/quorvel_bench --benchmark_filter=Wait         # warm starts and the 300-cube batch
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -51,6 +56,33 @@ struct QuietStderr {
   }
   int saved;
 };
+
+// Runs a program (no shell) with standard input from inPath (or /dev/null) and its output
+// dropped; returns the wall time in milliseconds, or -1 when it failed.
+double spawnMs(const std::vector<std::string>& args, const std::string& inPath = "/dev/null") {
+  std::vector<char*> argv;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, inPath.c_str(), O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  const auto start = std::chrono::steady_clock::now();
+  pid_t pid = 0;
+  int status = -1;
+  const bool started = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0;
+  if (started) waitpid(pid, &status, 0);
+  const auto end = std::chrono::steady_clock::now();
+  posix_spawn_file_actions_destroy(&actions);
+  if (!started || status != 0) return -1;
+  return std::chrono::duration<double, std::milli>(end - start).count();
+}
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
+}
 
 double runSeconds(const std::string& command) {
   const auto start = std::chrono::steady_clock::now();
@@ -105,8 +137,11 @@ void BM_TablesLoadFromWarmDir(benchmark::State& state) {
     initPruning(dir.c_str());
   }
 }
+// A fixed number of loads: each maps the files anew and the mappings are never undone, so an
+// open-ended run would use up the process's mapping limit.
 BENCHMARK(BM_TablesLoadFromWarmDir)
     ->Unit(benchmark::kMillisecond)
+    ->Iterations(100)
     ->Repetitions(7)
     ->ReportAggregatesOnly(true)
     ->UseRealTime();
@@ -292,6 +327,68 @@ BENCHMARK(BM_CliBatch1000)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3)
     ->UseRealTime();
+
+// One cube given as an argument with a warm cache, a whole process each time, alternating with
+// the same program's bare start (--version): the difference is what the answer costs beyond
+// starting a process. Counters: medians in milliseconds.
+void BM_WaitOneCubeProcess(benchmark::State& state) {
+  const std::string& dir = warmDir();
+  const std::string cube = random_facelet_set(1, 5).front();
+  const std::vector<std::string> solve = {QUORVEL_SOLVE_BIN, "-c", dir, cube};
+  const std::vector<std::string> bare = {QUORVEL_SOLVE_BIN, "--version"};
+  spawnMs(solve);  // records the files' identities, if not yet done
+  std::vector<double> solveMs, bareMs;
+  for (auto _ : state) {
+    solveMs.push_back(spawnMs(solve));
+    bareMs.push_back(spawnMs(bare));
+    if (solveMs.back() < 0 || bareMs.back() < 0) state.SkipWithError("quorvel-solve failed");
+  }
+  state.counters["one_cube_ms"] = median(solveMs);
+  state.counters["bare_start_ms"] = median(bareMs);
+}
+BENCHMARK(BM_WaitOneCubeProcess)->Iterations(41)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A one-process batch of 300 random cubes with -j 1 and a warm cache; counter: the median over
+// the runs of the time per cube, in milliseconds.
+void BM_WaitBatch300Jobs1(benchmark::State& state) {
+  const std::string& dir = warmDir();
+  const std::string input = freshDir() + "/cubes.txt";
+  {
+    std::ofstream out(input);
+    for (const auto& c : random_facelet_set(300, 11)) out << c << '\n';
+  }
+  std::vector<double> perCube;
+  for (auto _ : state) {
+    const double ms = spawnMs({QUORVEL_SOLVE_BIN, "-j", "1", "-c", dir}, input);
+    if (ms < 0) state.SkipWithError("quorvel-solve failed");
+    perCube.push_back(ms / 300);
+  }
+  state.counters["per_cube_ms"] = median(perCube);
+  fs::remove_all(fs::path(input).parent_path());
+}
+BENCHMARK(BM_WaitBatch300Jobs1)->Iterations(7)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+#ifdef QUORVEL_FIRST_ANSWER_BIN
+// The window's first answer with a warm cache, each in a fresh process, through the window's
+// own solve path (see first_answer_main.cpp); the window shows it with its next frame.
+// Counters: median and slowest, in milliseconds.
+void BM_WaitWindowFirstAnswer(benchmark::State& state) {
+  const std::string& dir = warmDir();
+  const std::string cube = random_facelet_set(1, 5).front();
+  std::vector<double> ms;
+  for (auto _ : state) {
+    FILE* p =
+        popen((std::string(QUORVEL_FIRST_ANSWER_BIN) + " '" + dir + "' " + cube).c_str(), "r");
+    double v = 0;
+    if (p == nullptr || std::fscanf(p, "%lf", &v) != 1) state.SkipWithError("no answer");
+    if (p) pclose(p);
+    ms.push_back(v);
+  }
+  state.counters["first_answer_ms"] = median(ms);
+  state.counters["slowest_ms"] = *std::max_element(ms.begin(), ms.end());
+}
+BENCHMARK(BM_WaitWindowFirstAnswer)->Iterations(21)->Unit(benchmark::kMillisecond)->UseRealTime();
+#endif
 
 }  // namespace
 
