@@ -22,7 +22,11 @@ inline const std::string& tables_dir() {
     // The extra speed tables take seconds to build: the tests that want them build them on
     // purpose; everything else runs on the tables above.
     symmetry::set_background_build(false);
+#ifdef _WIN32
+    FILE* quiet = fopen("NUL", "w");
+#else
     FILE* quiet = fopen("/dev/null", "w");
+#endif
     set_table_progress_stream(quiet);
     initPruning(d.c_str());
     set_table_progress_stream(stdout);

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -15,7 +16,17 @@ namespace temp_files {
 // A new empty directory under the system's temporary directory ($TMPDIR), removed at exit.
 inline std::string temp_dir() {
   std::string pattern = (std::filesystem::temp_directory_path() / "quorvel-test-XXXXXX").string();
+#ifdef _WIN32
+  // No mkdtemp: a random name, made only when it is new.
+  static std::mt19937_64 rng{std::random_device{}()};
+  for (bool made = false; !made;) {
+    for (size_t i = pattern.size() - 6; i < pattern.size(); ++i)
+      pattern[i] = "abcdefghijklmnopqrstuvwxyz0123456789"[rng() % 36];
+    made = std::filesystem::create_directory(pattern);
+  }
+#else
   if (mkdtemp(pattern.data()) == nullptr) std::abort();
+#endif
   static std::vector<std::string> made;
   if (made.empty())
     std::atexit([] {

@@ -14,9 +14,9 @@
 #include <thread>
 #include <vector>
 
+#include "child_process.h"
 #include "coordcube.h"
 #include "cube_testing.h"
-#include "process.h"
 #include "search.h"
 #include "symmetry_tables.h"
 #include "table_cache.h"

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "child_process.h"
 #include "coordcube.h"
-#include "process.h"
 #include "table_cache.h"
 #include "table_fixture.h"
 #include "vectors.h"

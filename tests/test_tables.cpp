@@ -19,9 +19,14 @@ class Tables : public ::testing::Test {
 };
 
 TEST_F(Tables, BuiltFilesMatchTheReferenceDigests) {
+#ifdef _WIN32
+  GTEST_SKIP() << "sha256sum is a Linux program: tests/windows/run-under-wine.sh checks the "
+                  "digests of the files quorvel-solve.exe writes";
+#else
   const process::Result digests = vectors::check_cache_digests(table_fixture::tables_dir());
   EXPECT_EQ(0, digests.status) << digests.out << digests.err;
   EXPECT_EQ("", digests.out + digests.err);
+#endif
 }
 
 struct MoveTable {

@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "process.h"
+#ifndef _WIN32
+#include "child_process.h"
+#endif
 
 #ifndef QUORVEL_VECTORS_DIR
 #error "QUORVEL_VECTORS_DIR must be defined by the build"
@@ -36,13 +38,16 @@ inline std::vector<Row> read_tsv(const std::string& name) {
   return rows;
 }
 
+#ifndef _WIN32
 // Checks the cache files in dir against the reference digests (sha256sum -c): status 0 and no
-// output when every file is right.
+// output when every file is right. (The Windows build's files are checked the same way by
+// tests/windows/run-under-wine.sh, from the Linux side.)
 inline process::Result check_cache_digests(const std::string& dir) {
   process::Options options;
   options.work_dir = dir;
   return process::run({"sha256sum", "--quiet", "-c", path("cache.sha256")}, options);
 }
+#endif
 
 }  // namespace vectors
 

@@ -15,8 +15,8 @@
 #include <thread>
 #include <vector>
 
+#include "child_process.h"
 #include "cube_testing.h"
-#include "process.h"
 #include "scramble.h"
 #include "temp_files.h"
 #include "terminal_screen.h"

@@ -13,8 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "child_process.h"
 #include "cube_testing.h"
-#include "process.h"
 #include "scramble.h"
 #include "search.h"
 #include "temp_files.h"

@@ -2,8 +2,10 @@
 // test writes), standard output and error captured, an optional working directory, descriptors
 // that should start closed, and a time limit after which the child is killed, so that a hanging
 // program fails its test quickly instead of stalling the suite.
-#ifndef QUORVEL_TESTS_PROCESS_H
-#define QUORVEL_TESTS_PROCESS_H
+// (Named child_process.h, not process.h: Windows C runtime headers include a <process.h> of
+// their own, which a tests/process.h on the include path would hide.)
+#ifndef QUORVEL_TESTS_CHILD_PROCESS_H
+#define QUORVEL_TESTS_CHILD_PROCESS_H
 
 #include <fcntl.h>
 #include <signal.h>
@@ -167,4 +169,4 @@ inline std::vector<std::string> lines_of(const std::string& text) {
 
 }  // namespace process
 
-#endif  // QUORVEL_TESTS_PROCESS_H
+#endif  // QUORVEL_TESTS_CHILD_PROCESS_H
