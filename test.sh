@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Sets up and builds everything, then runs the whole test suite twice: once in the optimised
-# build (warnings are errors under CI), followed by the install and packaging checks, and once
-# built with AddressSanitizer and UndefinedBehaviorSanitizer.
+# build (warnings are errors under CI), followed by the install and packaging checks and the
+# Windows build under Wine, and once built with AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 werror=OFF
@@ -13,6 +13,19 @@ jobs=$(nproc)
 ctest --test-dir "$root/build" --output-on-failure -j "$jobs"
 # Install, library users (pkg-config, find_package), man page, desktop entry, GNU parallel, .deb.
 "$root/scripts/check-install.sh" "$root/build"
+
+# Windows: quorvel-solve.exe and quorvel.exe cross-built with MinGW-w64 (scripts/setup.sh
+# --windows installs the cross compiler, googletest sources and Wine), the unit suites run under
+# Wine, then the .exe driven from here and compared with the Linux build (answers, cache files,
+# copied caches, console). Skipped, with a note, where apt offers no cross compiler or Wine.
+if apt-cache show g++-mingw-w64-x86-64-posix wine64 wine googletest >/dev/null 2>&1; then
+  "$root/scripts/setup.sh" "$root/build-win" --windows -DCMAKE_BUILD_TYPE=Release \
+    -DQUORVEL_WERROR=$werror
+  ctest --test-dir "$root/build-win" --output-on-failure -j "$jobs"
+  "$root/tests/windows/run-under-wine.sh" "$root/build" "$root/build-win"
+else
+  echo "test.sh: no MinGW-w64 cross compiler or Wine from apt here; the Windows build is skipped"
+fi
 
 "$root/scripts/setup.sh" "$root/build-asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DQUORVEL_WERROR=$werror -DQUORVEL_SANITIZE=ON -DQUORVEL_BUILD_BENCH=OFF
