@@ -156,7 +156,7 @@ TEST(StatusLine, RedrawsInPlaceAndNeverLeavesPiecesOnOtherLines) {
   EXPECT_EQ(terminal_screen::lines(screen), std::vector<std::string>{"42 cubes"});
   // Another line takes the status away first, and the status comes back below it.
   const std::string cleared = line.clear();
-  EXPECT_EQ(cleared, "\r" + std::string(8, ' ') + "\r");
+  EXPECT_EQ(cleared, std::string("\r").append(8, ' ').append("\r"));
   EXPECT_FALSE(line.shown());
   screen += cleared + "quorvel-solve: line 7: reason\n";
   screen += line.show("43 cubes  21 cubes/s");
