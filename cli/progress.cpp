@@ -131,7 +131,10 @@ std::string batch_status_line(const BatchStatus& s, std::size_t width) {
   } else {
     fields =
         cubes + "  " + format_rate(s.rate) + " cubes/s  " + format_duration(s.elapsed) + " elapsed";
-    if (s.left) fields += "  about " + format_duration(*s.left) + " left";
+    // While the speed tables are built the search is many times slower than it will be soon:
+    // an estimate from that pace would be far too long.
+    if (s.left && !s.speed_tables_building)
+      fields += "  about " + format_duration(*s.left) + " left";
   }
   if (s.speed_tables_building) fields += "  (speed tables building)";
   return compose_status(s.done, fields, width);
