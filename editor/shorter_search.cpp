@@ -9,7 +9,7 @@
 namespace {
 
 // A search for a shorter answer can take seconds: it uses both cores (the answer is the same
-// as on one). Its helper thread inherits the lowered priority set in run().
+// as on one). On Linux its helper thread inherits the lower priority set in run().
 constexpr int kSearchThreads = 2;
 
 double seconds_since(std::chrono::steady_clock::time_point t) {
