@@ -17,12 +17,15 @@ ctest --test-dir "$root/build" --output-on-failure -j "$jobs"
 # Windows: quorvel-solve.exe and quorvel.exe cross-built with MinGW-w64 (scripts/setup.sh
 # --windows installs the cross compiler, googletest sources and Wine), the unit suites run under
 # Wine, then the .exe driven from here and compared with the Linux build (answers, cache files,
-# copied caches, console). Skipped, with a note, where apt offers no cross compiler or Wine.
+# copied caches, console), and the zip's window under Wine on its own Xvfb (start frame against
+# the Linux build's, a pasted cube solved). Skipped, with a note, where apt offers no cross
+# compiler or Wine.
 if apt-cache show g++-mingw-w64-x86-64-posix wine64 wine googletest >/dev/null 2>&1; then
   "$root/scripts/setup.sh" "$root/build-win" --windows -DCMAKE_BUILD_TYPE=Release \
     -DQUORVEL_WERROR=$werror
   ctest --test-dir "$root/build-win" --output-on-failure -j "$jobs"
   "$root/tests/windows/run-under-wine.sh" "$root/build" "$root/build-win"
+  "$root/scripts/check-windows-window.sh" "$root/build" "$root/build-win"
 else
   echo "test.sh: no MinGW-w64 cross compiler or Wine from apt here; the Windows build is skipped"
 fi

@@ -1830,13 +1830,17 @@ std::vector<std::pair<std::string, const char*>> wine_env() {
 }
 
 // quorvel.exe, with Wine's own start-up done (a new prefix takes a while) before any window's
-// clock starts; skips the test when either is missing.
+// clock starts; skips the test when either is missing. A wineserver still running for the
+// prefix (it stays a few seconds after its last program) keeps the display it started with: one
+// started by a console program without DISPLAY gives windows no OpenGL at all. So the test
+// waits for it to end and boots the prefix again on this test's display.
 #define REQUIRE_WINE(exe)                                                                      \
   do {                                                                                         \
     exe = std::getenv("QUORVEL_WINDOWS_EXE");                                                  \
     if (exe == nullptr || exe[0] == '\0') GTEST_SKIP() << "QUORVEL_WINDOWS_EXE is not set";    \
     if (!in_path("wine")) GTEST_SKIP() << "wine is not installed";                             \
     ASSERT_TRUE(fs::is_regular_file(exe)) << exe;                                              \
+    run({"wineserver", "-w"}, wine_env(), 60s);                                                \
     const auto boot_start = std::chrono::steady_clock::now();                                  \
     const Output boot = run({"wineboot", "-i"}, wine_env(), 300s);                             \
     ASSERT_EQ(boot.code, 0) << boot.err;                                                       \
