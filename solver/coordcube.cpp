@@ -302,11 +302,12 @@ void initPruning(const char* table_dir) {
   get_moveCube();
   std::vector<const SearchTable*> missingMoves;
   std::vector<const SearchTable*> missingPruning;
+  std::vector<const SearchTable*> mapped;
   for (const SearchTable& t : SEARCH_TABLES) {
     // Mapped read-only from its file when that is right; otherwise built into memory of its own.
-    if (const void* mapped = map_table(t.name, t.size, t.digest, table_dir)) {
-      *t.storage = const_cast<void*>(mapped);
-      advise_read_soon(mapped, static_cast<size_t>(t.size));
+    if (const void* map = map_table(t.name, t.size, t.digest, table_dir)) {
+      *t.storage = const_cast<void*>(map);
+      mapped.push_back(&t);
       report_table_progress(t.name, 1);
       continue;
     }
@@ -317,10 +318,12 @@ void initPruning(const char* table_dir) {
   computeTables(missingMoves, table_dir);
   computeTables(missingPruning, table_dir);
   remove_stale_temporaries(table_dir);
-  PRUNING_INITED.store(1, std::memory_order_release);
   // The search's extra tables: loaded now, or built in the background while the search runs on
-  // the tables above.
-  symmetry::start(table_dir);
+  // the tables above. Loaded, they hold a copy of the tables above on huge pages, which the
+  // search then reads instead; otherwise the mapped files' page table entries are filled now.
+  if (!symmetry::start(table_dir))
+    for (const SearchTable* t : mapped) advise_read_soon(*t->storage, static_cast<size_t>(t->size));
+  PRUNING_INITED.store(1, std::memory_order_release);
 }
 
 uint64_t expected_table_digest(const char* name) {

@@ -204,6 +204,32 @@ void buildSmallTables(Tables* t) {
   }
 }
 
+// Calls f(table, offset) for each of the twelve search tables and its place in
+// Tables::searchTables.
+template <typename F>
+void forEachSearchTableCopy(F f) {
+  int64_t at = 0;
+  for (const SearchTable& t : SEARCH_TABLES) {
+    f(t, at);
+    at += (int64_t{t.size} + 63) / 64 * 64;
+  }
+  if (at > SEARCH_TABLES_COPY_BYTES) std::abort();  // the copy must hold them all
+}
+
+void copySearchTables(Tables* t) {
+  forEachSearchTableCopy([t](const SearchTable& table, int64_t at) {
+    memcpy(t->searchTables + at, *table.storage, static_cast<size_t>(table.size));
+  });
+}
+
+// Points the search tables at their copy in the loaded tables (whose digest says the copy is
+// right): read from there on huge pages.
+void adoptSearchTables(const Tables* t) {
+  forEachSearchTableCopy([t](const SearchTable& table, int64_t at) {
+    *table.storage = const_cast<uint8_t*>(t->searchTables + at);
+  });
+}
+
 // A symmetry-reduced state space: classes of one coordinate times every value of another.
 // Entry (c, e) stands for the class representative of c together with value e. A space
 // provides: kClasses, kStride (entries per class in the table, a multiple of 4), kValues,
@@ -494,13 +520,16 @@ Loaded loadAll(const char* dir, bool report) {
     report_table_progress(kPhase2.name, 1);
     report_table_progress(kPhase2Depth.name, 1);
   }
-  // Before the search's first read (a new or changed file has been read once, to check it).
-  advise_huge_pages(l.small, l.small != nullptr ? sizeof(Tables) : 0);
-  advise_huge_pages(l.phase1, l.phase1 != nullptr ? static_cast<size_t>(kPhase1Bytes) : 0);
-  if (l.phase2Ok) {
-    advise_huge_pages(l.near, static_cast<size_t>(kPhase2Bytes));
-    advise_read_soon(l.nearDepth, static_cast<size_t>((nearCount(l.near) + 1) / 2));
-  }
+  // Every page table entry at once (map_table() has asked for huge pages): on huge pages that
+  // is a few dozen entries for the three large tables, filled in one call for less than the
+  // faults of one cube's search cost.
+  const size_t smallBytes = l.small != nullptr ? sizeof(Tables) : 0;
+  const size_t phase1Bytes = l.phase1 != nullptr ? static_cast<size_t>(kPhase1Bytes) : 0;
+  const size_t nearBytes = l.phase2Ok ? static_cast<size_t>(kPhase2Bytes) : 0;
+  advise_read_soon(l.small, smallBytes);
+  advise_read_soon(l.phase1, phase1Bytes);
+  advise_read_soon(l.near, nearBytes);
+  if (l.phase2Ok) advise_read_soon(l.nearDepth, static_cast<size_t>((nearCount(l.near) + 1) / 2));
   return l;
 }
 
@@ -554,6 +583,7 @@ void buildMissing(Loaded l, const std::string& dir) {
     memset(small, 0, sizeof(Tables));
     report_table_progress(kSmall.name, 0);
     buildSmallTables(small);
+    copySearchTables(small);
     if (!keepBuilt(kSmall, small, sizeof(Tables), dir)) return fail();
     l.small = small;
   }
@@ -614,11 +644,11 @@ void set_background_build(bool enabled) {
   backgroundBuild = enabled;
 }
 
-void start(const char* table_dir) {
+bool start(const char* table_dir) {
   bool build;
   {
     std::lock_guard<std::mutex> lock(stateMutex);
-    if (state != State::Idle) return;
+    if (state != State::Idle) return false;
     state = State::Building;
     build = backgroundBuild;
   }
@@ -626,16 +656,17 @@ void start(const char* table_dir) {
     // Nothing to build now, and nothing complete to load: say nothing.
     std::lock_guard<std::mutex> lock(stateMutex);
     state = State::Idle;
-    return;
+    return false;
   }
   Loaded l = loadAll(table_dir, build);
   if (l.smallOk && l.phase1Ok && l.phase2Ok) {
+    adoptSearchTables(l.small);
     publish(l);
-    return;
+    return true;
   }
   if (build) {
     std::thread(buildMissing, l, std::string(table_dir)).detach();
-    return;
+    return false;
   }
   // Not building now: wait_until_ready() may still build them later.
   fprintf(stderr,
@@ -644,6 +675,7 @@ void start(const char* table_dir) {
           table_dir);
   std::lock_guard<std::mutex> lock(stateMutex);
   state = State::Idle;
+  return false;
 }
 
 void wait_until_ready(const char* table_dir) {

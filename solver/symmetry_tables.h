@@ -43,14 +43,24 @@ struct ExtraTable {
   uint64_t digest;
 };
 inline constexpr ExtraTable EXTRA_TABLES[] = {
-    {"SymmetryTables", 0x17482948914dade1ULL},
+    {"SymmetryTables", 0x427be19726731c84ULL},
     {"Phase1_FlipSliceTwist_Dist3", 0x94e8e06f8ffd68dcULL},
     {"Phase2_CornerUDEdge_Near", 0x7c0ef91ed238164bULL},
     {"Phase2_CornerUDEdge_NearDepth", 0x0c37fce1a6d3af69ULL},
 };
 
-// Small tables: symmetry classes, conjugation and the permutation move tables.
+// The twelve search tables' copy in Tables: the search reads them from there, on the huge pages
+// of this table's file (each of their own files is smaller than one huge page, and on small
+// pages a fresh process pays for every page it touches first). Each table starts on a 64-byte
+// boundary, in SEARCH_TABLES order, and the copy is sized so that the whole file is a whole
+// number of huge pages.
+inline constexpr int64_t HUGE_PAGE_BYTES = int64_t{2} << 20;
+inline constexpr int64_t SEARCH_TABLES_COPY_BYTES = 5762484;
+
+// Small tables: the copy of the search tables, symmetry classes, conjugation and the permutation
+// move tables.
 struct Tables {
+  uint8_t searchTables[SEARCH_TABLES_COPY_BYTES];
   // Class (low 16 bits) and the symmetry s that takes a cube of this flip-slice value to its
   // class's representative, conj(cube, s) (bits 16-19); one word so that one read gets both.
   uint32_t flipSliceClassSym[FLIPSLICE_COUNT];
@@ -68,6 +78,7 @@ struct Tables {
                          [2];  // the U/D-edge permutation of a URtoDF value, by its parity
   uint8_t slicePermParity[SLICE_PERM_COUNT];  // parity of the slice edges' order FRtoBR (< 24)
 };
+static_assert(sizeof(Tables) % HUGE_PAGE_BYTES == 0, "the copy fills the last huge page");
 
 extern const Tables* tables;           // null until ready
 extern const uint8_t* phase1Distance;  // PHASE1_ENTRIES two-bit entries, null until ready
@@ -92,8 +103,10 @@ bool ready();
 bool building();
 
 // Called by initPruning after the specified tables: loads the extra tables from the cache, or
-// starts building them in the background (when enabled). Never blocks on a build.
-void start(const char* table_dir);
+// starts building them in the background (when enabled). Never blocks on a build. True when
+// the search tables' pointers now lead to their copy in the loaded tables (before any search
+// reads them: initPruning has not finished yet).
+bool start(const char* table_dir);
 
 // Waits until the extra tables are ready (building them now if they were not started, for
 // instance because background building is off), or known to be unavailable: a table that was

@@ -6,9 +6,9 @@
 
 #include <cstddef>
 
-// A table the search reads all over from its first cube on (the twelve tables): its page
-// table entries are filled at once, in one call, instead of one fault at a time during the
-// first search.
+// A table the search reads all over from its first cube on (the twelve tables and the speed
+// tables): its page table entries are filled at once, in one call, instead of one fault at a
+// time during the first search.
 void advise_read_soon(const void* table, size_t size);
 
 // A large table read at random (the speed tables): on huge pages where the system can map
