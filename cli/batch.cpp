@@ -309,9 +309,14 @@ int run(const Options& options, std::FILE* in, std::FILE* out, std::FILE* err,
   // that its cubes never compete for the cores.
   const int search_threads = options.cubes.size() == 1 ? options.jobs : 1;
   Pipeline pipeline(options, search_threads, out, err, progress);
+  // Cubes on the command line need no more workers than there are cubes (a thread costs a
+  // noticeable part of a one-cube run).
+  int worker_count = std::max(1, options.jobs);
+  if (!options.cubes.empty())
+    worker_count = static_cast<int>(
+        std::min<std::size_t>(static_cast<std::size_t>(worker_count), options.cubes.size()));
   std::vector<std::thread> workers;
-  for (int k = 0; k < std::max(1, options.jobs); ++k)
-    workers.emplace_back([&] { pipeline.work(); });
+  for (int k = 0; k < worker_count; ++k) workers.emplace_back([&] { pipeline.work(); });
   std::thread printer([&] { pipeline.print(); });
 
   bool read_ok = true;
