@@ -33,6 +33,21 @@ const ExtraTable& kPhase2Depth = EXTRA_TABLES[3];
 constexpr int64_t kPhase1Bytes = PHASE1_ENTRIES / 4;
 constexpr int64_t kPhase2Bytes = NEAR_LINES * int64_t{sizeof(NearLine)};
 
+// A speed table's file: the table, then zero bytes up to a whole number of huge pages, so that
+// the whole table can be mapped on huge pages (see Tables::searchTables).
+constexpr int64_t fileBytes(int64_t tableBytes) {
+  return (tableBytes + HUGE_PAGE_BYTES - 1) / HUGE_PAGE_BYTES * HUGE_PAGE_BYTES;
+}
+constexpr int64_t kPhase1FileBytes = fileBytes(kPhase1Bytes);
+constexpr int64_t kPhase2FileBytes = fileBytes(kPhase2Bytes);
+
+// Memory for a speed table being built, its padding zeroed.
+void* allocateTable(int64_t tableBytes) {
+  auto* table = static_cast<uint8_t*>(platform::allocate_large(fileBytes(tableBytes)));
+  memset(table + tableBytes, 0, static_cast<size_t>(fileBytes(tableBytes) - tableBytes));
+  return table;
+}
+
 // The three generating symmetries, as cubie cubes: a quarter turn of the whole cube about the
 // U-D axis (clockwise seen from above), a half turn about the F-B axis, and the mirror image
 // across the plane between L and R (orientation 3: mirrored, untwisted).
@@ -475,8 +490,9 @@ void packNear(const uint8_t* nibbles, NearLine* lines, uint8_t** depths) {
       ++rank;
     }
   }
-  auto* d = static_cast<uint8_t*>(calloc(static_cast<size_t>(rank + 1) / 2, 1));
-  if (d == nullptr) std::abort();
+  const auto bytes = static_cast<int64_t>(rank + 1) / 2;
+  auto* d = static_cast<uint8_t*>(allocateTable(bytes));
+  memset(d, 0, static_cast<size_t>(bytes));
   uint64_t at = 0;
   for (int64_t i = 0; i < PHASE2_ENTRIES; ++i) {
     const int v = nibble(i);
@@ -502,13 +518,14 @@ Loaded loadAll(const char* dir, bool report) {
   l.small = static_cast<const Tables*>(
       map_table(kSmall.name, sizeof(Tables), kSmall.digest, dir, report));
   l.phase1 = static_cast<const uint8_t*>(
-      map_table(kPhase1.name, kPhase1Bytes, kPhase1.digest, dir, report));
+      map_table(kPhase1.name, kPhase1FileBytes, kPhase1.digest, dir, report));
   l.near = static_cast<const NearLine*>(
-      map_table(kPhase2.name, kPhase2Bytes, kPhase2.digest, dir, report));
+      map_table(kPhase2.name, kPhase2FileBytes, kPhase2.digest, dir, report));
   if (l.near != nullptr) {
     // The marked lines say how many distances follow.
-    l.nearDepth = static_cast<const uint8_t*>(map_table(
-        kPhase2Depth.name, (nearCount(l.near) + 1) / 2, kPhase2Depth.digest, dir, report));
+    l.nearDepth = static_cast<const uint8_t*>(map_table(kPhase2Depth.name,
+                                                        fileBytes((nearCount(l.near) + 1) / 2),
+                                                        kPhase2Depth.digest, dir, report));
     if (l.nearDepth == nullptr) l.near = nullptr;
   }
   l.smallOk = l.small != nullptr;
@@ -524,12 +541,13 @@ Loaded loadAll(const char* dir, bool report) {
   // is a few dozen entries for the three large tables, filled in one call for less than the
   // faults of one cube's search cost.
   const size_t smallBytes = l.small != nullptr ? sizeof(Tables) : 0;
-  const size_t phase1Bytes = l.phase1 != nullptr ? static_cast<size_t>(kPhase1Bytes) : 0;
-  const size_t nearBytes = l.phase2Ok ? static_cast<size_t>(kPhase2Bytes) : 0;
+  const size_t phase1Bytes = l.phase1 != nullptr ? static_cast<size_t>(kPhase1FileBytes) : 0;
+  const size_t nearBytes = l.phase2Ok ? static_cast<size_t>(kPhase2FileBytes) : 0;
   advise_read_soon(l.small, smallBytes);
   advise_read_soon(l.phase1, phase1Bytes);
   advise_read_soon(l.near, nearBytes);
-  if (l.phase2Ok) advise_read_soon(l.nearDepth, static_cast<size_t>((nearCount(l.near) + 1) / 2));
+  if (l.phase2Ok)
+    advise_read_soon(l.nearDepth, static_cast<size_t>(fileBytes((nearCount(l.near) + 1) / 2)));
   return l;
 }
 
@@ -593,21 +611,21 @@ void buildMissing(Loaded l, const std::string& dir) {
     auto* nibbles = static_cast<uint8_t*>(platform::allocate_large(PHASE2_ENTRIES / 2));
     report_table_progress(kPhase2.name, 0);
     fillNearDistances<Phase2Space>(nibbles, PHASE2_NEAR, kPhase2.name);
-    auto* near = static_cast<NearLine*>(platform::allocate_large(kPhase2Bytes));
+    auto* near = static_cast<NearLine*>(allocateTable(kPhase2Bytes));
     uint8_t* depth = nullptr;
     packNear(nibbles, near, &depth);
     platform::free_large(nibbles);
-    if (!keepBuilt(kPhase2, near, kPhase2Bytes, dir) ||
-        !keepBuilt(kPhase2Depth, depth, (nearCount(near) + 1) / 2, dir))
+    if (!keepBuilt(kPhase2, near, kPhase2FileBytes, dir) ||
+        !keepBuilt(kPhase2Depth, depth, fileBytes((nearCount(near) + 1) / 2), dir))
       return fail();
     l.near = near;
     l.nearDepth = depth;
   }
   if (!l.phase1Ok) {
-    auto* phase1 = static_cast<uint8_t*>(platform::allocate_large(kPhase1Bytes));
+    auto* phase1 = static_cast<uint8_t*>(allocateTable(kPhase1Bytes));
     report_table_progress(kPhase1.name, 0);
     fillDistances<Phase1Space>(phase1, kPhase1.name);
-    if (!keepBuilt(kPhase1, phase1, kPhase1Bytes, dir)) return fail();
+    if (!keepBuilt(kPhase1, phase1, kPhase1FileBytes, dir)) return fail();
     l.phase1 = phase1;
   }
   publish(l);

@@ -38,15 +38,16 @@ inline constexpr int64_t PHASE2_ENTRIES = int64_t{CORNER_CLASS_COUNT} * UD_EDGE_
 
 // The extra tables' cache files, with the table_digest() of their correct contents: the small
 // tables (Tables below), the phase-1 distances, the phase-2 marked lines and their distances.
+// Each file is its table followed by zero bytes up to a whole number of 2 MB huge pages.
 struct ExtraTable {
   const char* name;
   uint64_t digest;
 };
 inline constexpr ExtraTable EXTRA_TABLES[] = {
     {"SymmetryTables", 0x427be19726731c84ULL},
-    {"Phase1_FlipSliceTwist_Dist3", 0x94e8e06f8ffd68dcULL},
-    {"Phase2_CornerUDEdge_Near", 0x7c0ef91ed238164bULL},
-    {"Phase2_CornerUDEdge_NearDepth", 0x0c37fce1a6d3af69ULL},
+    {"Phase1_FlipSliceTwist_Dist3", 0x9ddc02370a83427eULL},
+    {"Phase2_CornerUDEdge_Near", 0x52b7dc88ef2a4033ULL},
+    {"Phase2_CornerUDEdge_NearDepth", 0x6273575afa690e01ULL},
 };
 
 // The twelve search tables' copy in Tables: the search reads them from there, on the huge pages
