@@ -309,15 +309,19 @@ int run(const Options& options, std::FILE* in, std::FILE* out, std::FILE* err,
   // that its cubes never compete for the cores.
   const int search_threads = options.cubes.size() == 1 ? options.jobs : 1;
   Pipeline pipeline(options, search_threads, out, err, progress);
-  // Cubes on the command line need no more workers than there are cubes (a thread costs a
-  // noticeable part of a one-cube run).
+  // Cubes on the command line need no more workers than there are cubes, and one cube is
+  // solved and printed on this thread, after the input is closed: a thread costs a noticeable
+  // part of a one-cube run.
+  const bool one_cube = options.cubes.size() == 1;
   int worker_count = std::max(1, options.jobs);
   if (!options.cubes.empty())
     worker_count = static_cast<int>(
         std::min<std::size_t>(static_cast<std::size_t>(worker_count), options.cubes.size()));
+  if (one_cube) worker_count = 0;
   std::vector<std::thread> workers;
   for (int k = 0; k < worker_count; ++k) workers.emplace_back([&] { pipeline.work(); });
-  std::thread printer([&] { pipeline.print(); });
+  std::thread printer;
+  if (!one_cube) printer = std::thread([&] { pipeline.print(); });
 
   bool read_ok = true;
   if (!options.cubes.empty()) {
@@ -331,8 +335,12 @@ int run(const Options& options, std::FILE* in, std::FILE* out, std::FILE* err,
   }
 
   pipeline.close();
+  if (one_cube) {
+    pipeline.work();
+    pipeline.print();
+  }
   for (auto& w : workers) w.join();
-  printer.join();
+  if (printer.joinable()) printer.join();
   if (progress != nullptr) progress->finish();
   if (pipeline.write_error() != 0) return write_failed(err, pipeline.write_error());
   if (!read_ok) {
