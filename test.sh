@@ -23,9 +23,22 @@ ctest --test-dir "$root/build" --output-on-failure -j "$jobs"
 if apt-cache show g++-mingw-w64-x86-64-posix wine64 wine googletest >/dev/null 2>&1; then
   "$root/scripts/setup.sh" "$root/build-win" --windows -DCMAKE_BUILD_TYPE=Release \
     -DQUORVEL_WERROR=$werror
+  # One wineserver for the prefix through all the console runs: a program started just as the
+  # server ends (it lingers a few seconds after its last program) can fail before it runs. Its
+  # services are started here, away from ctest, which would otherwise wait for them to close the
+  # output of the test that started them. It is stopped before the window check, which needs a
+  # server started on the check's own display.
+  export WINEPREFIX="$root/build-win/wine"
+  trap 'wineserver -k 2>/dev/null || true' EXIT
+  wineserver -p
+  wine wineboot >/dev/null 2>&1
   ctest --test-dir "$root/build-win" --output-on-failure -j "$jobs"
   "$root/tests/windows/run-under-wine.sh" "$root/build" "$root/build-win"
+  wineserver -k
+  wineserver -w
+  trap - EXIT
   "$root/scripts/check-windows-window.sh" "$root/build" "$root/build-win"
+  unset WINEPREFIX
 else
   echo "test.sh: no MinGW-w64 cross compiler or Wine from apt here; the Windows build is skipped"
 fi
