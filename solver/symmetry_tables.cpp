@@ -686,9 +686,11 @@ bool start(const char* table_dir) {
     std::thread(buildMissing, l, std::string(table_dir)).detach();
     return false;
   }
-  // Not building now: wait_until_ready() may still build them later.
+  // Not building now: wait_until_ready() may still build them later. Speed tables written by an
+  // older build (another layout, so another digest) land here too, until a batch rebuilds them.
   fprintf(stderr,
-          "Cache tables in %s are damaged: the search runs without its speed tables in this run "
+          "Cache tables in %s are damaged or from another version: the search runs without its "
+          "speed tables in this run "
           "(a batch from standard input or --build-tables rebuilds them).\n",
           table_dir);
   std::lock_guard<std::mutex> lock(stateMutex);
