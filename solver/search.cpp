@@ -110,17 +110,20 @@ struct Children {
   int16_t twist[MOVE_COUNT];
   int16_t flip[MOVE_COUNT];
   int16_t slice[MOVE_COUNT];
-  int8_t bound[MOVE_COUNT];   // the pruning tables' bound
+  int8_t bound[MOVE_COUNT];   // the pruning tables' bound, where the distance is not read
   bool inGroup[MOVE_COUNT];   // the move reaches the phase-2 group
   int64_t index[MOVE_COUNT];  // entry in the phase-1 distance table, where it will be read
 };
 
-// Where the fast search reads the exact phase-1 distance of a child at level n + 1 whose
-// pruning-table bound is `bound`: only where that bound would let the search descend, and not
-// on the level before last, where a cube one move from the group by the pruning tables
-// practically always is (nor on the last level, where only reaching the group matters).
-inline bool readsExactPhase1(int bound, int n, int phase1_length) {
-  return bound < phase1_length - n && n < phase1_length - 2;
+// Where the fast search reads the exact phase-1 distance of a child at level n + 1: on every
+// level but the last two, for every child, without the pruning tables. Asking them first would
+// spare the distance reads of the children they cut, at two more reads for every child; the
+// search waits on memory, and reading only the distance table is faster (about 1.15x less
+// processor time for a batch). On the level before last the pruning tables' bound is used, as a
+// cube one move from the group by them practically always is; on the last level only reaching
+// the group matters.
+inline bool readsExactPhase1(int n, int phase1_length) {
+  return n < phase1_length - 2;
 }
 
 // The phase-1 distance table stores distances modulo 3. Along the search the parent's exact
@@ -205,7 +208,7 @@ struct FastBounds {
     r->slice[n + 1] = c.slice[m];
     if (n == phase1_length - 1) {
       r->phase1_bound[n + 1] = !c.inGroup[m];
-    } else if (readsExactPhase1(c.bound[m], n, phase1_length)) {
+    } else if (readsExactPhase1(n, phase1_length)) {
       phase1Exact[n + 1] = symmetry::liftMod3(
           phase1Exact[n] - 1, symmetry::distanceMod3(symmetry::phase1Distance, c.index[m]));
       r->phase1_bound[n + 1] = phase1Exact[n + 1];
@@ -267,13 +270,18 @@ struct FastBounds {
     c.ready = true;
     const int from = 3 * (n > 0 ? firstFace(r->face[n - 1]) : 0);
     const bool last = n == phase1_length - 1;  // the last level needs no table
+    const bool exact = readsExactPhase1(n, phase1_length);
     for (int m = from; m < MOVE_COUNT; ++m) {
       c.flip[m] = flipMove[r->flip[n]][m];
       c.twist[m] = twistMove[r->twist[n]][m];
       c.slice[m] = static_cast<int16_t>(sliceMove(r->slice[n], m));
       c.inGroup[m] = (c.twist[m] | c.flip[m] | c.slice[m]) == 0;
       if (last) continue;
-      __builtin_prefetch(&symmetry::tables->flipSliceClassSym[FLIP_COUNT * c.slice[m] + c.flip[m]]);
+      if (exact) {
+        __builtin_prefetch(
+            &symmetry::tables->flipSliceClassSym[FLIP_COUNT * c.slice[m] + c.flip[m]]);
+        continue;
+      }
       __builtin_prefetch(&Slice_Flip_Prun[(SLICE_COUNT * c.flip[m] + c.slice[m]) / 2]);
       __builtin_prefetch(&Slice_Twist_Prun[(SLICE_COUNT * c.twist[m] + c.slice[m]) / 2]);
     }
@@ -282,8 +290,10 @@ struct FastBounds {
       return;
     }
     for (int m = from; m < MOVE_COUNT; ++m) {
-      c.bound[m] = static_cast<int8_t>(phase1Bound(c.flip[m], c.twist[m], c.slice[m]));
-      if (!readsExactPhase1(c.bound[m], n, phase1_length)) continue;
+      if (!exact) {
+        c.bound[m] = static_cast<int8_t>(phase1Bound(c.flip[m], c.twist[m], c.slice[m]));
+        continue;
+      }
       c.index[m] = symmetry::phase1Index(c.twist[m], c.flip[m], c.slice[m]);
       __builtin_prefetch(&symmetry::phase1Distance[c.index[m] >> 2]);
     }
