@@ -11,6 +11,7 @@
 #include <ctime>
 
 #include "platform.h"
+#include "table_advice.h"
 
 namespace platform {
 
@@ -121,7 +122,7 @@ void remove_if_abandoned(const char* dir, const char* name, long long stale_seco
 }
 
 void* allocate_large(size_t bytes) {
-  constexpr size_t kHugePage = size_t{2} << 20;
+  constexpr auto kHugePage = static_cast<size_t>(HUGE_PAGE_BYTES);
   const size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
   void* p = std::aligned_alloc(kHugePage, rounded);
   if (p == nullptr) std::abort();

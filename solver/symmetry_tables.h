@@ -23,6 +23,7 @@
 
 #include "coordcube.h"
 #include "cubiecube.h"
+#include "table_advice.h"
 
 namespace symmetry {
 
@@ -55,7 +56,6 @@ inline constexpr ExtraTable EXTRA_TABLES[] = {
 // pages a fresh process pays for every page it touches first). Each table starts on a 64-byte
 // boundary, in SEARCH_TABLES order, and the copy is sized so that the whole file is a whole
 // number of huge pages.
-inline constexpr int64_t HUGE_PAGE_BYTES = int64_t{2} << 20;
 inline constexpr int64_t SEARCH_TABLES_COPY_BYTES = 5762484;
 
 // Small tables: the copy of the search tables, symmetry classes, conjugation and the permutation

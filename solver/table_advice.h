@@ -5,6 +5,10 @@
 #define QUORVEL_TABLE_ADVICE_H
 
 #include <cstddef>
+#include <cstdint>
+
+// The size of a huge page on the systems we map tables on (x86-64 and arm64 with 4 kB pages).
+inline constexpr int64_t HUGE_PAGE_BYTES = int64_t{2} << 20;
 
 // A table the search reads all over from its first cube on (the twelve tables and the speed
 // tables): its page table entries are filled at once, in one call, instead of one fault at a

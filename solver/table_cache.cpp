@@ -17,7 +17,6 @@ namespace {
 
 constexpr size_t kMaxDirLength = 500;  // a directory text of this many characters is refused
 constexpr size_t kMaxNameLength = 30;
-constexpr int64_t kHugeTableBytes = int64_t{2} << 20;  // one huge page
 
 constexpr uint64_t kPrime1 = 0x9E3779B185EBCA87ULL;
 constexpr uint64_t kPrime2 = 0xC2B2AE3D27D4EB4FULL;
@@ -315,7 +314,7 @@ const void* map_table(const char* name, int64_t size, uint64_t digest, const cha
   if (fd >= 0 && size > 0) map = platform::map_file(fd, static_cast<size_t>(size));
   // A large table is read at random: asked for huge pages before anything reads it (the
   // digest below included), so that pages read from disk come in huge blocks.
-  if (map != nullptr && size >= kHugeTableBytes) advise_huge_pages(map, static_cast<size_t>(size));
+  if (map != nullptr && size >= HUGE_PAGE_BYTES) advise_huge_pages(map, static_cast<size_t>(size));
   if (map != nullptr && !verified(table_dir, name, fd, map, size, digest)) {
     platform::unmap_file(map, static_cast<size_t>(size));
     map = nullptr;
