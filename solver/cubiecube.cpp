@@ -1,5 +1,6 @@
 #include "cubiecube.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -98,11 +99,7 @@ int orderRank(T* list, int m, int first) {
     int at = 0;
     while (static_cast<int>(list[at]) != first + j) ++at;
     const int k = at == j ? 0 : at + 1;
-    if (k != 0) {
-      T rotated[12];
-      for (int i = 0; i <= j; ++i) rotated[i] = list[(i + k) % (j + 1)];
-      memcpy(list, rotated, sizeof(T) * static_cast<size_t>(j + 1));
-    }
+    if (k != 0) std::rotate(list, list + k, list + j + 1);  // k left rotations of list[0..j]
     b = (j + 1) * b + k;
   }
   return b;

@@ -1,6 +1,7 @@
 #include "search.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <climits>
 #include <cstdio>
@@ -90,7 +91,7 @@ void carryEdges(SearchRecord* r, int from, int to) {
 //
 // PlainBounds: the pruning tables alone, each phase-2 call carrying its coordinates from level 0.
 struct PlainBounds {
-  bool start(const SearchRecord*, int /*cornerPerm*/) { return true; }
+  bool start(const SearchRecord*, const CubieCube&) { return true; }
   void newPhase1Length() {}
   void phase1Move(SearchRecord* r, int n, int m, int /*phase1_length*/) {
     r->flip[n + 1] = flipMove[r->flip[n]][m];
@@ -98,8 +99,8 @@ struct PlainBounds {
     r->slice[n + 1] = sliceMove(r->slice[n], m);
     r->phase1_bound[n + 1] = phase1Bound(r->flip[n + 1], r->twist[n + 1], r->slice[n + 1]);
   }
-  int cornersFrom(int /*to*/) { return 0; }
-  int edgesFrom(int /*to*/) { return 0; }
+  void cornersAt(SearchRecord* r, int to) { carryCorners(r, 0, to); }
+  void edgesAt(SearchRecord* r, int to) { carryEdges(r, 0, to); }
   bool phase2Root(SearchRecord*, int /*d1*/, int /*limit*/) { return true; }
   void phase2Move(SearchRecord*, int /*n*/, int /*m*/, int /*budget*/) {}
 };
@@ -172,24 +173,90 @@ inline int udEdgeOf(int URtoDF, int parity, int FRtoBR) {
       ->udEdgeOfURtoDF[URtoDF][parity ^ symmetry::tables->slicePermParity[FRtoBR]];
 }
 
+// Where the cubies sit after a sequence of moves: only their places, which is all the phase-2
+// coordinates depend on.
+struct Cubies {
+  uint8_t corner[8];  // corner cubie at each corner position
+  uint8_t edge[12];   // edge cubie at each edge position
+};
+
+// The cubies' places after each of the 18 moves from the solved cube: a move m takes cubie
+// at position move[m].corner[i] to position i.
+const std::array<Cubies, MOVE_COUNT>& moveCubies() {
+  static const std::array<Cubies, MOVE_COUNT> moves = [] {
+    std::array<Cubies, MOVE_COUNT> list{};
+    const CubieCube* faces = get_moveCube();
+    for (int f = 0; f < 6; ++f) {
+      CubieCube turned = faces[f];
+      for (int power = 0; power < 3; ++power) {
+        Cubies& c = list[static_cast<size_t>(3 * f + power)];
+        for (int i = 0; i < 8; ++i) c.corner[i] = static_cast<uint8_t>(turned.cp[i]);
+        for (int i = 0; i < 12; ++i) c.edge[i] = static_cast<uint8_t>(turned.ep[i]);
+        multiply(&turned, &faces[f]);
+      }
+    }
+    return list;
+  }();
+  return moves;
+}
+
+inline void applyMove(const Cubies& from, int m, Cubies& to) {
+  const Cubies& move = moveCubies()[static_cast<size_t>(m)];
+  for (int i = 0; i < 8; ++i) to.corner[i] = from.corner[move.corner[i]];
+  for (int i = 0; i < 12; ++i) to.edge[i] = from.edge[move.edge[i]];
+}
+
+inline CubieCube cubieCubeOf(const Cubies& c) {
+  CubieCube cube{};
+  for (int i = 0; i < 8; ++i) cube.cp[i] = static_cast<Corner>(c.corner[i]);
+  for (int i = 0; i < 12; ++i) cube.ep[i] = static_cast<Edge>(c.edge[i]);
+  return cube;
+}
+
+// The levels low..high of a path whose carried coordinates are right for the path's current
+// moves (none when high < low). Carrying them through a move costs a read of a move table that
+// may wait on memory; far from the last level where they were right, they are worked out anew
+// from the cubies' places instead, which costs no memory read.
+struct CarriedLevels {
+  static constexpr int kMostSteps = 1;  // table steps preferred to working out anew
+  int low = 0;
+  int high = 0;
+
+  void moved(int n) { high = std::min(high, n); }
+
+  // The level to carry from up to `to`, or -1 when the coordinates at `to` are to be worked out
+  // from the cubies. Afterwards the levels up to `to` count as right.
+  int from(int to) {
+    if (low <= to && to <= high) return to;
+    if (low <= high && high < to && to - high <= kMostSteps) return std::exchange(high, to);
+    low = high = to;
+    return -1;
+  }
+};
+
 // FastBounds: also the exact distance tables. Besides the record it keeps per level the whole
 // corner permutation, the order of the U/D edges (phase 2 only) and the exact phase-1 distance
-// (before the cut marker replaces the bound). The phase-2 coordinates carried through the
-// phase-1 moves stay valid from one phase-2 call to the next up to the first level whose move
-// has changed since. All moves of a level are evaluated together when the level is first
+// (before the cut marker replaces the bound), and the cubies' places along the phase-1 moves.
+// The phase-2 coordinates are needed only at the last phase-1 level and the one after it: when
+// the last level is entered they are worked out from the cubies' places there, and carried one
+// move on through the move tables. Carrying them along the whole path instead would be a chain
+// of table reads each waiting on the one before, from the first level whose move has changed
+// (about ten reads, most of them misses, for each time the last level is entered). All moves of a level are evaluated together when the level is first
 // entered, so that their reads of the big tables overlap instead of waiting for each other.
 struct FastBounds {
   int32_t cornerPerm[LEVEL_COUNT];
   int32_t udEdge[LEVEL_COUNT];
   int32_t phase1Exact[LEVEL_COUNT];
-  int cornersValid = 0;
-  int edgesValid = 0;
-  int permValid = 0;
+  Cubies cubies[LEVEL_COUNT];
+  int cubiesValid = 0;  // levels 0..cubiesValid of cubies are right
+  CarriedLevels corners, edges, perm;
   Children children[LEVEL_COUNT];
 
   // False when the distance table proves wrong for this cube.
-  bool start(const SearchRecord* r, int cornerPermutation) {
-    cornerPerm[0] = cornerPermutation;
+  bool start(const SearchRecord* r, const CubieCube& cube) {
+    cornerPerm[0] = getURFtoDLB(&cube);
+    for (int i = 0; i < 8; ++i) cubies[0].corner[i] = static_cast<uint8_t>(cube.cp[i]);
+    for (int i = 0; i < 12; ++i) cubies[0].edge[i] = static_cast<uint8_t>(cube.ep[i]);
     phase1Exact[0] = phase1Distance(r->twist[0], r->flip[0], r->slice[0]);
     return phase1Exact[0] >= 0;
   }
@@ -197,9 +264,10 @@ struct FastBounds {
   void newPhase1Length() { children[0].ready = false; }
 
   void phase1Move(SearchRecord* r, int n, int m, int phase1_length) {
-    cornersValid = std::min(cornersValid, n);
-    edgesValid = std::min(edgesValid, n);
-    permValid = std::min(permValid, n);
+    cubiesValid = std::min(cubiesValid, n);
+    corners.moved(n);
+    edges.moved(n);
+    perm.moved(n);
     if (!children[n].ready) evaluateChildren(r, n, phase1_length);
     const Children& c = children[n];
     children[n + 1].ready = false;
@@ -217,12 +285,41 @@ struct FastBounds {
     }
   }
 
-  int cornersFrom(int to) { return std::exchange(cornersValid, to); }
-  int edgesFrom(int to) { return std::exchange(edgesValid, to); }
+  const Cubies& cubiesAt(const SearchRecord* r, int to) {
+    for (; cubiesValid < to; ++cubiesValid)
+      applyMove(cubies[cubiesValid], moveOf(r, cubiesValid), cubies[cubiesValid + 1]);
+    return cubies[to];
+  }
+
+  void cornersAt(SearchRecord* r, int to) {
+    if (const int from = corners.from(to); from >= 0) {
+      carryCorners(r, from, to);
+      return;
+    }
+    const CubieCube cube = cubieCubeOf(cubiesAt(r, to));
+    r->URFtoDLF[to] = getURFtoDLF(&cube);
+    r->FRtoBR[to] = getFRtoBR(&cube);
+    r->parity[to] = cornerParity(&cube);
+  }
+
+  void edgesAt(SearchRecord* r, int to) {
+    if (const int from = edges.from(to); from >= 0) {
+      carryEdges(r, from, to);
+      return;
+    }
+    const CubieCube cube = cubieCubeOf(cubiesAt(r, to));
+    r->URtoUL[to] = getURtoUL(&cube);
+    r->UBtoDF[to] = getUBtoDF(&cube);
+  }
 
   void carryCornerPerm(const SearchRecord* r, int to) {
-    for (int i = std::exchange(permValid, to); i < to; ++i)
-      cornerPerm[i + 1] = symmetry::tables->cornerPermMove[cornerPerm[i]][moveOf(r, i)];
+    if (const int from = perm.from(to); from >= 0) {
+      for (int i = from; i < to; ++i)
+        cornerPerm[i + 1] = symmetry::tables->cornerPermMove[cornerPerm[i]][moveOf(r, i)];
+      return;
+    }
+    const CubieCube cube = cubieCubeOf(cubiesAt(r, to));
+    cornerPerm[to] = getURFtoDLB(&cube);
   }
 
   bool phase2Root(SearchRecord* r, int d1, int limit) {
@@ -246,8 +343,8 @@ struct FastBounds {
   // each of them that reaches the phase-2 group.
   void prefetchPhase2(SearchRecord* r, int n, int from) {
     const Children& c = children[n];
-    carryCorners(r, cornersFrom(n), n);
-    carryEdges(r, edgesFrom(n), n);
+    cornersAt(r, n);
+    edgesAt(r, n);
     carryCornerPerm(r, n);
     for (int m = from; m < MOVE_COUNT; ++m) {
       if (!c.inGroup[m]) continue;
@@ -308,11 +405,11 @@ int phase2Search(SearchRecord* r, int d1, int max_length, Bounds& b, SearchStats
   const int phase2_limit = std::min(max_length - d1, PHASE2_MAX_LENGTH);
 
   // Carry the corner coordinates through the phase-1 moves and try the cheaper bound first.
-  carryCorners(r, b.cornersFrom(d1), d1);
+  b.cornersAt(r, d1);
   const int cornerBound = phase2CornerBound(r, d1);
   if (cornerBound > phase2_limit) return -1;
 
-  carryEdges(r, b.edgesFrom(d1), d1);
+  b.edgesAt(r, d1);
   r->URtoDF[d1] = MergeURtoULandUBtoDF[r->URtoUL[d1]][r->UBtoDF[d1]];
   const int edgeBound = phase2EdgeBound(r, d1);
   if (edgeBound > phase2_limit) return -1;
@@ -733,7 +830,7 @@ char* solve(const char* facelets, int max_length, int time_limit, int mark_phase
   *status = validate(facelets, &cc);
   if (*status != SolveStatus::Solved) return nullptr;
   CoordCube* c = get_coordcube(cc);
-  const int cornerPerm = getURFtoDLB(cc);
+  const CubieCube cube = *cc;
   free(cc);
 
   SearchRecord record{};
@@ -754,7 +851,7 @@ char* solve(const char* facelets, int max_length, int time_limit, int mark_phase
   if (kind != SearchKind::Plain && symmetry::ready()) {
     FastBounds fast{};
     // A distance table that leads nowhere is not trusted: the plain bounds give the answer.
-    if (fast.start(&record, cornerPerm))
+    if (fast.start(&record, cube))
       return searchWith(fast, record, max_length, watch, mark_phases, status, stats, workers);
   }
   return searchWith(PlainBounds{}, record, max_length, watch, mark_phases, status, stats, workers);
