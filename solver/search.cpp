@@ -498,18 +498,21 @@ struct Race {
 };
 
 // What the search reads each time a level's moves are used up, many times a millisecond: the
-// caller's cancel flag, the clock and, for one part of a raced length, whether the part can
-// still matter.
+// caller's cancel flag, the clock (on every kClockEvery-th time only: it is the dearest of the
+// three, and a sixteenth of a millisecond is far finer than any time limit) and, for one part
+// of a raced length, whether the part can still matter.
 struct Watch {
+  static constexpr int kClockEvery = 16;
+
   Clock::time_point deadline;
   const std::atomic<bool>* cancel = nullptr;
   const Race* race = nullptr;
   int part = 0;
 
-  // UsedUp when the search may go on.
-  Ended check() const {
+  // UsedUp when the search may go on. readClock: whether to read the clock this time.
+  Ended check(bool readClock = true) const {
     if (cancel != nullptr && cancel->load(std::memory_order_relaxed)) return Ended::Cancelled;
-    if (Clock::now() > deadline) return Ended::TimeLimit;
+    if (readClock && Clock::now() > deadline) return Ended::TimeLimit;
     if (race != nullptr && (race->found.load(std::memory_order_relaxed) < part ||
                             race->stopped.load(std::memory_order_relaxed) < part))
       return Ended::Overtaken;
@@ -543,6 +546,7 @@ template <typename Bounds>
 Outcome enumerate(SearchRecord* r, Bounds& b, int top, int phase1_length, int max_length,
                   const Watch& watch, SearchStats* stats) {
   int n = top;
+  int clockCountdown = 1;  // the first used-up level reads the clock
   for (;;) {
     // Apply the move of level n.
     b.phase1Move(r, n, moveOf(r, n), phase1_length);
@@ -571,7 +575,9 @@ Outcome enumerate(SearchRecord* r, Bounds& b, int top, int phase1_length, int ma
         while (r->face[n] <= kLastFace && skipped(r->face[n], r->face[n - 1])) ++r->face[n];
       if (r->face[n] <= kLastFace) break;
       // Level used up. The clock and the caller's cancel flag are read only here.
-      if (const Ended stop = watch.check(); stop != Ended::UsedUp) return {stop};
+      const bool readClock = --clockCountdown == 0;
+      if (readClock) clockCountdown = Watch::kClockEvery;
+      if (const Ended stop = watch.check(readClock); stop != Ended::UsedUp) return {stop};
       if (n == top) return {Ended::UsedUp};
       --n;
     }
