@@ -133,7 +133,11 @@ class Pipeline {
       Outcome outcome = solve_input(task.text, task.length, options_, &cancel_, search_threads_);
       lock.lock();
       done_.emplace(task.index, Done{std::move(task.label), std::move(outcome), task.input_end});
-      if (task.index == printed_) ready_.notify_one();
+      // Waking the printer costs the system more than a fast cube's search: it is woken when
+      // the next answer to print is there and either no more cubes wait (the input is slow, or
+      // ended) or kPrintBatch answers are ready to go out together.
+      if (done_.count(printed_) != 0 && (tasks_.empty() || done_.size() >= kPrintBatch))
+        ready_.notify_one();
     }
   }
 
@@ -185,6 +189,8 @@ class Pipeline {
 
  private:
   static constexpr std::uint64_t kWindowPerJob = 64;
+  static constexpr std::size_t kPrintBatch = 16;  // below kWindowPerJob, or the reader waits on
+                                                  // a printer that is never woken
 
   // Called with the lock held.
   void stop() {
