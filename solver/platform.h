@@ -42,6 +42,10 @@ bool can_read(const char* path);  // access(path, R_OK)
 const void* map_file(int fd, size_t size);
 void unmap_file(const void* data, size_t size);
 
+// Asks the system to forget its cached pages of fd's file (those no process has mapped), so that
+// the next read comes from disk. Does nothing where the system has no such request.
+void drop_cached_pages(int fd);
+
 // Creates a new file from a template ending in "XXXXXX" (replaced in place, as mkstemp does),
 // readable by everyone and writable by the owner, and takes an exclusive lock on it that lasts
 // until the descriptor is closed: remove_if_abandoned() leaves a locked file alone. Returns the

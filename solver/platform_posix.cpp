@@ -70,6 +70,14 @@ void unmap_file(const void* data, size_t size) {
   munmap(const_cast<void*>(data), size);
 }
 
+void drop_cached_pages(int fd) {
+#if defined(POSIX_FADV_DONTNEED)
+  posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+#else
+  (void)fd;
+#endif
+}
+
 int create_locked_temporary(char* path_template) {
   const int fd = mkstemp(path_template);
   if (fd < 0) return -1;

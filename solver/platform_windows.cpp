@@ -116,6 +116,8 @@ int close_file(int fd) {
   return _close(fd);
 }
 
+void drop_cached_pages(int /*fd*/) {}
+
 void remove_file(const char* path) {
   DeleteFileA(path);
 }

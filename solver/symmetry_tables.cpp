@@ -1,6 +1,7 @@
 #include "symmetry_tables.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -511,9 +512,9 @@ struct Loaded {
   bool smallOk = false, phase1Ok = false, phase2Ok = false;
 };
 
-// Maps what the cache holds. report: the missing ones will be built now (each gets its
-// not-found message).
-Loaded loadAll(const char* dir, bool report) {
+// Maps what the cache holds, without reading it (but for a first digest check). report: the
+// missing ones will be built now (each gets its not-found message).
+Loaded mapAll(const char* dir, bool report) {
   Loaded l;
   l.small = static_cast<const Tables*>(
       map_table(kSmall.name, sizeof(Tables), kSmall.digest, dir, report));
@@ -537,17 +538,61 @@ Loaded loadAll(const char* dir, bool report) {
     report_table_progress(kPhase2.name, 1);
     report_table_progress(kPhase2Depth.name, 1);
   }
-  // Every page table entry at once (map_table() has asked for huge pages): on huge pages that
-  // is a few dozen entries for the three large tables, filled in one call for less than the
-  // faults of one cube's search cost.
-  const size_t smallBytes = l.small != nullptr ? sizeof(Tables) : 0;
-  const size_t phase1Bytes = l.phase1 != nullptr ? static_cast<size_t>(kPhase1FileBytes) : 0;
-  const size_t nearBytes = l.phase2Ok ? static_cast<size_t>(kPhase2FileBytes) : 0;
-  advise_read_soon(l.small, smallBytes);
-  advise_read_soon(l.phase1, phase1Bytes);
-  advise_read_soon(l.near, nearBytes);
-  if (l.phase2Ok)
-    advise_read_soon(l.nearDepth, static_cast<size_t>(fileBytes((nearCount(l.near) + 1) / 2)));
+  return l;
+}
+
+// The mapped bytes of each table, in EXTRA_TABLES order (0 where not mapped).
+std::array<int64_t, 4> mappedBytes(const Loaded& l) {
+  return {l.small != nullptr ? int64_t{sizeof(Tables)} : 0,
+          l.phase1 != nullptr ? kPhase1FileBytes : 0, l.phase2Ok ? kPhase2FileBytes : 0,
+          l.phase2Ok ? fileBytes((nearCount(l.near) + 1) / 2) : 0};
+}
+
+std::array<const void*, 4> mappedTables(const Loaded& l) {
+  return {l.small, l.phase1, l.phase2Ok ? l.near : nullptr, l.phase2Ok ? l.nearDepth : nullptr};
+}
+
+// Fills every page table entry at once (map_table() has asked for huge pages): on huge pages
+// that is a few dozen entries for the three large tables, filled in one call for less than the
+// faults of one cube's search cost.
+void populate(const Loaded& l) {
+  const std::array<int64_t, 4> bytes = mappedBytes(l);
+  const std::array<const void*, 4> mapped = mappedTables(l);
+  for (size_t i = 0; i < mapped.size(); ++i)
+    advise_read_soon(mapped[i], static_cast<size_t>(bytes[i]));
+}
+
+// True when a tenth or more of the mapped tables sits on small pages, where the system says.
+// Each file is a whole number of huge pages, so all of it can be on huge pages; only this
+// process's file mappings are counted, and the tables are nearly all of them. Even a partial
+// split costs: a third of the tables on small pages doubles the time to a first answer.
+bool partlyOnSmallPages(const Loaded& l) {
+  const std::array<int64_t, 4> bytes = mappedBytes(l);
+  const int64_t total = bytes[0] + bytes[1] + bytes[2] + bytes[3];
+  const int64_t huge = file_bytes_on_huge_pages();
+  return huge >= 0 && huge < total - total / 10;
+}
+
+// Maps the cache's tables and fills their page table entries. The files' pages in the system's
+// cache stay as they were first read: pages read before a process asked for huge pages (a cache
+// copied with cp, a file read with read()) or split later under memory pressure leave the
+// search on small pages, several times slower to start and to search. Then the tables' cached
+// pages are dropped and read again through fresh mappings that ask for huge pages, once; when
+// that does not help either, the identities file says so and no process tries again for an hour.
+Loaded loadAll(const char* dir, bool report) {
+  Loaded l = mapAll(dir, report);
+  populate(l);
+  const bool all = l.smallOk && l.phase1Ok && l.phase2Ok;
+  if (!all || !partlyOnSmallPages(l) || !huge_page_retry_allowed(dir)) return l;
+  const std::array<int64_t, 4> bytes = mappedBytes(l);
+  const std::array<const void*, 4> mapped = mappedTables(l);
+  for (size_t i = 0; i < mapped.size(); ++i) {
+    platform::unmap_file(mapped[i], static_cast<size_t>(bytes[i]));
+    drop_cached_table(EXTRA_TABLES[i].name, dir);
+  }
+  l = mapAll(dir, report);
+  populate(l);
+  if (partlyOnSmallPages(l)) note_huge_pages_unavailable(dir);
   return l;
 }
 

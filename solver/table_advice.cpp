@@ -3,9 +3,13 @@
 #include <cstdint>
 
 #if __has_include(<sys/mman.h>)
+#include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
 #endif
+
+#include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -42,4 +46,26 @@ void advise_read_soon(const void* table, size_t size) {
 
 void advise_huge_pages(const void* table, size_t size) {
   advise(table, size, kHugePages);
+}
+
+int64_t file_bytes_on_huge_pages() {
+#if defined(__linux__)
+  const int fd = open("/proc/self/smaps_rollup", O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  char text[4096];
+  size_t size = 0;
+  for (;;) {
+    const ssize_t n = read(fd, text + size, sizeof text - 1 - size);
+    if (n <= 0) break;
+    size += static_cast<size_t>(n);
+  }
+  close(fd);
+  text[size] = '\0';
+  const char* field = strstr(text, "\nFilePmdMapped:");
+  long long kilobytes = 0;
+  if (field == nullptr || sscanf(field, "\nFilePmdMapped: %lld kB", &kilobytes) != 1) return -1;
+  return int64_t{kilobytes} * 1024;
+#else
+  return -1;
+#endif
 }

@@ -21,4 +21,9 @@ void advise_read_soon(const void* table, size_t size);
 // the TLB.
 void advise_huge_pages(const void* table, size_t size);
 
+// How many bytes of this process's file mappings sit on huge pages, or -1 where the system does
+// not say (only Linux does, in /proc/self/smaps_rollup; reading it costs a fraction of a
+// millisecond).
+int64_t file_bytes_on_huge_pages();
+
 #endif  // QUORVEL_TABLE_ADVICE_H

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -144,14 +145,18 @@ std::mutex& identityMutex = *new std::mutex;
 struct IdentityRecord {
   std::string dir;
   std::vector<Identity> entries;
+  long long hugePagesFailed = 0;  // when tables read again from disk still got no huge pages
   bool read = false;
 };
+constexpr const char* kHugePagesFailedKey = "HugePagesUnavailable";
 IdentityRecord& identities = *new IdentityRecord;
 
 // Reads the record of dir once (the caller holds identityMutex).
 void readIdentities(const char* dir) {
   if (identities.read && identities.dir == dir) return;
-  identities = IdentityRecord{dir, {}, true};
+  identities = IdentityRecord{};
+  identities.dir = dir;
+  identities.read = true;
   char* path = join_path(dir, kIdentityName);
   if (path == nullptr) return;
   const int fd = platform::open_for_reading(path);
@@ -174,10 +179,14 @@ void readIdentities(const char* dir) {
     at = end + 1;
     char name[64];
     Identity id;
+    long long when = 0;
     if (sscanf(line.c_str(), "%63s %llu %llu %llu %llu %llu %llx", name, &id.dev, &id.ino, &id.size,
                &id.mtime, &id.ctime, &id.digest) == 7) {
       id.name = name;
       identities.entries.push_back(id);
+    } else if (sscanf(line.c_str(), "%63s %lld", name, &when) == 2 &&
+               strcmp(name, kHugePagesFailedKey) == 0) {
+      identities.hugePagesFailed = when;
     }
   }
 }
@@ -192,6 +201,8 @@ void writeIdentities(const char* dir) {
              id.ino, id.size, id.mtime, id.ctime, id.digest);
     text += line;
   }
+  if (identities.hugePagesFailed != 0)
+    text += std::string(kHugePagesFailedKey) + " " + std::to_string(identities.hugePagesFailed) + "\n";
   char* path = join_path(dir, kIdentityName);
   if (path == nullptr) return;
   std::string tmp = std::string(path) + ".tmp-XXXXXX";
@@ -323,6 +334,30 @@ const void* map_table(const char* name, int64_t size, uint64_t digest, const cha
   if (map == nullptr && report) reportNotFound(path);
   free(path);
   return map;
+}
+
+void drop_cached_table(const char* name, const char* table_dir) {
+  char* path = join_path(table_dir, name);
+  if (path == nullptr) return;
+  const int fd = platform::open_for_reading(path);
+  free(path);
+  if (fd < 0) return;
+  platform::drop_cached_pages(fd);
+  platform::close_file(fd);
+}
+
+bool huge_page_retry_allowed(const char* table_dir) {
+  std::lock_guard<std::mutex> lock(identityMutex);
+  readIdentities(table_dir);
+  const long long since = static_cast<long long>(std::time(nullptr)) - identities.hugePagesFailed;
+  return since < 0 || since >= HUGE_PAGE_RETRY_SECONDS;
+}
+
+void note_huge_pages_unavailable(const char* table_dir) {
+  std::lock_guard<std::mutex> lock(identityMutex);
+  readIdentities(table_dir);
+  identities.hugePagesFailed = static_cast<long long>(std::time(nullptr));
+  writeIdentities(table_dir);
 }
 
 std::vector<std::string> failed_table_saves() {

@@ -47,6 +47,18 @@ inline constexpr const char* TABLE_IDENTITY_FILE = "TableIdentities";
 const void* map_table(const char* name, int64_t size, uint64_t digest, const char* table_dir,
                       bool report = true);
 
+// Asks the system to forget its cached pages of a table's file, where no process has them
+// mapped: the next read of the file comes from disk.
+void drop_cached_table(const char* name, const char* table_dir);
+
+// Whether the tables may be read again from disk to bring them onto huge pages: not for
+// HUGE_PAGE_RETRY_SECONDS (an hour) after note_huge_pages_unavailable(), which records in the identities
+// file that such a try did not help (this system cannot map these files on huge pages, or
+// another process holds their pages).
+inline constexpr long long HUGE_PAGE_RETRY_SECONDS = 60 * 60;
+bool huge_page_retry_allowed(const char* table_dir);
+void note_huge_pages_unavailable(const char* table_dir);
+
 // Every save of this process that failed, as "path: reason", in the order they failed.
 std::vector<std::string> failed_table_saves();
 

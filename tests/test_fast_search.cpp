@@ -2,6 +2,11 @@
 // tables hold true distances. All tests share one set of tables, built once per build tree.
 #include <gtest/gtest.h>
 
+#ifdef __linux__
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -317,6 +322,49 @@ TEST_F(FastSearch, BenchSignatureIsStable) {
   const std::string last = run.out.substr(run.out.rfind("signature:"));
   EXPECT_NE(std::string::npos, last.find(" answers 616e332f423c3904\n")) << run.out;
 }
+
+#ifdef __linux__
+// A copied cache sits in the system's page cache on small pages (cp reads and writes it), where
+// every run would start several times slower: the next run reads the tables again onto huge
+// pages, for itself and every later run. Skipped where the system maps no files on huge pages
+// (the run notes that in the identities file).
+TEST_F(FastSearch, CopiedCacheIsReadBackOntoHugePages) {
+  const std::string dir = table_fixture::temp_dir() + "/cache";
+  fs::copy(sharedDir(), dir);
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    const int fd = open(entry.path().c_str(), O_RDONLY);  // written pages must be clean to go
+    ASSERT_GE(fd, 0);
+    fsync(fd);
+    close(fd);
+  }
+  const auto first = runSolver({"-c", dir, cube_testing::kSolved});
+  ASSERT_EQ(0, first.status) << first.err;
+  if (table_fixture::read_file(dir + "/" + TABLE_IDENTITY_FILE).find("HugePagesUnavailable") !=
+      std::string::npos)
+    GTEST_SKIP() << "this system maps no files on huge pages";
+
+  // A later run, kept waiting for input after its first answer, has its tables on huge pages.
+  process::Options options;
+  options.input_pipe = true;
+  process::Child later = process::start({QUORVEL_SOLVE_BIN, "-c", dir}, options);
+  ASSERT_EQ("", later.failure);
+  const std::string line = std::string(cube_testing::kSolved) + "\n";
+  ASSERT_EQ(static_cast<ssize_t>(line.size()), write(later.input, line.data(), line.size()));
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (table_fixture::read_file(later.out_path).empty() &&
+         std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  const std::string rollup =
+      table_fixture::read_file("/proc/" + std::to_string(later.pid) + "/smaps_rollup");
+  later.close_input();
+  const auto run = process::wait(later);
+  EXPECT_EQ(0, run.status) << run.err;
+  const auto at = rollup.find("FilePmdMapped:");
+  ASSERT_NE(std::string::npos, at) << rollup;
+  const long long kilobytes = std::atoll(rollup.c_str() + at + strlen("FilePmdMapped:"));
+  EXPECT_GE(kilobytes * 1024, 48ll << 20) << rollup;  // the tables hold 69 MB
+}
+#endif
 
 // Many workers asking for the tables at once on an empty cache: each table is built once.
 TEST(TableInit, ConcurrentFirstSolvesBuildEachTableOnce) {

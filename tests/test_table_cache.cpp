@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -206,6 +207,41 @@ TEST(TableCache, ACheckedFileThatChangesIsCheckedAgain) {
   std::ofstream(dir + "/" + TABLE_IDENTITY_FILE, std::ios::trunc) << "twistMove 1 2 x\n\x01\n";
   EXPECT_EQ("", initTables(dir).err);
   expectAllTablesCorrect(dir);
+}
+
+// A try to bring the tables onto huge pages that did not help is recorded with the identities:
+// no process tries again within the hour, and the record outlives later updates of the file.
+TEST(TableCache, FailedHugePageTryIsRememberedForAnHour) {
+  const long long now = static_cast<long long>(std::time(nullptr));
+  const struct {
+    const char* record;  // the identities file's last line
+    long long age;       // of the failed try, in seconds
+    bool allowed;
+  } cases[] = {
+      {"", 0, true},
+      {"HugePagesUnavailable", 10, false},
+      {"HugePagesUnavailable", HUGE_PAGE_RETRY_SECONDS + 1, true},
+      {"HugePagesUnavailable", -10, true},  // a clock set back: never blocked for long
+      {"HugePagesUnavailable x", 0, true},
+  };
+  for (const auto& c : cases) {
+    const std::string dir = table_fixture::temp_dir();
+    std::ofstream(dir + "/" + TABLE_IDENTITY_FILE)
+        << "twistMove 1 2 3 4 5 6\n" << c.record << (c.age != 0 ? " " + std::to_string(now - c.age) : "")
+        << "\n";
+    EXPECT_EQ(c.allowed, huge_page_retry_allowed(dir.c_str())) << c.record << " " << c.age;
+  }
+
+  const std::string dir = copyOfGoodCache();
+  note_huge_pages_unavailable(dir.c_str());
+  EXPECT_FALSE(huge_page_retry_allowed(dir.c_str()));
+  const std::string before = table_fixture::read_file(dir + "/" + TABLE_IDENTITY_FILE);
+  // Another process checks a touched file again and rewrites the identities.
+  fs::last_write_time(dir + "/Slice_Flip_Prun", fs::file_time_type::clock::now());
+  EXPECT_EQ("", initTables(dir).err);
+  const std::string record = table_fixture::read_file(dir + "/" + TABLE_IDENTITY_FILE);
+  EXPECT_NE(before, record);
+  EXPECT_NE(std::string::npos, record.find("\nHugePagesUnavailable ")) << record;
 }
 
 TEST(TableCache, UncreatableDirectoryStillGivesWorkingTables) {
