@@ -241,8 +241,9 @@ struct CarriedLevels {
 // the last level is entered they are worked out from the cubies' places there, and carried one
 // move on through the move tables. Carrying them along the whole path instead would be a chain
 // of table reads each waiting on the one before, from the first level whose move has changed
-// (about ten reads, most of them misses, for each time the last level is entered). All moves of a level are evaluated together when the level is first
-// entered, so that their reads of the big tables overlap instead of waiting for each other.
+// (about ten reads, most of them misses, for each time the last level is entered). All moves of a
+// level are evaluated together when the level is first entered, so that their reads of the big
+// tables overlap instead of waiting for each other.
 struct FastBounds {
   int32_t cornerPerm[LEVEL_COUNT];
   int32_t udEdge[LEVEL_COUNT];

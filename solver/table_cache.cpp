@@ -202,7 +202,8 @@ void writeIdentities(const char* dir) {
     text += line;
   }
   if (identities.hugePagesFailed != 0)
-    text += std::string(kHugePagesFailedKey) + " " + std::to_string(identities.hugePagesFailed) + "\n";
+    text +=
+        std::string(kHugePagesFailedKey) + " " + std::to_string(identities.hugePagesFailed) + "\n";
   char* path = join_path(dir, kIdentityName);
   if (path == nullptr) return;
   std::string tmp = std::string(path) + ".tmp-XXXXXX";

@@ -52,9 +52,9 @@ const void* map_table(const char* name, int64_t size, uint64_t digest, const cha
 void drop_cached_table(const char* name, const char* table_dir);
 
 // Whether the tables may be read again from disk to bring them onto huge pages: not for
-// HUGE_PAGE_RETRY_SECONDS (an hour) after note_huge_pages_unavailable(), which records in the identities
-// file that such a try did not help (this system cannot map these files on huge pages, or
-// another process holds their pages).
+// HUGE_PAGE_RETRY_SECONDS (an hour) after note_huge_pages_unavailable(), which records in the
+// identities file that such a try did not help (this system cannot map these files on huge pages,
+// or another process holds their pages).
 inline constexpr long long HUGE_PAGE_RETRY_SECONDS = 60 * 60;
 bool huge_page_retry_allowed(const char* table_dir);
 void note_huge_pages_unavailable(const char* table_dir);

@@ -227,8 +227,8 @@ TEST(TableCache, FailedHugePageTryIsRememberedForAnHour) {
   for (const auto& c : cases) {
     const std::string dir = table_fixture::temp_dir();
     std::ofstream(dir + "/" + TABLE_IDENTITY_FILE)
-        << "twistMove 1 2 3 4 5 6\n" << c.record << (c.age != 0 ? " " + std::to_string(now - c.age) : "")
-        << "\n";
+        << "twistMove 1 2 3 4 5 6\n"
+        << c.record << (c.age != 0 ? " " + std::to_string(now - c.age) : "") << "\n";
     EXPECT_EQ(c.allowed, huge_page_retry_allowed(dir.c_str())) << c.record << " " << c.age;
   }
 
