@@ -360,6 +360,31 @@ TEST_F(SolveCli, ClosedStandardDescriptorsAreOpenedOnDevNull) {
   EXPECT_EQ(own_lines(in.err), "quorvel-solve: error reading standard input\n");
 }
 
+// Each line's answer is written as soon as it is found, while the input stays open: answers
+// are gathered before they are written only while more cubes wait, and here none does.
+TEST_F(SolveCli, EachAnswerArrivesWhileTheInputStaysOpen) {
+  process::Options options;
+  options.input_pipe = true;
+  options.timeout = kRunTimeout;
+  process::Child child =
+      process::start({QUORVEL_SOLVE_BIN, "-c", (dir_ / "cache").string()}, options);
+  ASSERT_GT(child.pid, 0) << child.failure;
+  const std::vector<std::string> moves = {"R", "U F'", "L2 D"};
+  for (size_t i = 0; i < moves.size(); ++i) {
+    const std::string line = cube_testing::apply_moves(kSolved, moves[i]) + "\n";
+    ASSERT_EQ(write(child.input, line.data(), line.size()), ssize_t(line.size()));
+    const auto deadline = std::chrono::steady_clock::now() + kRunTimeout;
+    while (lines_of(temp_files::read_file(child.out_path)).size() <= i &&
+           std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(lines_of(temp_files::read_file(child.out_path)).size(), i + 1) << moves[i];
+  }
+  child.close_input();
+  const Outcome r = process::wait(child);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(lines_of(r.out).size(), moves.size());
+}
+
 // Scrambles are solved like cube arguments, each giving its line in the order given; the
 // reference rows that name their scramble give their reference answer this way too.
 TEST_F(SolveCli, ScramblesAreSolvedInOrderWithCubes) {
