@@ -742,8 +742,12 @@ bool solving_shown(const AppWindow& w) {
 
 // A working directory of its own with an empty table cache: its first solve builds the tables
 // and so runs for seconds.
+// An empty directory for one test: a directory of that name left by an earlier run whose
+// process number this run got (a run that was killed never cleans up) is emptied first.
 fs::path fresh_dir(const std::string& name) {
   const fs::path dir = g_server->work_dir() / name;
+  std::error_code ec;
+  fs::remove_all(dir, ec);
   fs::create_directories(dir);
   return dir;
 }
