@@ -31,8 +31,9 @@ packages=(
   libgl-dev libgl1-mesa-dev libgl1-mesa-dri
   xvfb xdotool x11-utils xclip libxdamage-dev zlib1g-dev
   # raylib's source package (dpkg-source, patch), the man page, and the install and packaging
-  # checks of test.sh (desktop-file-validate, GNU parallel)
-  dpkg-dev patch help2man desktop-file-utils parallel
+  # checks of test.sh (desktop-file-validate, GNU parallel; file for cpack's shared-library
+  # dependencies of the .deb)
+  dpkg-dev patch help2man desktop-file-utils parallel file
 )
 if [ "$windows" = 1 ]; then
   # The MinGW-w64 cross compilers (POSIX threads model, for std::thread), GoogleTest's sources to
