@@ -15,6 +15,7 @@
 #include "coordcube.h"
 #include "cubiecube.h"
 #include "facecube.h"
+#include "phase1_distance.h"
 #include "symmetry_tables.h"
 #include "workers.h"
 
@@ -125,45 +126,6 @@ struct Children {
 // the group matters.
 inline bool readsExactPhase1(int n, int phase1_length) {
   return n < phase1_length - 2;
-}
-
-// The phase-1 distance table stores distances modulo 3. Along the search the parent's exact
-// distance minus one, lifted to the child's remainder, is the child's exact distance (a move
-// changes the distance by at most one); only the root's distance is found by walking towards
-// the goal, one closer neighbour at a time.
-inline int phase1Mod3(int twist, int flip, int slice) {
-  return symmetry::distanceMod3(symmetry::phase1Distance,
-                                symmetry::phase1Index(twist, flip, slice));
-}
-
-// No cube is farther from the phase-2 group than this.
-constexpr int kMaxPhase1Distance = 12;
-
-// Exact number of moves to the phase-2 group, or -1 when the table leads nowhere (a wrong
-// table: the walk must reach the group within kMaxPhase1Distance steps).
-int phase1Distance(int twist, int flip, int slice) {
-  int mod3 = phase1Mod3(twist, flip, slice);
-  int steps = 0;
-  while (twist != 0 || flip != 0 || slice != 0) {
-    if (steps == kMaxPhase1Distance) return -1;
-    const int closer = (mod3 + 2) % 3;
-    bool found = false;
-    for (int m = 0; m < MOVE_COUNT && !found; ++m) {
-      const int t = twistMove[twist][m];
-      const int f = flipMove[flip][m];
-      const int s = sliceMove(slice, m);
-      if (phase1Mod3(t, f, s) == closer) {
-        twist = t;
-        flip = f;
-        slice = s;
-        mod3 = closer;
-        found = true;
-      }
-    }
-    if (!found) return -1;
-    ++steps;
-  }
-  return steps;
 }
 
 // The U/D edges' order follows from URtoDF and the parity of their permutation, which is the

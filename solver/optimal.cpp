@@ -1,0 +1,400 @@
+#include "optimal.h"
+
+#include <algorithm>
+#include <chrono>
+#include <climits>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <thread>
+
+#include "coordcube.h"
+#include "phase1_distance.h"
+#include "scramble.h"
+#include "symmetry_tables.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kAxisCount = 3;
+constexpr int kMaxLength = 30;
+
+// The turn by a third about the URF-DBL axis: URF and DBL stay in place, the other corners and
+// all edges go round in threes.
+constexpr CubieCube kCornerAxisTurn = {
+    {URF, DFR, DLF, UFL, UBR, DRB, DBL, ULB},
+    {1, 2, 1, 2, 2, 1, 2, 1},
+    {UF, FR, DF, FL, UB, BR, DB, BL, UR, DR, DL, UL},
+    {1, 0, 1, 0, 1, 0, 1, 0, 1, 1, 1, 1},
+};
+
+bool sameCube(const CubieCube& a, const CubieCube& b) {
+  return std::memcmp(a.cp, b.cp, sizeof a.cp) == 0 && std::memcmp(a.co, b.co, sizeof a.co) == 0 &&
+         std::memcmp(a.ep, b.ep, sizeof a.ep) == 0 && std::memcmp(a.eo, b.eo, sizeof a.eo) == 0;
+}
+
+// The three viewpoints: turn[a] = T^a for the corner-axis turn T, and what each move of the cube
+// is as seen from there.
+struct Axes {
+  CubieCube turn[kAxisCount];
+  CubieCube inverse[kAxisCount];
+  int8_t move[kAxisCount][MOVE_COUNT];
+};
+
+CubieCube conjugated(const Axes& ax, const CubieCube& cube, int a) {
+  CubieCube out = ax.turn[a];
+  multiply(&out, &cube);
+  multiply(&out, &ax.inverse[a]);
+  return out;
+}
+
+Axes makeAxes() {
+  Axes ax{};
+  ax.turn[0] = solved_cubiecube();
+  ax.turn[1] = kCornerAxisTurn;
+  ax.turn[2] = kCornerAxisTurn;
+  multiply(&ax.turn[2], &kCornerAxisTurn);
+  for (int a = 0; a < kAxisCount; ++a) invCubieCube(&ax.turn[a], &ax.inverse[a]);
+  CubieCube moves[MOVE_COUNT];
+  for (int m = 0; m < MOVE_COUNT; ++m) {
+    moves[m] = solved_cubiecube();
+    apply_move(moves[m], m);
+  }
+  for (int a = 0; a < kAxisCount; ++a) {
+    for (int m = 0; m < MOVE_COUNT; ++m) {
+      const CubieCube seen = conjugated(ax, moves[m], a);
+      int image = -1;
+      for (int k = 0; k < MOVE_COUNT; ++k) {
+        if (sameCube(seen, moves[k])) image = k;
+      }
+      if (image < 0) {
+        // A wrong turn constant: no answer of this search could be trusted.
+        std::fputs("quorvel: the optimal search's whole-cube turn is wrong\n", stderr);
+        std::abort();
+      }
+      ax.move[a][m] = static_cast<int8_t>(image);
+    }
+  }
+  return ax;
+}
+
+const Axes& axes() {
+  static const Axes ax = makeAxes();
+  return ax;
+}
+
+// A cube as the bound sees it: along each axis its phase-1 coordinates and exact distance.
+struct AxisState {
+  int16_t twist;
+  int16_t flip;
+  int16_t slice;
+  int16_t distance;
+};
+using Node = std::array<AxisState, kAxisCount>;
+
+inline int lowerBound(const Node& n) {
+  const int a = n[0].distance, b = n[1].distance, c = n[2].distance;
+  const int most = std::max({a, b, c});
+  return (a == b && b == c && a > 0) ? most + 1 : most;
+}
+
+// False when the table leads nowhere (a wrong table).
+bool rootNode(const CubieCube& cube, Node& node) {
+  const Axes& ax = axes();
+  for (int a = 0; a < kAxisCount; ++a) {
+    CubieCube seen = conjugated(ax, cube, a);
+    AxisState& s = node[a];
+    s.twist = getTwist(&seen);
+    s.flip = getFlip(&seen);
+    s.slice = static_cast<int16_t>(getFRtoBR(&seen) / SLICE_PERM_COUNT);
+    const int d = phase1Distance(s.twist, s.flip, s.slice);
+    if (d < 0) return false;
+    s.distance = static_cast<int16_t>(d);
+  }
+  return true;
+}
+
+// One axis's state after move m of the cube (the parent's distance must be exact).
+inline AxisState axisChild(const AxisState& p, int m) {
+  AxisState c;
+  c.twist = twistMove[p.twist][m];
+  c.flip = flipMove[p.flip][m];
+  c.slice = static_cast<int16_t>(sliceMove(p.slice, m));
+  c.distance = static_cast<int16_t>(
+      symmetry::liftMod3(p.distance - 1, phase1Mod3(c.twist, c.flip, c.slice)));
+  return c;
+}
+
+inline Node child(const Node& p, int m) {
+  const Axes& ax = axes();
+  Node c;
+  for (int a = 0; a < kAxisCount; ++a) c[a] = axisChild(p[a], ax.move[a][m]);
+  return c;
+}
+
+// A move on face f may not follow one on face g when f == g, or when f is the first of two
+// opposite faces and g the second (U after D, R after L, F after B). lastFace -1: any.
+inline bool allowedAfter(int f, int lastFace) {
+  return f != lastFace && f != lastFace - 3;
+}
+
+// A prefix of the sequences searched at one length, and the cube it leads to.
+struct Task {
+  std::array<int, 2> moves;
+  int length;  // of the prefix: 0, 1 or 2
+  Node node;
+};
+
+// What the threads searching one length share.
+struct Round {
+  const CubieCube* cube;
+  int depth;
+  std::vector<Task> tasks;
+  std::atomic<int> next{0};
+  std::atomic<int> found{INT_MAX};  // the first task (in order) with an answer so far
+  std::atomic<bool>* stop;
+  std::atomic<uint64_t>* nodes;
+  std::mutex lock;
+  std::vector<int> answer;  // the answer of task `found`
+};
+
+class Walker {
+ public:
+  Walker(Round& round, int task) : round_(round), task_(task) {}
+
+  // Searches the task's sequences; true with path() holding an answer.
+  bool run() {
+    const Task& t = round_.tasks[task_];
+    for (int i = 0; i < t.length; ++i) path_[i] = t.moves[i];
+    const int lastFace = t.length > 0 ? t.moves[t.length - 1] / 3 : -1;
+    const bool hit = search(t.node, t.length, round_.depth - t.length, lastFace);
+    round_.nodes->fetch_add(pending_, std::memory_order_relaxed);
+    return hit && !abandoned_;
+  }
+  std::vector<int> path() const { return {path_.begin(), path_.begin() + round_.depth}; }
+
+ private:
+  bool search(const Node& node, int level, int remaining, int lastFace) {
+    if (remaining == 0) return solves(level);
+    if ((++pending_ & 4095) == 0) {
+      round_.nodes->fetch_add(pending_, std::memory_order_relaxed);
+      pending_ = 0;
+      if (round_.stop->load(std::memory_order_relaxed) ||
+          round_.found.load(std::memory_order_relaxed) < task_) {
+        abandoned_ = true;
+      }
+    }
+    if (abandoned_) return false;
+    const Axes& ax = axes();
+    // The children are bounded axis by axis, each axis only for the children the axes before it
+    // kept; an axis's table entries are fetched for all of them together (the search waits on
+    // memory).
+    int live[MOVE_COUNT];
+    int count = 0;
+    for (int m = 0; m < MOVE_COUNT; ++m) {
+      if (allowedAfter(m / 3, lastFace)) live[count++] = m;
+    }
+    Node kids[MOVE_COUNT];
+    int64_t index[MOVE_COUNT];
+    for (int a = 0; a < kAxisCount && count > 0; ++a) {
+      const AxisState& p = node[a];
+      for (int i = 0; i < count; ++i) {
+        const int m = ax.move[a][live[i]];
+        AxisState& c = kids[i][a];
+        c.twist = twistMove[p.twist][m];
+        c.flip = flipMove[p.flip][m];
+        c.slice = static_cast<int16_t>(sliceMove(p.slice, m));
+        __builtin_prefetch(&symmetry::tables->flipSliceClassSym[2048 * c.slice + c.flip]);
+      }
+      for (int i = 0; i < count; ++i) {
+        const AxisState& c = kids[i][a];
+        index[i] = symmetry::phase1Index(c.twist, c.flip, c.slice);
+        __builtin_prefetch(&symmetry::phase1Distance[index[i] >> 2]);
+      }
+      int kept = 0;
+      for (int i = 0; i < count; ++i) {
+        const int d = symmetry::liftMod3(
+            p.distance - 1, symmetry::distanceMod3(symmetry::phase1Distance, index[i]));
+        if (d >= remaining) continue;
+        kids[kept] = kids[i];
+        kids[kept][a].distance = static_cast<int16_t>(d);
+        live[kept] = live[i];
+        ++kept;
+      }
+      count = kept;
+    }
+    for (int i = 0; i < count; ++i) {
+      if (lowerBound(kids[i]) >= remaining) continue;
+      path_[level] = live[i];
+      if (search(kids[i], level + 1, remaining - 1, live[i] / 3)) return true;
+      if (abandoned_) return false;
+    }
+    return false;
+  }
+
+  // All three axes are in their phase-2 groups: the whole cube decides.
+  bool solves(int length) const {
+    CubieCube c = *round_.cube;
+    apply_moves(c, std::span<const int>(path_.data(), length));
+    return sameCube(c, solved_cubiecube());
+  }
+
+  Round& round_;
+  const int task_;
+  std::array<int, kMaxLength> path_{};
+  uint64_t pending_ = 0;
+  bool abandoned_ = false;
+};
+
+// The prefixes of the sequences of length depth from the root, in move-number order: all
+// canonical pairs of first moves (one move, or none, for the shortest lengths), less those whose
+// cube is already too far for the rest of the length.
+std::vector<Task> tasksFor(const Node& root, int depth) {
+  std::vector<Task> tasks;
+  if (depth < 2) {
+    tasks.push_back({{0, 0}, 0, root});
+    return tasks;
+  }
+  for (int m1 = 0; m1 < MOVE_COUNT; ++m1) {
+    const Node n1 = child(root, m1);
+    if (lowerBound(n1) > depth - 1) continue;
+    for (int m2 = 0; m2 < MOVE_COUNT; ++m2) {
+      if (!allowedAfter(m2 / 3, m1 / 3)) continue;
+      const Node n2 = child(n1, m2);
+      if (lowerBound(n2) > depth - 2) continue;
+      tasks.push_back({{m1, m2}, 2, n2});
+    }
+  }
+  return tasks;
+}
+
+void runWorker(Round& round) {
+  for (;;) {
+    const int i = round.next.fetch_add(1);
+    if (i >= static_cast<int>(round.tasks.size()) || i > round.found.load() || round.stop->load()) {
+      return;
+    }
+    Walker walker(round, i);
+    if (walker.run()) {
+      std::lock_guard<std::mutex> hold(round.lock);
+      if (i < round.found.load()) {
+        round.found.store(i);
+        round.answer = walker.path();
+      }
+    }
+  }
+}
+
+}  // namespace
+
+const CubieCube& corner_axis_turn() {
+  return kCornerAxisTurn;
+}
+
+std::array<int, 3> axis_phase1_distances(const CubieCube& cube) {
+  Node n{};
+  if (!rootNode(cube, n)) return {-1, -1, -1};
+  return {n[0].distance, n[1].distance, n[2].distance};
+}
+
+int optimal_lower_bound(const CubieCube& cube) {
+  Node n{};
+  return rootNode(cube, n) ? lowerBound(n) : -1;
+}
+
+OptimalResult solve_optimal(const CubieCube& cube, const std::vector<int>& known,
+                            const OptimalRequest& request) {
+  const Clock::time_point start = Clock::now();
+  const auto elapsed = [&] { return std::chrono::duration<double>(Clock::now() - start).count(); };
+  OptimalResult result;
+  result.moves = known;
+  const bool solved = sameCube(cube, solved_cubiecube());
+  int limit = known.empty() && !solved ? kMaxLength + 1 : static_cast<int>(known.size());
+  if (solved) result.moves.clear(), limit = 0;
+  Node root{};
+  if (!rootNode(cube, root)) {
+    // Wrong tables give no bound: nothing is proven beyond what is known.
+    result.end = OptimalEnd::TimeLimit;
+    result.seconds = elapsed();
+    return result;
+  }
+  int threads =
+      request.threads > 0 ? request.threads : static_cast<int>(std::thread::hardware_concurrency());
+  threads = std::clamp(threads, 1, 256);
+  std::atomic<bool> stop{false};
+  std::atomic<uint64_t> nodes{0};
+  const auto report = [&](int depth) {
+    if (request.progress) {
+      request.progress({depth, static_cast<int>(result.moves.size()), nodes.load(), elapsed()});
+    }
+  };
+  const auto outOfTime = [&] {
+    if (request.cancel && request.cancel->load()) return OptimalEnd::Cancelled;
+    if (request.time_limit >= 0 && elapsed() >= request.time_limit) return OptimalEnd::TimeLimit;
+    return OptimalEnd::Proven;
+  };
+
+  for (int depth = lowerBound(root); depth < limit; ++depth) {
+    result.proven_below = depth;
+    if (const OptimalEnd end = outOfTime(); end != OptimalEnd::Proven) {
+      result.end = end;
+      result.nodes = nodes.load();
+      result.seconds = elapsed();
+      return result;
+    }
+    report(depth);
+    Round round;
+    round.cube = &cube;
+    round.depth = depth;
+    round.tasks = tasksFor(root, depth);
+    round.stop = &stop;
+    round.nodes = &nodes;
+    // The workers search; this thread watches the clock and the cancel flag, and reports.
+    const int count = std::min<int>(threads, static_cast<int>(round.tasks.size()));
+    std::mutex doneLock;
+    std::condition_variable doneSignal;
+    int running = count;
+    std::vector<std::thread> pool;
+    for (int t = 0; t < count; ++t) {
+      pool.emplace_back([&] {
+        runWorker(round);
+        std::lock_guard<std::mutex> hold(doneLock);
+        if (--running == 0) doneSignal.notify_all();
+      });
+    }
+    {
+      std::unique_lock<std::mutex> hold(doneLock);
+      while (!doneSignal.wait_for(hold, std::chrono::milliseconds(100),
+                                  [&] { return running == 0; })) {
+        if (outOfTime() != OptimalEnd::Proven) stop.store(true);
+        hold.unlock();
+        report(depth);
+        hold.lock();
+      }
+    }
+    for (std::thread& t : pool) t.join();
+    result.nodes = nodes.load();
+    if (round.found.load() != INT_MAX) {
+      // Every shorter length was searched in full, and the tasks before this one too.
+      result.moves = round.answer;
+      result.proven_below = depth;
+      result.end = OptimalEnd::Proven;
+      result.seconds = elapsed();
+      return result;
+    }
+    if (stop.load()) {
+      result.end = outOfTime();
+      if (result.end == OptimalEnd::Proven) result.end = OptimalEnd::TimeLimit;
+      result.seconds = elapsed();
+      return result;
+    }
+  }
+  result.proven_below = static_cast<int>(result.moves.size());
+  result.end = OptimalEnd::Proven;
+  result.nodes = nodes.load();
+  result.seconds = elapsed();
+  return result;
+}

@@ -1,0 +1,72 @@
+// The shortest answer in face turns, and the proof that none is shorter.
+//
+// An iterative-deepening search over whole-cube move sequences in canonical order (no face twice
+// in a row, and of two opposite faces only the order U D, R L, F B), bounded below by the exact
+// phase-1 distance of the cube along each of its three axes: the cube turned so that the R-L and
+// the F-B axis take the U-D axis's place has a phase-1 distance of its own, every answer is at
+// least as long as each of the three, and at least one longer when all three are equal and not
+// zero (an answer's last move leaves the cube one turn from solved, which lies in the phase-2
+// group of that turn's axis, so the cube reaches that axis's group one move before the end).
+//
+// The sequences of each length are split by their first two moves into tasks that the threads
+// take in order; of several shortest answers the first in move-number order (sequences compared
+// move by move) is returned, whatever the number of threads.
+#ifndef QUORVEL_OPTIMAL_H
+#define QUORVEL_OPTIMAL_H
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "cubiecube.h"
+
+struct OptimalProgress {
+  int length;      // sequences of this length are being searched: none shorter solves the cube
+  int best;        // length of the best answer known
+  uint64_t nodes;  // cubes visited so far
+  double seconds;  // since the search started
+};
+
+enum class OptimalEnd {
+  Proven,     // the answer is a shortest one
+  TimeLimit,  // the time ran out: the answer is the best known, none is shorter than proven_below
+  Cancelled,  // as TimeLimit, after the caller's cancel flag was set
+};
+
+struct OptimalRequest {
+  double time_limit = -1;  // seconds from the call; negative: no limit
+  int threads = 0;         // 0: one per processor
+  const std::atomic<bool>* cancel = nullptr;
+  // Called on the calling thread whenever a new length is searched and about ten times a second
+  // in between. Empty: no calls.
+  std::function<void(const OptimalProgress&)> progress;
+};
+
+struct OptimalResult {
+  OptimalEnd end = OptimalEnd::Proven;
+  std::vector<int> moves;  // the best answer known, as move numbers 0..17
+  int proven_below = 0;    // no answer has fewer moves (moves.size() when proven)
+  uint64_t nodes = 0;
+  double seconds = 0;
+};
+
+// The shortest answer of a solvable cube. known is an answer found before (for instance by the
+// two-phase search): only shorter ones are searched for, and it is returned, proven, when there
+// is none. An empty known answer of an unsolved cube means none is known. The speed tables must
+// be ready (symmetry::ready()).
+OptimalResult solve_optimal(const CubieCube& cube, const std::vector<int>& known,
+                            const OptimalRequest& request);
+
+// The exact phase-1 distance of the cube along each of its axes (U-D, then the two others), and
+// the search's lower bound made of them. Both need the speed tables.
+std::array<int, 3> axis_phase1_distances(const CubieCube& cube);
+int optimal_lower_bound(const CubieCube& cube);
+
+// The whole-cube turn by a third about the axis through the URF and DBL corners, as a cubie cube
+// (URF stays URF): conj(cube) = turn * cube * turn^-1 is the cube seen from a viewpoint where
+// its R-L and F-B axes take the places of its U-D and R-L axes.
+const CubieCube& corner_axis_turn();
+
+#endif  // QUORVEL_OPTIMAL_H

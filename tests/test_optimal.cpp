@@ -1,0 +1,231 @@
+// The shortest-answer search: its lengths against an independent breadth-first count of all
+// cubes near the solved one, its bound on turned cubes, its choice among several shortest
+// answers, and its time limit.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "coordcube.h"
+#include "cube_testing.h"
+#include "optimal.h"
+#include "scramble.h"
+#include "symmetry_tables.h"
+
+namespace fs = std::filesystem;
+using namespace cube_testing;
+
+namespace {
+
+const std::string& sharedDir() {
+  static const std::string dir = [] {
+    const std::string d = QUORVEL_SHARED_TABLES;
+    fs::create_directories(d);
+    symmetry::set_background_build(false);
+    FILE* quiet = std::fopen("/dev/null", "w");
+    set_table_progress_stream(quiet);
+    initPruning(d.c_str());
+    symmetry::wait_until_ready(d.c_str());
+    set_table_progress_stream(stdout);
+    if (quiet) std::fclose(quiet);
+    return d;
+  }();
+  return dir;
+}
+
+class Optimal : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    sharedDir();
+    ASSERT_TRUE(symmetry::ready());
+  }
+};
+
+// A cube as a key: corner and edge permutation and orientation.
+struct Key {
+  uint64_t corners;
+  uint64_t edges;
+  bool operator==(const Key&) const = default;
+};
+struct KeyHash {
+  size_t operator()(const Key& k) const { return k.corners * 0x9E3779B97F4A7C15ULL ^ k.edges; }
+};
+Key keyOf(const CubieCube& c) {
+  Key k{0, 0};
+  for (int i = 0; i < 8; ++i) k.corners = k.corners * 32 + c.cp[i] * 4 + c.co[i];
+  for (int i = 0; i < 12; ++i) k.edges = k.edges * 32 + c.ep[i] * 2 + c.eo[i];
+  return k;
+}
+
+// Every cube within kBallDepth moves of solved with its distance, found breadth-first.
+constexpr int kBallDepth = 5;
+struct Ball {
+  std::unordered_map<Key, int, KeyHash> distance;
+  std::vector<std::pair<CubieCube, int>> cubes;
+};
+const Ball& ball() {
+  static const Ball made = [] {
+    Ball b;
+    std::vector<CubieCube> layer = {solved()};
+    b.distance.emplace(keyOf(layer[0]), 0);
+    b.cubes.emplace_back(layer[0], 0);
+    for (int d = 1; d <= kBallDepth; ++d) {
+      std::vector<CubieCube> next;
+      for (const CubieCube& c : layer) {
+        for (int m = 0; m < 18; ++m) {
+          CubieCube n = c;
+          apply_move(n, m);
+          if (b.distance.emplace(keyOf(n), d).second) {
+            next.push_back(n);
+            b.cubes.emplace_back(n, d);
+          }
+        }
+      }
+      layer = std::move(next);
+    }
+    return b;
+  }();
+  return made;
+}
+
+// The true distance of a cube up to 2 * kBallDepth moves, meeting in the middle: an answer of n
+// moves splits into a first part of at most kBallDepth moves, after which the cube is within the
+// ball. -1 beyond.
+int trueDistance(const CubieCube& cube) {
+  const Ball& b = ball();
+  if (const auto near = b.distance.find(keyOf(cube)); near != b.distance.end()) return near->second;
+  int best = -1;
+  for (const auto& [y, dy] : b.cubes) {
+    CubieCube after = cube;
+    multiply(&after, &y);
+    const auto it = b.distance.find(keyOf(after));
+    if (it != b.distance.end() && (best < 0 || dy + it->second < best)) best = dy + it->second;
+  }
+  return best;
+}
+
+std::vector<int> randomMoves(std::mt19937_64& rng, int count) {
+  std::vector<int> moves;
+  while (static_cast<int>(moves.size()) < count) moves.push_back(static_cast<int>(rng() % 18));
+  return moves;
+}
+
+// The moves that undo these: an answer of the cube they make.
+std::vector<int> undoing(const std::vector<int>& moves) {
+  std::vector<int> undo;
+  for (auto m = moves.rbegin(); m != moves.rend(); ++m) undo.push_back(*m / 3 * 3 + 2 - *m % 3);
+  return undo;
+}
+
+CubieCube cubeAfter(const std::vector<int>& moves) {
+  CubieCube c = solved();
+  apply_moves(c, moves);
+  return c;
+}
+
+CubieCube turned(const CubieCube& cube) {
+  CubieCube inverse;
+  invCubieCube(&corner_axis_turn(), &inverse);
+  CubieCube out = corner_axis_turn();
+  multiply(&out, &cube);
+  multiply(&out, &inverse);
+  return out;
+}
+
+TEST_F(Optimal, LengthsAreTheTrueDistancesOfCubesNearSolved) {
+  std::mt19937_64 rng(20261216);
+  OptimalRequest request;
+  request.threads = 2;
+  for (int length = 1; length <= 2 * kBallDepth; ++length) {
+    for (int round = 0; round < 3; ++round) {
+      const std::vector<int> scramble = randomMoves(rng, length);
+      const CubieCube cube = cubeAfter(scramble);
+      const int expected = trueDistance(cube);
+      ASSERT_GE(expected, 0);
+      const OptimalResult r = solve_optimal(cube, undoing(scramble), request);
+      SCOPED_TRACE(moves_to_string(scramble));
+      EXPECT_EQ(r.end, OptimalEnd::Proven);
+      EXPECT_EQ(static_cast<int>(r.moves.size()), expected);
+      EXPECT_EQ(r.proven_below, expected);
+      CubieCube after = cube;
+      apply_moves(after, r.moves);
+      EXPECT_TRUE(same(after, solved())) << moves_to_string(r.moves);
+    }
+  }
+}
+
+TEST_F(Optimal, TurningTheCubeTurnsItsThreeAxes) {
+  // Three turns about the corner axis are no turn at all.
+  const CubieCube thrice = turned(turned(turned(cubeAfter(moves_of("R U F' L2 D B'")))));
+  EXPECT_TRUE(same(thrice, cubeAfter(moves_of("R U F' L2 D B'"))));
+  std::mt19937_64 rng(7);
+  for (int i = 0; i < 20; ++i) {
+    const CubieCube cube = random_cubie(rng);
+    std::array<int, 3> axes = axis_phase1_distances(cube);
+    std::array<int, 3> seen = axis_phase1_distances(turned(cube));
+    std::sort(axes.begin(), axes.end());
+    std::sort(seen.begin(), seen.end());
+    EXPECT_EQ(axes, seen);
+    EXPECT_EQ(optimal_lower_bound(cube), optimal_lower_bound(turned(cube)));
+  }
+  // A quarter turn of R leaves the cube in the R-L axis's group only; a half turn leaves it in
+  // all three, where the bound knows nothing.
+  EXPECT_EQ(axis_phase1_distances(cubeAfter(moves_of("R"))), (std::array<int, 3>{1, 0, 1}));
+  EXPECT_EQ(optimal_lower_bound(cubeAfter(moves_of("R"))), 1);
+  EXPECT_EQ(optimal_lower_bound(cubeAfter(moves_of("R2"))), 0);
+}
+
+TEST_F(Optimal, TheFirstShortestAnswerInMoveOrderWhateverTheThreads) {
+  // U D and D U make the same cube; only U D is in canonical order, and it comes first.
+  std::mt19937_64 rng(99);
+  std::vector<std::vector<int>> cubes = {moves_of("D U"), moves_of("R L' U2 D'")};
+  for (int i = 0; i < 4; ++i) cubes.push_back(randomMoves(rng, 9));
+  for (const std::vector<int>& scramble : cubes) {
+    const CubieCube cube = cubeAfter(scramble);
+    std::vector<std::vector<int>> answers;
+    for (int threads : {1, 2, 3}) {
+      OptimalRequest request;
+      request.threads = threads;
+      answers.push_back(solve_optimal(cube, {}, request).moves);
+    }
+    EXPECT_EQ(answers[0], answers[1]) << moves_to_string(scramble);
+    EXPECT_EQ(answers[0], answers[2]) << moves_to_string(scramble);
+  }
+  OptimalRequest request;
+  EXPECT_EQ(moves_to_string(solve_optimal(cubeAfter(moves_of("D U")), {}, request).moves), "U' D'");
+}
+
+TEST_F(Optimal, ATimeLimitKeepsTheKnownAnswerAndSaysWhatIsProven) {
+  std::mt19937_64 rng(5);
+  const CubieCube cube = random_cubie(rng);
+  const std::vector<int> known = randomMoves(rng, 25);  // stands for an answer found before
+  OptimalRequest request;
+  request.time_limit = 0;
+  const OptimalResult r = solve_optimal(cube, known, request);
+  EXPECT_EQ(r.end, OptimalEnd::TimeLimit);
+  EXPECT_EQ(r.moves, known);
+  EXPECT_EQ(r.proven_below, optimal_lower_bound(cube));
+
+  std::atomic<bool> cancel{true};
+  request.time_limit = -1;
+  request.cancel = &cancel;
+  EXPECT_EQ(solve_optimal(cube, known, request).end, OptimalEnd::Cancelled);
+}
+
+TEST_F(Optimal, TheSolvedCubeNeedsNoMove) {
+  OptimalRequest request;
+  const OptimalResult r = solve_optimal(solved(), moves_of("R R'"), request);
+  EXPECT_EQ(r.proven_below, 0);
+  EXPECT_EQ(r.end, OptimalEnd::Proven);
+  EXPECT_TRUE(r.moves.empty());
+}
+
+}  // namespace
