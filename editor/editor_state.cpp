@@ -172,6 +172,8 @@ void update(EditorState& state, const Action& action) {
     case ActionKind::Escape:
       if (state.solving) {
         update(state, {ActionKind::CancelSolve});
+      } else if (state.shorter_running) {
+        state.cancel_shorter_request = true;
       } else if (state.field_focused) {
         state.field_focused = false;
       } else {

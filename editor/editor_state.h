@@ -90,7 +90,8 @@ enum class ActionKind {
   EndStroke,     // the left button was released
   Solve,
   CancelSolve,
-  Escape,  // cancels a running solve, else leaves the field, else closes the window
+  Escape,  // cancels a running solve or search for shorter answers, else leaves the field, else
+           // closes the window
   Undo,
   Redo,
   NewPainting,   // only the six centres, in their standard colours

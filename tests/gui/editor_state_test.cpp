@@ -246,6 +246,16 @@ TEST(EditorUpdate, EscapeCancelsARunningSolveBeforeItCloses) {
   EXPECT_TRUE(state.effects.quit);
 }
 
+TEST(EditorUpdate, EscapeStopsASearchForShorterAnswersBeforeItCloses) {
+  EditorState state = painted(kSolvedFacelets);
+  state.shorter_running = true;  // as the frame copies it from a running search
+  state.field_focused = true;
+  update(state, {ActionKind::Escape});
+  EXPECT_TRUE(state.cancel_shorter_request);
+  EXPECT_FALSE(state.effects.quit);
+  EXPECT_TRUE(state.field_focused);
+}
+
 TEST(EditorUpdate, FinishedSolveShowsAtMost511Characters) {
   EditorState state = painted(kSolvedFacelets);
   update(state, {ActionKind::Solve});
