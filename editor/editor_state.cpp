@@ -38,13 +38,14 @@ void painting_changed(EditorState& state) {
   follow_painting(state);
 }
 
-// Makes the painting `next` as one undo step.
+// Makes the painting `next` as one undo step. A new painting given whole (a paste, New, Random)
+// ends what could have been redone, even when it equals the painting shown.
 void replace_painting(EditorState& state, const Stickers& next) {
   state.stroke_recorded = false;
+  state.redo.clear();
   if (next == state.stickers) return;
   state.undo.push_back(state.stickers);
   if (state.undo.size() > kUndoSteps) state.undo.erase(state.undo.begin());
-  state.redo.clear();
   state.stickers = next;
   painting_changed(state);
 }

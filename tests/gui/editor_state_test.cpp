@@ -118,6 +118,42 @@ TEST(EditorUpdate, PastesAndOtherChangesAreStepsAmongStrokes) {
   EXPECT_EQ(painting_facelets(state.stickers), kAfterRU);
 }
 
+// A new painting given whole ends what could have been redone, as a stroke does, also when it
+// equals the painting the undo went back to.
+TEST(EditorUpdate, APasteNewOrRandomEndsTheRedoHistory) {
+  Stickers centres = unpainted_stickers();
+  for (int face = 0; face < 6; ++face) centres[9 * face + 4] = kPaletteOfFace[face];
+  struct Case {
+    const char* name;
+    Stickers before;  // the painting before a stroke that is then undone
+    Action action;
+  };
+  const Case cases[] = {
+      {"paste of the same facelets",
+       stickers_of_facelets(kSolvedFacelets),
+       {ActionKind::Paste, kPasteToPainting, 0, kSolvedFacelets}},
+      {"paste of moves making the same cube",
+       stickers_of_facelets(kAfterRU),
+       {ActionKind::Paste, kPasteToPainting, 0, "R U"}},
+      {"paste of another cube", centres, {ActionKind::Paste, kPasteToPainting, 0, "R U"}},
+      {"new on the centres", centres, {ActionKind::NewPainting}},
+      {"random giving the same cube",
+       stickers_of_facelets(kAfterRU),
+       {ActionKind::SetPainting, 0, 0, kAfterRU}},
+  };
+  for (const Case& c : cases) {
+    EditorState state;
+    state.stickers = c.before;
+    stroke(state, kRed, {0});
+    update(state, {ActionKind::Undo});
+    ASSERT_EQ(state.stickers, c.before) << c.name;
+    update(state, c.action);
+    const Stickers after = state.stickers;
+    update(state, {ActionKind::Redo});
+    EXPECT_EQ(state.stickers, after) << c.name << ": Redo went back past it";
+  }
+}
+
 struct PasteCase {
   const char* text;
   const char* facelets;  // the painting afterwards; null: unchanged, with a notice
