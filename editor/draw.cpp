@@ -1,8 +1,10 @@
 #include "draw.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "cube_view.h"
 #include "raylib.h"
@@ -238,8 +240,11 @@ void draw_tools(const EditorState& state, const Layout& layout) {
   const Box f = layout.field;
   DrawRectangle(f.x, f.y, f.w, f.h, kFieldFill);
   DrawRectangleLinesEx(rect(f), 2.0f, state.field_focused ? WHITE : kFieldFrame);
-  // The end of a long text stays in view.
-  std::string shown = state.field_text + (state.field_focused ? "_" : "");
+  // The end of a long text stays in view. No character is narrower than 4 pixels, so the last
+  // 160 characters are more than the field shows.
+  const size_t tail = std::min<size_t>(state.field_text.size(), 160);
+  std::string shown =
+      state.field_text.substr(state.field_text.size() - tail) + (state.field_focused ? "_" : "");
   while (!shown.empty() && MeasureText(shown.c_str(), kFontSize) > f.w - 16) shown.erase(0, 1);
   DrawText(shown.c_str(), f.x + 8, f.y + (f.h - kFontSize) / 2, kFontSize, WHITE);
   for (int i = 0; i < 5; ++i) draw_button(layout.tools[i], kToolCaptions[i]);

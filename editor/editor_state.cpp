@@ -80,6 +80,12 @@ void apply_text(EditorState& state, std::string_view text, const char* what) {
   state.notice = line;
 }
 
+// Says that a text is refused for its length (what: "Paste" or "Scramble").
+void refuse_long_text(EditorState& state, const char* what) {
+  state.notice =
+      std::string(what) + ": the text is too long; the limit is 1,048,576 bytes (1 MiB).";
+}
+
 void start_solve(EditorState& state) {
   if (state.solving) return;  // the same painting is being solved already
   state.reason.clear();
@@ -201,18 +207,30 @@ void update(EditorState& state, const Action& action) {
     }
     case ActionKind::SetPainting: replace_painting(state, stickers_of_facelets(action.text)); break;
     case ActionKind::PasteRequest: state.effects.read_clipboard = action.value; break;
-    case ActionKind::Paste:
-      if (action.value == kPasteToField) {
-        const std::string& t = action.text;
-        update(state, {ActionKind::TypeText, 0, 0, t.substr(0, t.find_first_of("\r\n"))});
+    case ActionKind::Paste: {
+      const std::string& t = action.text;
+      if (t.size() > kTextLimit) {
+        refuse_long_text(state, "Paste");
+      } else if (action.value == kPasteToField) {
+        const std::string line = t.substr(0, t.find_first_of("\r\n"));
+        if (state.field_text.size() + line.size() > kTextLimit) {
+          refuse_long_text(state, "Paste");
+        } else {
+          update(state, {ActionKind::TypeText, 0, 0, line});
+        }
       } else {
-        apply_text(state, action.text, "Paste");
+        apply_text(state, t, "Paste");
       }
       break;
+    }
     case ActionKind::FocusField: state.field_focused = action.value != 0; break;
     case ActionKind::TypeText:
+      // Typing that would not fit is refused whole: the field never holds a cut text.
+      if (state.field_text.size() + action.text.size() > kTextLimit) {
+        refuse_long_text(state, "Scramble");
+        break;
+      }
       for (char c : action.text) {
-        if (state.field_text.size() >= kFieldLimit) break;
         if (c >= 0x20 && c < 0x7F) state.field_text += c;
       }
       break;

@@ -161,7 +161,7 @@ int main() {
     if (state.effects.read_clipboard && !clipboard.valid()) {
       clipboard_target = *state.effects.read_clipboard;
       // A detached thread: the program may end while an owner keeps it waiting.
-      std::packaged_task<std::string()> read(read_clipboard_text);
+      std::packaged_task<std::string()> read([] { return read_clipboard_text(kTextLimit); });
       clipboard = read.get_future();
       std::thread(std::move(read)).detach();
     }

@@ -189,6 +189,35 @@ TEST(EditorUpdate, PasteReadsFaceletStringsAndMovesAndSaysWhyNot) {
   }
 }
 
+// A text that does not fit is refused whole with a notice; the field never holds a cut text.
+TEST(EditorUpdate, ATextOverTheLimitIsRefusedWhole) {
+  const std::string fits(kTextLimit - 1, 'R');
+  struct Case {
+    const char* name;
+    Action action;
+  };
+  const Case cases[] = {
+      {"paste", {ActionKind::Paste, kPasteToPainting, 0, std::string(kTextLimit + 1, 'R')}},
+      {"paste into the field", {ActionKind::Paste, kPasteToField, 0, fits + "U"}},
+      {"typing", {ActionKind::TypeText, 0, 0, fits + "U"}},
+  };
+  for (const Case& c : cases) {
+    EditorState state = painted(kSolvedFacelets);
+    update(state, {ActionKind::TypeText, 0, 0, "F"});
+    update(state, c.action);
+    EXPECT_EQ(state.field_text, "F") << c.name;
+    EXPECT_EQ(painting_facelets(state.stickers), kSolvedFacelets) << c.name;
+    EXPECT_NE(state.notice.find("too long; the limit is 1,048,576 bytes"), std::string::npos)
+        << c.name << " says: " << state.notice;
+  }
+  // Up to the limit the field takes it all.
+  EditorState state;
+  update(state, {ActionKind::TypeText, 0, 0, "F"});
+  update(state, {ActionKind::Paste, kPasteToField, 0, fits + "\n"});
+  EXPECT_EQ(state.field_text.size(), kTextLimit);
+  EXPECT_EQ(state.notice, "");
+}
+
 TEST(EditorUpdate, AMovePasteMakesTheCubeTheMovesMake) {
   EditorState state;
   update(state, {ActionKind::Paste, 0, 0, "R U R' U' F2 D B' L2"});

@@ -15,6 +15,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <chrono>
@@ -27,6 +28,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <random>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -1780,6 +1782,73 @@ TEST(Playback, ShorterFindsShorterAnswersInTheBackground) {
     std::free(twenty);
     EXPECT_EQ(cube_testing::apply_moves(p.facelets, copied), cube_testing::kSolved);
   }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Long texts.
+
+// A text is read whole or refused whole, never cut: 40,000 moves (107 kB) pasted into the painting
+// and a 273-character scramble pasted into the field make the cubes of the whole texts; 10 MB
+// changes nothing and says that it is too long.
+TEST(EditorWindow, APasteIsReadWholeOrRefusedWhole) {
+  REQUIRE_X();
+  REQUIRE_XCLIP();
+  AppWindow w = start_editor();
+  ASSERT_TRUE(wait_for_start(w));
+
+  std::mt19937 generator(20261216);
+  const char* const kTurns[3] = {"", "2", "'"};
+  std::string moves;
+  for (int i = 0; i < 40000; ++i) {
+    if (i > 0) moves += ' ';
+    moves += "URFDLB"[generator() % 6];
+    moves += kTurns[generator() % 3];
+  }
+  ASSERT_GT(moves.size(), 100000u);  // well past 64 KiB
+  set_clipboard(moves);
+  w.chord({"ctrl"}, "v");
+  const std::string whole = after_moves(moves);
+  EXPECT_TRUE(shows_facelets(w, whole)) << "40,000 pasted moves";
+  w.chord({"ctrl", "shift"}, "c");
+  std::string copied;
+  EXPECT_TRUE(wait_until([&] { return (copied = clipboard()) == whole; }, 3s))
+      << "Ctrl+Shift+C after 40,000 pasted moves copied " << copied;
+
+  // The field: Tab, Ctrl+V, Enter.
+  std::string scramble;
+  for (int i = 0; i < 100; ++i) {
+    if (i > 0) scramble += ' ';
+    scramble += "URFDLB"[i % 6];
+    if (i >= 26) scramble += i % 2 == 0 ? "2" : "'";
+  }
+  ASSERT_EQ(scramble.size(), 273u);
+  set_clipboard(scramble);
+  w.key("Tab");
+  w.chord({"ctrl"}, "v");
+  const Rect field{444, 780, 540, 24};
+  EXPECT_TRUE(wait_until([&] { return count_of(w.grab(field), field, kWhiteText) > 100; }, 3s))
+      << "the field shows no pasted text";
+  w.key("Return");
+  EXPECT_TRUE(shows_facelets(w, after_moves(scramble))) << "a 273-character scramble";
+
+  // Over the limit: the painting stays, and the line under the solution line says why.
+  w.key("Tab");
+  std::string huge;
+  while (huge.size() < 10'000'000) huge += "R U ";
+  set_clipboard(huge);
+  w.chord({"ctrl"}, "v");
+  const Rect notice{50, 646, 940, 24};
+  ASSERT_TRUE(wait_until([&] { return count_of(w.grab(notice), notice, kReason) > 0; }, 5s))
+      << "no notice after a paste of 10 MB";
+  sleep_for(100ms);
+  const Shot s = w.shot();
+  EXPECT_EQ(cells_differing(s, after_moves(scramble)), std::vector<int>{});
+  w.close_now();
+  const Shot want = render_expected(
+      {text_item(50, 648, kReason,
+                 "Paste: the text is too long; the limit is 1,048,576 bytes (1 MiB).")},
+      notice, kReason);
+  EXPECT_TRUE(same_pixels(s, want, notice, "notice of a paste of 10 MB"));
 }
 
 // ---------------------------------------------------------------------------------------------
