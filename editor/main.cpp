@@ -93,6 +93,7 @@ int main() {
   // Escape first cancels a running solve (see the update step), then closes the window.
   SetExitKey(KEY_NULL);
   RGFW_window_setExitKey(RGFW_getRootWindow(), 0);
+  count_presses();
 
   EditorState state;
   ShorterSearch shorter;

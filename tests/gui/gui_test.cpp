@@ -1785,7 +1785,7 @@ TEST(Playback, ShorterFindsShorterAnswersInTheBackground) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Long texts.
+// Long texts, input within one frame.
 
 // A text is read whole or refused whole, never cut: 40,000 moves (107 kB) pasted into the painting
 // and a 273-character scramble pasted into the field make the cubes of the whole texts; 10 MB
@@ -1849,6 +1849,37 @@ TEST(EditorWindow, APasteIsReadWholeOrRefusedWhole) {
                  "Paste: the text is too long; the limit is 1,048,576 bytes (1 MiB).")},
       notice, kReason);
   EXPECT_TRUE(same_pixels(s, want, notice, "notice of a paste of 10 MB"));
+}
+
+// Input within one frame: a tap (press and release together, as on a touchpad) and keys
+// pressed more than once before the next frame each count.
+TEST(EditorWindow, TapsAndKeysWithinOneFrameCount) {
+  REQUIRE_X();
+  AppWindow w = start_editor();
+  ASSERT_TRUE(wait_for_start(w));
+  auto tap = [&](int x, int y) {
+    w.move(x, y);
+    run({"xdotool", "mousedown", "1", "mouseup", "1"});
+    sleep_for(150ms);
+  };
+  const Rect blue = swatch_rect(kBlue);
+  tap(blue.x + 25, blue.y + 25);
+  EXPECT_TRUE(selection_is(w, kBlue)) << "a tap on the blue swatch";
+  const Rect centre = cell_rect(kFrontGrid, 4);
+  tap(centre.x + 24, centre.y + 24);
+  EXPECT_TRUE(wait_until([&] { return cell_colour(w, kFrontGrid, 4) == kPalette[kBlue]; }, 3s))
+      << "a tap on a cell";
+  tap(440 + 51, 822 + 16);  // Undo
+  EXPECT_TRUE(shows_facelets(w, std::string(54, '.'))) << "a tap on Undo";
+
+  // Three Backspaces in one burst in the scramble field: each deletes.
+  w.key("Tab");
+  run({"xdotool", "type", "--delay", "90", "R U F2"});
+  sleep_for(150ms);
+  run({"xdotool", "key", "--delay", "0", "BackSpace", "BackSpace", "BackSpace"});
+  sleep_for(150ms);
+  w.key("Return");
+  EXPECT_TRUE(shows_facelets(w, after_moves("R U"))) << "R U F2 and three Backspaces";
 }
 
 // ---------------------------------------------------------------------------------------------
