@@ -1785,7 +1785,7 @@ TEST(Playback, ShorterFindsShorterAnswersInTheBackground) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Long texts, input within one frame.
+// Long texts, input within one frame, long lines of the live check.
 
 // A text is read whole or refused whole, never cut: 40,000 moves (107 kB) pasted into the painting
 // and a 273-character scramble pasted into the field make the cubes of the whole texts; 10 MB
@@ -1880,6 +1880,45 @@ TEST(EditorWindow, TapsAndKeysWithinOneFrameCount) {
   sleep_for(150ms);
   w.key("Return");
   EXPECT_TRUE(shows_facelets(w, after_moves("R U"))) << "R U F2 and three Backspaces";
+}
+
+// A line of the live check too wide for the window even in the small font is wrapped into rows
+// within it: every pixel of its words is drawn, none beyond the right margin.
+TEST(EditorWindow, ALongCheckLineIsWrappedWithinTheWindow) {
+  REQUIRE_X();
+  REQUIRE_XCLIP();
+  AppWindow w = start_editor();
+  ASSERT_TRUE(wait_for_start(w));
+  // The four down edges painted as second copies of the four up edges.
+  std::string facelets = kSolvedFacelets;
+  for (int f : {28, 30, 32, 34}) facelets[f] = 'U';
+  set_clipboard(facelets);
+  w.chord({"ctrl"}, "v");
+  ASSERT_TRUE(shows_facelets(w, facelets));
+  sleep_for(100ms);
+  const Shot s = w.shot();
+  w.close_now();
+
+  const Rect band{0, 646, 1000, 100};  // the check's lines, down to the palette's label
+  int right = 0;
+  for (int y = band.y; y < band.y + band.h; ++y)
+    for (int x = band.x; x < band.x + band.w; ++x)
+      if (s.at(x, y) == kReason) right = std::max(right, x);
+  EXPECT_LT(right, 990) << "the check's text reaches the window's right edge";
+  // The same words drawn in two parts that each fit: as many pixels of the text colour.
+  const Shot want = render_expected(
+      {text_item(50, 648, kReason,
+                 "Each colour needs nine stickers; painted: 13 white and 5 yellow."),
+       text_item(50, 672, kReason,
+                 "The white-red edge, the white-green edge, the white-orange edge and the "
+                 "white-blue edge occur twice (marked);",
+                 10),
+       text_item(50, 690, kReason,
+                 "missing: the yellow-red edge, the yellow-green edge, the yellow-orange edge and "
+                 "the yellow-blue edge.",
+                 10)},
+      {50, 648, 400, 20}, kReason);
+  EXPECT_EQ(count_of(s, band, kReason), count_of(want, band, kReason));
 }
 
 // ---------------------------------------------------------------------------------------------
