@@ -1784,6 +1784,32 @@ TEST(Playback, ShorterFindsShorterAnswersInTheBackground) {
   }
 }
 
+// Escape first stops a running search for shorter answers; only the next one closes the window.
+TEST(Playback, EscapeStopsTheSearchForShorterAnswersBeforeItCloses) {
+  REQUIRE_X();
+  REQUIRE_XCLIP();
+  AppWindow w = start_editor();
+  ASSERT_TRUE(wait_for_start(w));
+  const std::string facelets = cube_testing::apply_moves(
+      cube_testing::kSolved, "R2 U' F B2 L D' R F2 U L' B D2 F' R U2 L B'");
+  set_clipboard(facelets);
+  w.chord({"ctrl"}, "v");
+  ASSERT_TRUE(shows_facelets(w, facelets));
+  w.key("Return");
+  ASSERT_TRUE(
+      wait_until([&] { return count_of(w.grab(kResultLine), kResultLine, kGreenText) > 0; }, 120s))
+      << "no answer appeared";
+  const int idle = caption_pixels(w);
+  w.click(kShorterButton.x + 55, kShorterButton.y + 17);
+  ASSERT_TRUE(wait_until([&] { return caption_pixels(w) != idle; }, 5s)) << "no search started";
+  w.key("Escape");
+  EXPECT_TRUE(wait_until([&] { return caption_pixels(w) == idle; }, 2s))
+      << "Escape did not stop the search";
+  EXPECT_FALSE(wait_exit(w.pid(), 300ms).has_value()) << "Escape closed the window";
+  w.key("Escape");
+  EXPECT_EQ(wait_exit(w.pid(), 5s), std::optional<int>(0));
+}
+
 // ---------------------------------------------------------------------------------------------
 // Long texts, input within one frame, long lines of the live check.
 
