@@ -57,9 +57,9 @@ Atom take_property(Display* display, Window window, Atom property, Atom utf8, si
   return type;
 }
 
-// The owner's text (at most max_bytes + 1 bytes of it); "" when there is none or the owner does
-// not answer in time. A large text comes in parts (the INCR protocol): each part is put into the
-// property, and taking it (deleting the property) asks for the next, until an empty one.
+// The owner's text, read no further than a few bytes past max_bytes; "" when there is none or the
+// owner does not answer in time. A large text comes in parts (the INCR protocol): each part is put
+// into the property, and taking it (deleting the property) asks for the next, until an empty one.
 std::string ask_owner(Display* display, Window owner, size_t max_bytes) {
   if (owner == None) return std::string();
   const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);

@@ -81,6 +81,7 @@ void apply_text(EditorState& state, std::string_view text, const char* what) {
 }
 
 // Says that a text is refused for its length (what: "Paste" or "Scramble").
+static_assert(kTextLimit == 1'048'576, "the refusal below names the limit");
 void refuse_long_text(EditorState& state, const char* what) {
   state.notice =
       std::string(what) + ": the text is too long; the limit is 1,048,576 bytes (1 MiB).";
