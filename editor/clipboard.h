@@ -10,14 +10,17 @@
 #ifndef QUORVEL_EDITOR_CLIPBOARD_H
 #define QUORVEL_EDITOR_CLIPBOARD_H
 
+#include <cstddef>
 #include <string>
 
 // The text on the clipboard (UTF-8), or "" when there is none or it cannot be had within two
 // seconds (an X11 owner that does not answer, a Windows clipboard another program keeps open).
+// A text of more than max_bytes bytes is read only so far that it comes back longer than
+// max_bytes, which tells the caller it is too long (a text is never cut to max_bytes or less).
 // May run on any thread (the frame runs it on one of its own and goes on drawing). On X11 it
 // asks the owner over a connection of its own; text the window put there itself is answered by
 // the window's own clipboard owner, which answers on a thread of its own.
-std::string read_clipboard_text();
+std::string read_clipboard_text(size_t max_bytes);
 
 // Makes text the clipboard's content until something else is copied; called on the frame's
 // thread. On X11 the first call opens a connection of its own to the display and a thread that

@@ -21,8 +21,6 @@ using namespace std::chrono_literals;
 constexpr auto kReadWait = 2s;
 constexpr auto kCopyWait = 200ms;
 constexpr auto kOpenRetry = 20ms;
-// At most this many UTF-16 units are read: far more than any cube or move text (as on X11).
-constexpr size_t kMaxUnits = 65536;
 
 // Opens the clipboard for owner (nullptr: for reading only); false when it stays held longer
 // than wait.
@@ -57,15 +55,16 @@ std::wstring to_utf16(const std::string& text) {
 
 }  // namespace
 
-std::string read_clipboard_text() {
+std::string read_clipboard_text(size_t max_bytes) {
   if (!open_clipboard(nullptr, kReadWait)) return std::string();
   std::string text;
   if (HANDLE data = GetClipboardData(CF_UNICODETEXT); data != nullptr) {
     if (const auto* units = static_cast<const wchar_t*>(GlobalLock(data)); units != nullptr) {
       // The text ends at its NUL or at the end of the memory block, whichever comes first.
+      // Each unit takes at least one byte in UTF-8: max_bytes + 1 units are too many already.
       const size_t room = GlobalSize(data) / sizeof(wchar_t);
       size_t n = 0;
-      while (n < room && n < kMaxUnits && units[n] != L'\0') ++n;
+      while (n < room && n <= max_bytes && units[n] != L'\0') ++n;
       text = to_utf8(units, n);
       GlobalUnlock(data);
     }

@@ -1,8 +1,10 @@
 #include "draw.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "cube_view.h"
 #include "raylib.h"
@@ -47,6 +49,30 @@ void draw_fitting_text(const char* text, int x, int y, Color colour) {
   const int size =
       MeasureText(text, kFontSize) <= kWindowWidth - x - 10 ? kFontSize : kHintFontSize;
   DrawText(text, x, y, size, colour);
+}
+
+// The words of text in rows of at most width pixels in the small font, broken at blanks (a
+// single word wider than that keeps a row of its own).
+std::vector<std::string> wrap_words(const std::string& text, int width) {
+  std::vector<std::string> rows;
+  std::string row;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find(' ', start);
+    if (end == std::string::npos) end = text.size();
+    const std::string word = text.substr(start, end - start);
+    start = end + 1;
+    if (word.empty()) continue;
+    const std::string longer = row.empty() ? word : row + " " + word;
+    if (row.empty() || MeasureText(longer.c_str(), kHintFontSize) <= width) {
+      row = longer;
+    } else {
+      rows.push_back(row);
+      row = word;
+    }
+  }
+  if (!row.empty()) rows.push_back(row);
+  return rows;
 }
 
 void draw_button(Box b, const char* caption, bool enabled = true) {
@@ -220,11 +246,26 @@ void draw_solving(const EditorState& state, const Layout& layout) {
 
 void draw_check(const EditorState& state, const Layout& layout) {
   int line = 0;
+  const int width = kWindowWidth - layout.check_x - 10;
+  const int bottom = layout.check_y + Layout::kCheckLines * layout.check_pitch;
   auto say = [&](const std::string& text, Color colour) {
     if (line >= Layout::kCheckLines) return;
-    draw_fitting_text(text.c_str(), layout.check_x, layout.check_y + line * layout.check_pitch,
-                      colour);
-    ++line;
+    const int y = layout.check_y + line * layout.check_pitch;
+    if (MeasureText(text.c_str(), kHintFontSize) <= width) {
+      draw_fitting_text(text.c_str(), layout.check_x, y, colour);
+      ++line;
+      return;
+    }
+    // Too wide even in the small font: rows of the small font, two to a line's height, as far
+    // down as the lines go.
+    const std::vector<std::string> rows = wrap_words(text, width);
+    const int row_pitch = layout.check_pitch / 2;
+    for (size_t i = 0; i < rows.size(); ++i) {
+      const int row_y = y + static_cast<int>(i) * row_pitch;
+      if (row_y + kHintFontSize > bottom) break;
+      DrawText(rows[i].c_str(), layout.check_x, row_y, kHintFontSize, colour);
+    }
+    line += static_cast<int>((rows.size() + 1) / 2);
   };
   if (!state.notice.empty()) say(state.notice, kReasonColor);
   if (state.diagnosis.solved_cube) {
@@ -238,8 +279,11 @@ void draw_tools(const EditorState& state, const Layout& layout) {
   const Box f = layout.field;
   DrawRectangle(f.x, f.y, f.w, f.h, kFieldFill);
   DrawRectangleLinesEx(rect(f), 2.0f, state.field_focused ? WHITE : kFieldFrame);
-  // The end of a long text stays in view.
-  std::string shown = state.field_text + (state.field_focused ? "_" : "");
+  // The end of a long text stays in view. No character is narrower than 4 pixels, so the last
+  // 160 characters are more than the field shows.
+  const size_t tail = std::min<size_t>(state.field_text.size(), 160);
+  std::string shown =
+      state.field_text.substr(state.field_text.size() - tail) + (state.field_focused ? "_" : "");
   while (!shown.empty() && MeasureText(shown.c_str(), kFontSize) > f.w - 16) shown.erase(0, 1);
   DrawText(shown.c_str(), f.x + 8, f.y + (f.h - kFontSize) / 2, kFontSize, WHITE);
   for (int i = 0; i < 5; ++i) draw_button(layout.tools[i], kToolCaptions[i]);

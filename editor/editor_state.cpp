@@ -38,13 +38,14 @@ void painting_changed(EditorState& state) {
   follow_painting(state);
 }
 
-// Makes the painting `next` as one undo step.
+// Makes the painting `next` as one undo step. A new painting given whole (a paste, New, Random)
+// ends what could have been redone, even when it equals the painting shown.
 void replace_painting(EditorState& state, const Stickers& next) {
   state.stroke_recorded = false;
+  state.redo.clear();
   if (next == state.stickers) return;
   state.undo.push_back(state.stickers);
   if (state.undo.size() > kUndoSteps) state.undo.erase(state.undo.begin());
-  state.redo.clear();
   state.stickers = next;
   painting_changed(state);
 }
@@ -77,6 +78,13 @@ void apply_text(EditorState& state, std::string_view text, const char* what) {
                 "move).",
                 what, shown, bad + 1);
   state.notice = line;
+}
+
+// Says that a text is refused for its length (what: "Paste" or "Scramble").
+static_assert(kTextLimit == 1'048'576, "the refusal below names the limit");
+void refuse_long_text(EditorState& state, const char* what) {
+  state.notice =
+      std::string(what) + ": the text is too long; the limit is 1,048,576 bytes (1 MiB).";
 }
 
 void start_solve(EditorState& state) {
@@ -172,6 +180,8 @@ void update(EditorState& state, const Action& action) {
     case ActionKind::Escape:
       if (state.solving) {
         update(state, {ActionKind::CancelSolve});
+      } else if (state.shorter_running) {
+        state.cancel_shorter_request = true;
       } else if (state.field_focused) {
         state.field_focused = false;
       } else {
@@ -198,18 +208,30 @@ void update(EditorState& state, const Action& action) {
     }
     case ActionKind::SetPainting: replace_painting(state, stickers_of_facelets(action.text)); break;
     case ActionKind::PasteRequest: state.effects.read_clipboard = action.value; break;
-    case ActionKind::Paste:
-      if (action.value == kPasteToField) {
-        const std::string& t = action.text;
-        update(state, {ActionKind::TypeText, 0, 0, t.substr(0, t.find_first_of("\r\n"))});
+    case ActionKind::Paste: {
+      const std::string& t = action.text;
+      if (t.size() > kTextLimit) {
+        refuse_long_text(state, "Paste");
+      } else if (action.value == kPasteToField) {
+        const std::string line = t.substr(0, t.find_first_of("\r\n"));
+        if (state.field_text.size() + line.size() > kTextLimit) {
+          refuse_long_text(state, "Paste");
+        } else {
+          update(state, {ActionKind::TypeText, 0, 0, line});
+        }
       } else {
-        apply_text(state, action.text, "Paste");
+        apply_text(state, t, "Paste");
       }
       break;
+    }
     case ActionKind::FocusField: state.field_focused = action.value != 0; break;
     case ActionKind::TypeText:
+      // Typing that would not fit is refused whole: the field never holds a cut text.
+      if (state.field_text.size() + action.text.size() > kTextLimit) {
+        refuse_long_text(state, "Scramble");
+        break;
+      }
       for (char c : action.text) {
-        if (state.field_text.size() >= kFieldLimit) break;
         if (c >= 0x20 && c < 0x7F) state.field_text += c;
       }
       break;

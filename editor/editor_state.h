@@ -21,8 +21,9 @@ inline constexpr const char* kTableDir = "cache";
 
 // Undo keeps this many steps; older ones are forgotten.
 inline constexpr size_t kUndoSteps = 200;
-// The scramble field holds at most this many characters.
-inline constexpr size_t kFieldLimit = 200;
+// A paste, and the scramble field, take a text of at most this many bytes (about 350,000 moves);
+// a longer one is refused whole, never cut.
+inline constexpr size_t kTextLimit = 1 << 20;
 
 inline constexpr int kPasteToPainting = 0;
 inline constexpr int kPasteToField = 1;
@@ -90,7 +91,8 @@ enum class ActionKind {
   EndStroke,     // the left button was released
   Solve,
   CancelSolve,
-  Escape,  // cancels a running solve, else leaves the field, else closes the window
+  Escape,  // cancels a running solve or search for shorter answers, else leaves the field, else
+           // closes the window
   Undo,
   Redo,
   NewPainting,   // only the six centres, in their standard colours

@@ -1,12 +1,44 @@
 #include "input.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
 #include <utility>
 
 #include "raylib.h"
 
+// raylib's desktop back end (RGFW) keeps only whether a mouse button is down at the end of a
+// frame, so a press released within the same frame (a quick tap on a touchpad) leaves no trace
+// in it; and a key released and pressed again at the same time stamp (the X server's repeats of
+// a held key, or quick presses) reaches raylib as a key still held, not as a press. RGFW's
+// callbacks see every press.
+extern "C" {
+struct RGFW_window;
+using RgfwButtonCallback = void (*)(RGFW_window* window, unsigned char button,
+                                    unsigned char pressed);
+using RgfwKeyCallback = void (*)(RGFW_window* window, unsigned char key, unsigned char modifiers,
+                                 unsigned char repeat, unsigned char pressed);
+RgfwButtonCallback RGFW_setMouseButtonCallback(RgfwButtonCallback callback);
+RgfwKeyCallback RGFW_setKeyCallback(RgfwKeyCallback callback);
+}
+
 namespace {
+
+// Presses of each button (RGFW's numbers: left 0, middle 1, right 2), and of Backspace (repeats
+// included), since the frame last took them; written and read on the frame's thread, which polls
+// the events.
+std::array<int, 3> g_presses{};
+int g_backspaces = 0;
+constexpr unsigned char kRgfwBackspace = '\b';
+
+void count_press(RGFW_window*, unsigned char button, unsigned char pressed) {
+  if (pressed != 0 && button < g_presses.size()) ++g_presses[button];
+}
+
+void count_key(RGFW_window*, unsigned char key, unsigned char, unsigned char,
+               unsigned char pressed) {
+  if (pressed != 0 && key == kRgfwBackspace) ++g_backspaces;
+}
 
 // The palette keys: 1 to 6 and the colours' letters, in palette order.
 constexpr int kDigitKeys[kPaletteSize] = {KEY_ONE, KEY_TWO, KEY_THREE, KEY_FOUR, KEY_FIVE, KEY_SIX};
@@ -37,10 +69,16 @@ std::vector<int> pressed_keys() {
   return keys;
 }
 
-void keyboard_actions(const EditorState& state, std::vector<Action>& actions) {
+// backspaces: Backspace's presses as counted from the events.
+void keyboard_actions(const EditorState& state, int backspaces, std::vector<Action>& actions) {
   const std::vector<int> keys = pressed_keys();
   auto pressed = [&](int key) { return std::find(keys.begin(), keys.end(), key) != keys.end(); };
-  const bool enter = pressed(KEY_ENTER) || pressed(KEY_KP_ENTER);
+  // Every press counts, also a key pressed again within the same frame.
+  auto times = [&](int key) { return static_cast<int>(std::count(keys.begin(), keys.end(), key)); };
+  auto repeat = [&](int n, const Action& action) {
+    for (int i = 0; i < n; ++i) actions.push_back(action);
+  };
+  const int enter = times(KEY_ENTER) + times(KEY_KP_ENTER);
   // One Escape per press: a key held down (and the X server's repeats of it) must not first
   // cancel a solve and then close the window.
   static bool escape_released = true;
@@ -61,10 +99,9 @@ void keyboard_actions(const EditorState& state, std::vector<Action>& actions) {
     if (!typed.empty()) actions.push_back({ActionKind::TypeText, 0, 0, typed});
     if (control_down() && pressed(KEY_V))
       actions.push_back({ActionKind::PasteRequest, kPasteToField});
-    if (pressed(KEY_BACKSPACE) || IsKeyPressedRepeat(KEY_BACKSPACE)) {
-      actions.push_back({ActionKind::Backspace});
-    }
-    if (enter) actions.push_back({ActionKind::ApplyField});
+    // Each press and each repeat of a held key deletes one character.
+    repeat(std::max(backspaces, times(KEY_BACKSPACE)), {ActionKind::Backspace});
+    repeat(enter, {ActionKind::ApplyField});
     return;
   }
 
@@ -76,18 +113,16 @@ void keyboard_actions(const EditorState& state, std::vector<Action>& actions) {
       {KEY_RIGHT, playback::PlayCommand::Forward},
       {KEY_END, playback::PlayCommand::End}};
   for (const auto& [key, command] : kPlayKeys) {
-    if (pressed(key)) actions.push_back({ActionKind::Play, static_cast<int>(command)});
+    repeat(times(key), {ActionKind::Play, static_cast<int>(command)});
   }
 
   if (control_down()) {
-    if (pressed(KEY_C)) {
-      actions.push_back({shift_down() ? ActionKind::CopyFacelets : ActionKind::CopyAnswer});
-    }
-    if (pressed(KEY_Z)) actions.push_back({shift_down() ? ActionKind::Redo : ActionKind::Undo});
-    if (pressed(KEY_Y)) actions.push_back({ActionKind::Redo});
-    if (pressed(KEY_N)) actions.push_back(tool_action(kNewButton));
-    if (pressed(KEY_R)) actions.push_back(tool_action(kRandomButton));
-    if (pressed(KEY_V)) actions.push_back(tool_action(kPasteButton));
+    repeat(times(KEY_C), {shift_down() ? ActionKind::CopyFacelets : ActionKind::CopyAnswer});
+    repeat(times(KEY_Z), {shift_down() ? ActionKind::Redo : ActionKind::Undo});
+    repeat(times(KEY_Y), {ActionKind::Redo});
+    for (int i = 0; i < times(KEY_N); ++i) actions.push_back(tool_action(kNewButton));
+    for (int i = 0; i < times(KEY_R); ++i) actions.push_back(tool_action(kRandomButton));
+    for (int i = 0; i < times(KEY_V); ++i) actions.push_back(tool_action(kPasteButton));
     return;
   }
   for (int k = 0; k < kPaletteSize; ++k) {
@@ -95,8 +130,8 @@ void keyboard_actions(const EditorState& state, std::vector<Action>& actions) {
       actions.push_back({ActionKind::SelectColour, k});
     }
   }
-  // Enter solves; Shift+Enter looks for shorter answers.
-  if (enter) actions.push_back({shift_down() ? ActionKind::Shorter : ActionKind::Solve});
+  // Enter solves; Shift+Enter looks for shorter answers (each press starts or stops it).
+  repeat(enter, {shift_down() ? ActionKind::Shorter : ActionKind::Solve});
 }
 
 }  // namespace
@@ -104,8 +139,13 @@ void keyboard_actions(const EditorState& state, std::vector<Action>& actions) {
 std::vector<Action> gather_actions(const Layout& layout, const EditorState& state, float mouse_x,
                                    float mouse_y) {
   std::vector<Action> actions;
-  const bool pressed = IsMouseButtonPressed(MOUSE_BUTTON_LEFT);
+  const std::array<int, 3> presses = std::exchange(g_presses, {});
+  const int backspaces = std::exchange(g_backspaces, 0);
+  const bool pressed = IsMouseButtonPressed(MOUSE_BUTTON_LEFT) || presses[0] > 0;
   const bool down = IsMouseButtonDown(MOUSE_BUTTON_LEFT);
+  // A press already released again (a tap): it acts as a press, and paints as a stroke of its
+  // own, one cell long.
+  const bool tapped = pressed && !down;
 
   // A press picks a swatch; moving onto another one with the button held does not.
   if (pressed) {
@@ -120,15 +160,14 @@ std::vector<Action> gather_actions(const Layout& layout, const EditorState& stat
   }
   // Holding the button paints whatever cell the pointer is over: dragging paints every cell it
   // passes, one position per frame.
-  if (down) {
+  if (down || tapped) {
     for (int facelet = 0; facelet < 54; ++facelet) {
       if (contains(layout.cells[facelet], mouse_x, mouse_y)) {
         actions.push_back({ActionKind::Paint, facelet});
       }
     }
-  } else if (state.stroke_open) {
-    actions.push_back({ActionKind::EndStroke});
   }
+  if (!down && (state.stroke_open || tapped)) actions.push_back({ActionKind::EndStroke});
   if (pressed) {
     for (int tool = 0; tool < 5; ++tool) {
       if (contains(layout.tools[tool], mouse_x, mouse_y)) actions.push_back(tool_action(tool));
@@ -154,7 +193,8 @@ std::vector<Action> gather_actions(const Layout& layout, const EditorState& stat
 
   // The 3D view: drag with the right button to turn it, double-click it to turn it back.
   static double last_view_click = -1.0;
-  if (IsMouseButtonPressed(MOUSE_BUTTON_RIGHT) && contains(layout.cube_view, mouse_x, mouse_y)) {
+  const bool right_pressed = IsMouseButtonPressed(MOUSE_BUTTON_RIGHT) || presses[2] > 0;
+  if (right_pressed && contains(layout.cube_view, mouse_x, mouse_y)) {
     const double now = GetTime();
     if (last_view_click >= 0.0 && now - last_view_click < 0.4) {
       actions.push_back({ActionKind::ResetView});
@@ -172,6 +212,11 @@ std::vector<Action> gather_actions(const Layout& layout, const EditorState& stat
     actions.push_back({ActionKind::OrbitEnd});
   }
 
-  keyboard_actions(state, actions);
+  keyboard_actions(state, backspaces, actions);
   return actions;
+}
+
+void count_presses() {
+  RGFW_setMouseButtonCallback(count_press);
+  RGFW_setKeyCallback(count_key);
 }

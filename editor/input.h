@@ -10,6 +10,11 @@
 
 // The actions of this frame, in the order they are to be applied. mouse_x, mouse_y is the one
 // mouse position every hit test of the frame uses.
+// Starts counting mouse presses and Backspaces as the window's events arrive, so that a press
+// released within the same frame, and a key pressed again before the next frame, still count;
+// called once the window is open.
+void count_presses();
+
 std::vector<Action> gather_actions(const Layout& layout, const EditorState& state, float mouse_x,
                                    float mouse_y);
 

@@ -93,6 +93,7 @@ int main() {
   // Escape first cancels a running solve (see the update step), then closes the window.
   SetExitKey(KEY_NULL);
   RGFW_window_setExitKey(RGFW_getRootWindow(), 0);
+  count_presses();
 
   EditorState state;
   ShorterSearch shorter;
@@ -161,7 +162,7 @@ int main() {
     if (state.effects.read_clipboard && !clipboard.valid()) {
       clipboard_target = *state.effects.read_clipboard;
       // A detached thread: the program may end while an owner keeps it waiting.
-      std::packaged_task<std::string()> read(read_clipboard_text);
+      std::packaged_task<std::string()> read([] { return read_clipboard_text(kTextLimit); });
       clipboard = read.get_future();
       std::thread(std::move(read)).detach();
     }

@@ -118,6 +118,42 @@ TEST(EditorUpdate, PastesAndOtherChangesAreStepsAmongStrokes) {
   EXPECT_EQ(painting_facelets(state.stickers), kAfterRU);
 }
 
+// A new painting given whole ends what could have been redone, as a stroke does, also when it
+// equals the painting the undo went back to.
+TEST(EditorUpdate, APasteNewOrRandomEndsTheRedoHistory) {
+  Stickers centres = unpainted_stickers();
+  for (int face = 0; face < 6; ++face) centres[9 * face + 4] = kPaletteOfFace[face];
+  struct Case {
+    const char* name;
+    Stickers before;  // the painting before a stroke that is then undone
+    Action action;
+  };
+  const Case cases[] = {
+      {"paste of the same facelets",
+       stickers_of_facelets(kSolvedFacelets),
+       {ActionKind::Paste, kPasteToPainting, 0, kSolvedFacelets}},
+      {"paste of moves making the same cube",
+       stickers_of_facelets(kAfterRU),
+       {ActionKind::Paste, kPasteToPainting, 0, "R U"}},
+      {"paste of another cube", centres, {ActionKind::Paste, kPasteToPainting, 0, "R U"}},
+      {"new on the centres", centres, {ActionKind::NewPainting}},
+      {"random giving the same cube",
+       stickers_of_facelets(kAfterRU),
+       {ActionKind::SetPainting, 0, 0, kAfterRU}},
+  };
+  for (const Case& c : cases) {
+    EditorState state;
+    state.stickers = c.before;
+    stroke(state, kRed, {0});
+    update(state, {ActionKind::Undo});
+    ASSERT_EQ(state.stickers, c.before) << c.name;
+    update(state, c.action);
+    const Stickers after = state.stickers;
+    update(state, {ActionKind::Redo});
+    EXPECT_EQ(state.stickers, after) << c.name << ": Redo went back past it";
+  }
+}
+
 struct PasteCase {
   const char* text;
   const char* facelets;  // the painting afterwards; null: unchanged, with a notice
@@ -151,6 +187,35 @@ TEST(EditorUpdate, PasteReadsFaceletStringsAndMovesAndSaysWhyNot) {
       EXPECT_TRUE(state.undo.empty()) << "a refused paste is no step";
     }
   }
+}
+
+// A text that does not fit is refused whole with a notice; the field never holds a cut text.
+TEST(EditorUpdate, ATextOverTheLimitIsRefusedWhole) {
+  const std::string fits(kTextLimit - 1, 'R');
+  struct Case {
+    const char* name;
+    Action action;
+  };
+  const Case cases[] = {
+      {"paste", {ActionKind::Paste, kPasteToPainting, 0, std::string(kTextLimit + 1, 'R')}},
+      {"paste into the field", {ActionKind::Paste, kPasteToField, 0, fits + "U"}},
+      {"typing", {ActionKind::TypeText, 0, 0, fits + "U"}},
+  };
+  for (const Case& c : cases) {
+    EditorState state = painted(kSolvedFacelets);
+    update(state, {ActionKind::TypeText, 0, 0, "F"});
+    update(state, c.action);
+    EXPECT_EQ(state.field_text, "F") << c.name;
+    EXPECT_EQ(painting_facelets(state.stickers), kSolvedFacelets) << c.name;
+    EXPECT_NE(state.notice.find("too long; the limit is 1,048,576 bytes"), std::string::npos)
+        << c.name << " says: " << state.notice;
+  }
+  // Up to the limit the field takes it all.
+  EditorState state;
+  update(state, {ActionKind::TypeText, 0, 0, "F"});
+  update(state, {ActionKind::Paste, kPasteToField, 0, fits + "\n"});
+  EXPECT_EQ(state.field_text.size(), kTextLimit);
+  EXPECT_EQ(state.notice, "");
 }
 
 TEST(EditorUpdate, AMovePasteMakesTheCubeTheMovesMake) {
@@ -244,6 +309,16 @@ TEST(EditorUpdate, EscapeCancelsARunningSolveBeforeItCloses) {
   EXPECT_EQ(state.result, "");
   update(state, {ActionKind::Escape});
   EXPECT_TRUE(state.effects.quit);
+}
+
+TEST(EditorUpdate, EscapeStopsASearchForShorterAnswersBeforeItCloses) {
+  EditorState state = painted(kSolvedFacelets);
+  state.shorter_running = true;  // as the frame copies it from a running search
+  state.field_focused = true;
+  update(state, {ActionKind::Escape});
+  EXPECT_TRUE(state.cancel_shorter_request);
+  EXPECT_FALSE(state.effects.quit);
+  EXPECT_TRUE(state.field_focused);
 }
 
 TEST(EditorUpdate, FinishedSolveShowsAtMost511Characters) {

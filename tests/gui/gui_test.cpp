@@ -15,6 +15,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <chrono>
@@ -27,6 +28,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <random>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -1780,6 +1782,169 @@ TEST(Playback, ShorterFindsShorterAnswersInTheBackground) {
     std::free(twenty);
     EXPECT_EQ(cube_testing::apply_moves(p.facelets, copied), cube_testing::kSolved);
   }
+}
+
+// Escape first stops a running search for shorter answers; only the next one closes the window.
+TEST(Playback, EscapeStopsTheSearchForShorterAnswersBeforeItCloses) {
+  REQUIRE_X();
+  REQUIRE_XCLIP();
+  AppWindow w = start_editor();
+  ASSERT_TRUE(wait_for_start(w));
+  const std::string facelets = cube_testing::apply_moves(
+      cube_testing::kSolved, "R2 U' F B2 L D' R F2 U L' B D2 F' R U2 L B'");
+  set_clipboard(facelets);
+  w.chord({"ctrl"}, "v");
+  ASSERT_TRUE(shows_facelets(w, facelets));
+  w.key("Return");
+  ASSERT_TRUE(
+      wait_until([&] { return count_of(w.grab(kResultLine), kResultLine, kGreenText) > 0; }, 120s))
+      << "no answer appeared";
+  const int idle = caption_pixels(w);
+  w.click(kShorterButton.x + 55, kShorterButton.y + 17);
+  ASSERT_TRUE(wait_until([&] { return caption_pixels(w) != idle; }, 5s)) << "no search started";
+  w.key("Escape");
+  EXPECT_TRUE(wait_until([&] { return caption_pixels(w) == idle; }, 2s))
+      << "Escape did not stop the search";
+  EXPECT_FALSE(wait_exit(w.pid(), 300ms).has_value()) << "Escape closed the window";
+  w.key("Escape");
+  EXPECT_EQ(wait_exit(w.pid(), 5s), std::optional<int>(0));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Long texts, input within one frame, long lines of the live check.
+
+// A text is read whole or refused whole, never cut: 40,000 moves (107 kB) pasted into the painting
+// and a 273-character scramble pasted into the field make the cubes of the whole texts; 10 MB
+// changes nothing and says that it is too long.
+TEST(EditorWindow, APasteIsReadWholeOrRefusedWhole) {
+  REQUIRE_X();
+  REQUIRE_XCLIP();
+  AppWindow w = start_editor();
+  ASSERT_TRUE(wait_for_start(w));
+
+  std::mt19937 generator(20261216);
+  const char* const kTurns[3] = {"", "2", "'"};
+  std::string moves;
+  for (int i = 0; i < 40000; ++i) {
+    if (i > 0) moves += ' ';
+    moves += "URFDLB"[generator() % 6];
+    moves += kTurns[generator() % 3];
+  }
+  ASSERT_GT(moves.size(), 100000u);  // well past 64 KiB
+  set_clipboard(moves);
+  w.chord({"ctrl"}, "v");
+  const std::string whole = after_moves(moves);
+  EXPECT_TRUE(shows_facelets(w, whole)) << "40,000 pasted moves";
+  w.chord({"ctrl", "shift"}, "c");
+  std::string copied;
+  EXPECT_TRUE(wait_until([&] { return (copied = clipboard()) == whole; }, 3s))
+      << "Ctrl+Shift+C after 40,000 pasted moves copied " << copied;
+
+  // The field: Tab, Ctrl+V, Enter.
+  std::string scramble;
+  for (int i = 0; i < 100; ++i) {
+    if (i > 0) scramble += ' ';
+    scramble += "URFDLB"[i % 6];
+    if (i >= 26) scramble += i % 2 == 0 ? "2" : "'";
+  }
+  ASSERT_EQ(scramble.size(), 273u);
+  set_clipboard(scramble);
+  w.key("Tab");
+  w.chord({"ctrl"}, "v");
+  const Rect field{444, 780, 540, 24};
+  EXPECT_TRUE(wait_until([&] { return count_of(w.grab(field), field, kWhiteText) > 100; }, 3s))
+      << "the field shows no pasted text";
+  w.key("Return");
+  EXPECT_TRUE(shows_facelets(w, after_moves(scramble))) << "a 273-character scramble";
+
+  // Over the limit: the painting stays, and the line under the solution line says why.
+  w.key("Tab");
+  std::string huge;
+  while (huge.size() < 10'000'000) huge += "R U ";
+  set_clipboard(huge);
+  w.chord({"ctrl"}, "v");
+  const Rect notice{50, 646, 940, 24};
+  ASSERT_TRUE(wait_until([&] { return count_of(w.grab(notice), notice, kReason) > 0; }, 5s))
+      << "no notice after a paste of 10 MB";
+  sleep_for(100ms);
+  const Shot s = w.shot();
+  EXPECT_EQ(cells_differing(s, after_moves(scramble)), std::vector<int>{});
+  w.close_now();
+  const Shot want = render_expected(
+      {text_item(50, 648, kReason,
+                 "Paste: the text is too long; the limit is 1,048,576 bytes (1 MiB).")},
+      notice, kReason);
+  EXPECT_TRUE(same_pixels(s, want, notice, "notice of a paste of 10 MB"));
+}
+
+// Input within one frame: a tap (press and release together, as on a touchpad) and keys
+// pressed more than once before the next frame each count.
+TEST(EditorWindow, TapsAndKeysWithinOneFrameCount) {
+  REQUIRE_X();
+  AppWindow w = start_editor();
+  ASSERT_TRUE(wait_for_start(w));
+  auto tap = [&](int x, int y) {
+    w.move(x, y);
+    run({"xdotool", "mousedown", "1", "mouseup", "1"});
+    sleep_for(150ms);
+  };
+  const Rect blue = swatch_rect(kBlue);
+  tap(blue.x + 25, blue.y + 25);
+  EXPECT_TRUE(selection_is(w, kBlue)) << "a tap on the blue swatch";
+  const Rect centre = cell_rect(kFrontGrid, 4);
+  tap(centre.x + 24, centre.y + 24);
+  EXPECT_TRUE(wait_until([&] { return cell_colour(w, kFrontGrid, 4) == kPalette[kBlue]; }, 3s))
+      << "a tap on a cell";
+  tap(440 + 51, 822 + 16);  // Undo
+  EXPECT_TRUE(shows_facelets(w, std::string(54, '.'))) << "a tap on Undo";
+
+  // Three Backspaces in one burst in the scramble field: each deletes.
+  w.key("Tab");
+  run({"xdotool", "type", "--delay", "90", "R U F2"});
+  sleep_for(150ms);
+  run({"xdotool", "key", "--delay", "0", "BackSpace", "BackSpace", "BackSpace"});
+  sleep_for(150ms);
+  w.key("Return");
+  EXPECT_TRUE(shows_facelets(w, after_moves("R U"))) << "R U F2 and three Backspaces";
+}
+
+// A line of the live check too wide for the window even in the small font is wrapped into rows
+// within it: every pixel of its words is drawn, none beyond the right margin.
+TEST(EditorWindow, ALongCheckLineIsWrappedWithinTheWindow) {
+  REQUIRE_X();
+  REQUIRE_XCLIP();
+  AppWindow w = start_editor();
+  ASSERT_TRUE(wait_for_start(w));
+  // The four down edges painted as second copies of the four up edges.
+  std::string facelets = kSolvedFacelets;
+  for (int f : {28, 30, 32, 34}) facelets[f] = 'U';
+  set_clipboard(facelets);
+  w.chord({"ctrl"}, "v");
+  ASSERT_TRUE(shows_facelets(w, facelets));
+  sleep_for(100ms);
+  const Shot s = w.shot();
+  w.close_now();
+
+  const Rect band{0, 646, 1000, 100};  // the check's lines, down to the palette's label
+  int right = 0;
+  for (int y = band.y; y < band.y + band.h; ++y)
+    for (int x = band.x; x < band.x + band.w; ++x)
+      if (s.at(x, y) == kReason) right = std::max(right, x);
+  EXPECT_LT(right, 990) << "the check's text reaches the window's right edge";
+  // The same words drawn in two parts that each fit: as many pixels of the text colour.
+  const Shot want = render_expected(
+      {text_item(50, 648, kReason,
+                 "Each colour needs nine stickers; painted: 13 white and 5 yellow."),
+       text_item(50, 672, kReason,
+                 "The white-red edge, the white-green edge, the white-orange edge and the "
+                 "white-blue edge occur twice (marked);",
+                 10),
+       text_item(50, 690, kReason,
+                 "missing: the yellow-red edge, the yellow-green edge, the yellow-orange edge and "
+                 "the yellow-blue edge.",
+                 10)},
+      {50, 648, 400, 20}, kReason);
+  EXPECT_EQ(count_of(s, band, kReason), count_of(want, band, kReason));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -17,6 +17,8 @@ const std::string kSolved = "UUUUUUUUURRRRRRRRRFFFFFFFFFDDDDDDDDDLLLLLLLLLBBBBBB
 // Facelet numbers by name, for the fixtures.
 enum : int { U4 = 3, U5 = 4, U6 = 5, U7 = 6, U8 = 7, U9 = 8, R1 = 9, R2 = 10, F1 = 18 };
 enum : int { F2 = 19, F3 = 20, F5 = 22, L3 = 38 };
+// The cube after R U.
+const std::string kAfterRU = "UUUUUUFFFUBBRRRRRRRRRFFDFFDDDBDDBDDBFFDLLLLLLLLLUBBUBB";
 
 std::string with(std::string facelets, const std::vector<std::pair<int, char>>& changes) {
   for (auto [at, letter] : changes) facelets[at] = letter;
@@ -29,6 +31,7 @@ struct CheckCase {
   SolveStatus status;
   std::vector<int> marked;            // exactly these stickers
   std::vector<std::string> mentions;  // each said in some line
+  bool solved_cube = false;           // called the solved cube
 };
 
 void PrintTo(const CheckCase& c, std::ostream* os) {
@@ -53,12 +56,15 @@ TEST_P(LiveCheck, SaysWhatIsWrongAndMarksTheStickersToBlame) {
     EXPECT_NE(all.find(m), std::string::npos) << "'" << m << "' not in:\n" << all;
   }
   EXPECT_EQ(d.lines.empty(), c.mentions.empty()) << all;
+  EXPECT_EQ(d.solved_cube, c.solved_cube);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, LiveCheck,
     ::testing::Values(
-        CheckCase{"Solved", kSolved, SolveStatus::Solved, {}, {}},
+        CheckCase{"Solved", kSolved, SolveStatus::Solved, {}, {}, true},
+        // Solvable, and so nothing to say, but not solved.
+        CheckCase{"Scrambled", kAfterRU, SolveStatus::Solved, {}, {}},
         // Up and Front centres swapped: also what a person holding green on top paints.
         CheckCase{"CentresOff",
                   with(kSolved, {{U5, 'F'}, {F5, 'U'}}),
@@ -80,6 +86,13 @@ INSTANTIATE_TEST_SUITE_P(
                   {"Each colour needs nine stickers; painted: 10 red and 8 orange.",
                    "white-red-green corner occurs twice (marked)",
                    "missing: the white-green-orange corner"}},
+        // R2 painted green: the up-right edge shows white and green, so the white-green edge
+        // sits in two places, both ringed (not its home place alone).
+        CheckCase{"DuplicatedEdge",
+                  with(kSolved, {{R2, 'F'}}),
+                  SolveStatus::WrongCounts,
+                  {U6, U8, R2, F2},
+                  {"white-green edge occurs twice (marked)", "missing: the white-red edge"}},
         CheckCase{"TwistedCorner",
                   with(kSolved, {{U9, 'F'}, {R1, 'U'}, {F3, 'R'}}),
                   SolveStatus::CornerTwisted,
