@@ -159,6 +159,9 @@ struct Round {
   std::atomic<uint64_t>* nodes;
   std::mutex lock;
   std::vector<int> answer;  // the answer of task `found`
+  // Every answer rather than the first: each task's answers in its search order, at most `cap`.
+  int cap = 0;
+  std::vector<std::vector<std::vector<int>>> every;
 };
 
 class Walker {
@@ -172,13 +175,14 @@ class Walker {
     const int lastFace = t.length > 0 ? t.moves[t.length - 1] / 3 : -1;
     const bool hit = search(t.node, t.length, round_.depth - t.length, lastFace);
     round_.nodes->fetch_add(pending_, std::memory_order_relaxed);
+    if (round_.cap > 0) return !round_.every[task_].empty();
     return hit && !abandoned_;
   }
   std::vector<int> path() const { return {path_.begin(), path_.begin() + round_.depth}; }
 
  private:
   bool search(const Node& node, int level, int remaining, int lastFace) {
-    if (remaining == 0) return solves(level);
+    if (remaining == 0) return solves(level) && taken();
     if ((++pending_ & 4095) == 0) {
       round_.nodes->fetch_add(pending_, std::memory_order_relaxed);
       pending_ = 0;
@@ -235,6 +239,14 @@ class Walker {
     return false;
   }
 
+  // An answer ends the task, unless every answer is wanted and the task has room for more.
+  bool taken() {
+    if (round_.cap == 0) return true;
+    std::vector<std::vector<int>>& mine = round_.every[task_];
+    mine.push_back(path());
+    return static_cast<int>(mine.size()) >= round_.cap;
+  }
+
   // All three axes are in their phase-2 groups: the whole cube decides.
   bool solves(int length) const {
     CubieCube c = *round_.cube;
@@ -278,7 +290,7 @@ void runWorker(Round& round) {
       return;
     }
     Walker walker(round, i);
-    if (walker.run()) {
+    if (walker.run() && round.cap == 0) {
       std::lock_guard<std::mutex> hold(round.lock);
       if (i < round.found.load()) {
         round.found.store(i);
@@ -314,6 +326,9 @@ OptimalResult solve_optimal(const CubieCube& cube, const std::vector<int>& known
   const bool solved = sameCube(cube, solved_cubiecube());
   int limit = known.empty() && !solved ? kMaxLength + 1 : static_cast<int>(known.size());
   if (solved) result.moves.clear(), limit = 0;
+  // Listing every shortest answer needs the search of the known answer's length too.
+  const bool every = request.all_answers > 0;
+  if (every && !known.empty()) limit = static_cast<int>(known.size()) + 1;
   Node root{};
   if (!rootNode(cube, root)) {
     // Wrong tables give no bound: nothing is proven beyond what is known.
@@ -352,6 +367,10 @@ OptimalResult solve_optimal(const CubieCube& cube, const std::vector<int>& known
     round.tasks = tasksFor(root, depth);
     round.stop = &stop;
     round.nodes = &nodes;
+    if (every) {
+      round.cap = request.all_answers;
+      round.every.resize(round.tasks.size());
+    }
     // The workers search; this thread watches the clock and the cancel flag, and reports.
     const int count = std::min<int>(threads, static_cast<int>(round.tasks.size()));
     std::mutex doneLock;
@@ -377,6 +396,20 @@ OptimalResult solve_optimal(const CubieCube& cube, const std::vector<int>& known
     }
     for (std::thread& t : pool) t.join();
     result.nodes = nodes.load();
+    if (every && !stop.load()) {
+      for (const auto& answers : round.every) {
+        for (const std::vector<int>& a : answers) {
+          if (static_cast<int>(result.all.size()) < request.all_answers) result.all.push_back(a);
+        }
+      }
+      if (!result.all.empty()) {
+        result.moves = result.all.front();
+        result.proven_below = depth;
+        result.end = OptimalEnd::Proven;
+        result.seconds = elapsed();
+        return result;
+      }
+    }
     if (round.found.load() != INT_MAX) {
       // Every shorter length was searched in full, and the tasks before this one too.
       result.moves = round.answer;
@@ -394,6 +427,7 @@ OptimalResult solve_optimal(const CubieCube& cube, const std::vector<int>& known
   }
   result.proven_below = static_cast<int>(result.moves.size());
   result.end = OptimalEnd::Proven;
+  if (every) result.all = {result.moves};  // the solved cube: its one answer, no move
   result.nodes = nodes.load();
   result.seconds = elapsed();
   return result;

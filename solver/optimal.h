@@ -42,12 +42,16 @@ struct OptimalRequest {
   // Called on the calling thread whenever a new length is searched and about ten times a second
   // in between. Empty: no calls.
   std::function<void(const OptimalProgress&)> progress;
+  // More than 0: list every shortest answer, at most this many, in move-number order (all
+  // sequences of the shortest length are searched, which takes about as long again).
+  int all_answers = 0;
 };
 
 struct OptimalResult {
   OptimalEnd end = OptimalEnd::Proven;
-  std::vector<int> moves;  // the best answer known, as move numbers 0..17
-  int proven_below = 0;    // no answer has fewer moves (moves.size() when proven)
+  std::vector<int> moves;             // the best answer known, as move numbers 0..17
+  int proven_below = 0;               // no answer has fewer moves (moves.size() when proven)
+  std::vector<std::vector<int>> all;  // every shortest answer, when asked for and proven
   uint64_t nodes = 0;
   double seconds = 0;
 };

@@ -203,6 +203,55 @@ TEST_F(Optimal, TheFirstShortestAnswerInMoveOrderWhateverTheThreads) {
   EXPECT_EQ(moves_to_string(solve_optimal(cubeAfter(moves_of("D U")), {}, request).moves), "U' D'");
 }
 
+// Every canonical sequence of `length` moves that solves the cube, in move-number order, by
+// plain enumeration.
+void enumerate(const CubieCube& cube, int length, int lastFace, std::vector<int>& path,
+               std::vector<std::vector<int>>& out) {
+  if (length == 0) {
+    if (same(cube, solved())) out.push_back(path);
+    return;
+  }
+  for (int m = 0; m < 18; ++m) {
+    const int f = m / 3;
+    if (f == lastFace || f == lastFace - 3) continue;
+    CubieCube next = cube;
+    apply_move(next, m);
+    path.push_back(m);
+    enumerate(next, length - 1, f, path, out);
+    path.pop_back();
+  }
+}
+
+TEST_F(Optimal, EveryShortestAnswerInMoveOrder) {
+  std::mt19937_64 rng(31);
+  for (const std::vector<int>& scramble :
+       {moves_of("R2 L2 U2 D2"), moves_of("U R2 F B R B2 R U2 L B2 R U' D'"),
+        randomMoves(rng, 5)}) {
+    const CubieCube cube = cubeAfter(scramble);
+    OptimalRequest request;
+    request.all_answers = 1000;
+    const OptimalResult r = solve_optimal(cube, undoing(scramble), request);
+    ASSERT_EQ(r.end, OptimalEnd::Proven);
+    ASSERT_FALSE(r.all.empty());
+    std::vector<std::vector<int>> expected;
+    std::vector<int> path;
+    if (r.all.front().size() <= 6) {
+      enumerate(cube, static_cast<int>(r.all.front().size()), -1, path, expected);
+      EXPECT_EQ(r.all, expected) << moves_to_string(scramble);
+    }
+    for (const std::vector<int>& a : r.all) {
+      CubieCube after = cube;
+      apply_moves(after, a);
+      EXPECT_TRUE(same(after, solved())) << moves_to_string(a);
+      EXPECT_EQ(a.size(), r.moves.size());
+    }
+    EXPECT_TRUE(std::is_sorted(r.all.begin(), r.all.end()));
+    EXPECT_EQ(r.moves, solve_optimal(cube, {}, OptimalRequest{}).moves);
+    request.all_answers = 1;
+    EXPECT_EQ(solve_optimal(cube, {}, request).all.size(), 1u);
+  }
+}
+
 TEST_F(Optimal, ATimeLimitKeepsTheKnownAnswerAndSaysWhatIsProven) {
   std::mt19937_64 rng(5);
   const CubieCube cube = random_cubie(rng);
