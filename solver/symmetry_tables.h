@@ -140,21 +140,21 @@ inline int liftMod3(int lowerBound, int mod3) {
   return lowerBound + ((mod3 - lowerBound) % 3 + 3) % 3;
 }
 
-// The values read here index other tables: each is kept in its range (see below() in
+// The values read here index other tables: each index is kept in its table (see below() in
 // coordcube.h), so that tables rewritten under a running process cannot make the search read
 // outside them.
 inline int64_t phase1Index(int twist, int flip, int slice) {
   const int fs = 2048 * slice + flip;
   const uint32_t cs = tables->flipSliceClassSym[fs];
-  return int64_t{below(static_cast<int>(cs & 0xFFFF), FLIPSLICE_CLASS_COUNT)} * PHASE1_STRIDE +
-         below(tables->twistConj[twist][(cs >> 16) % SYM_COUNT], TWIST_COUNT);
+  const int64_t i =
+      int64_t{cs & 0xFFFF} * PHASE1_STRIDE + tables->twistConj[twist][(cs >> 16) % SYM_COUNT];
+  return static_cast<int64_t>(std::min<uint64_t>(static_cast<uint64_t>(i), PHASE1_ENTRIES - 1));
 }
 
 inline int64_t phase2Index(int cornerPerm, int udEdge) {
-  const int c = below(tables->cornerClass[cornerPerm], CORNER_CLASS_COUNT);
-  return int64_t{c} * UD_EDGE_PERM_COUNT +
-         below(tables->udEdgeConj[udEdge][tables->cornerToRep[cornerPerm] % SYM_COUNT],
-               UD_EDGE_PERM_COUNT);
+  const int64_t i = int64_t{tables->cornerClass[cornerPerm]} * UD_EDGE_PERM_COUNT +
+                    tables->udEdgeConj[udEdge][tables->cornerToRep[cornerPerm] % SYM_COUNT];
+  return static_cast<int64_t>(std::min<uint64_t>(static_cast<uint64_t>(i), PHASE2_ENTRIES - 1));
 }
 
 // The number of marked entries of all lines before entry `offset` of this line. Out of line:
