@@ -94,7 +94,8 @@ void ShorterSearch::run(std::string facelets, int shown_length, std::string tabl
             : status == SolveStatus::TimeLimit ? ShorterEnd::TimeUp
             : status == SolveStatus::Cancelled
                 ? (time_up_ ? ShorterEnd::TimeUp : ShorterEnd::Cancelled)
-                : ShorterEnd::Refused;
+            : status == SolveStatus::TablesDamaged ? ShorterEnd::TablesDamaged
+                                                   : ShorterEnd::Refused;
       break;
     }
     const std::string text = answer;

@@ -19,6 +19,8 @@ enum class ShorterEnd {
   TimeUp,       // the time for the whole search ran out
   Cancelled,    // the person (or a change of the painting) stopped it
   Refused,      // the solver refused the cube
+  // An answer failed its check against the cube: the tables changed under the running window.
+  TablesDamaged,
 };
 
 // What the window shows of a search; a copy taken each frame.

@@ -12,6 +12,7 @@
 #ifndef QUORVEL_COORDCUBE_H
 #define QUORVEL_COORDCUBE_H
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -94,6 +95,14 @@ void set_table_progress_observer(TableProgressObserver observer);
 // For the table builders: hands a report to the observer, if there is one.
 void report_table_progress(const char* name, double done);
 
+// A value read from a table that indexes another table, kept below count. The values of a correct
+// table always are, so this changes nothing for it; but a cache file rewritten under a running
+// process must not make the search read outside its tables (a crash): its wrong answers reach
+// the answer check instead. One comparison, in a search that waits on memory.
+inline int below(int value, int count) {
+  return static_cast<int>(std::min(static_cast<unsigned>(value), static_cast<unsigned>(count - 1)));
+}
+
 inline int getPruning(const uint8_t* table, int32_t index) {
   const uint8_t byte = table[index / 2];
   return (index & 1) ? byte >> 4 : byte & 0x0F;
@@ -101,13 +110,13 @@ inline int getPruning(const uint8_t* table, int32_t index) {
 
 // Index of a phase-2 pruning entry: x is URFtoDLF or URtoDF, FRtoBR below 24 in phase 2.
 inline int32_t phase2PruningIndex(int x, int FRtoBR, int parity) {
-  return (SLICE_PERM_COUNT * x + FRtoBR) * 2 + parity;
+  return (SLICE_PERM_COUNT * x + below(FRtoBR, SLICE_PERM_COUNT)) * 2 + parity;
 }
 
 // The slice coordinate (where the four slice edges are, FRtoBR / 24) after move m: row
 // 24 * slice of FRtoBR_Move holds the slice edges at those places in home order.
 inline int sliceMove(int slice, int m) {
-  return FRtoBR_Move[SLICE_PERM_COUNT * slice][m] / SLICE_PERM_COUNT;
+  return below(FRtoBR_Move[SLICE_PERM_COUNT * slice][m], FRtoBR_COUNT) / SLICE_PERM_COUNT;
 }
 
 // ANDs value into the entry; on an entry that holds 15 this stores value.

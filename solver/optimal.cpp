@@ -120,8 +120,8 @@ bool rootNode(const CubieCube& cube, Node& node) {
 // One axis's state after move m of the cube (the parent's distance must be exact).
 inline AxisState axisChild(const AxisState& p, int m) {
   AxisState c;
-  c.twist = twistMove[p.twist][m];
-  c.flip = flipMove[p.flip][m];
+  c.twist = static_cast<int16_t>(below(twistMove[p.twist][m], TWIST_COUNT));
+  c.flip = static_cast<int16_t>(below(flipMove[p.flip][m], FLIP_COUNT));
   c.slice = static_cast<int16_t>(sliceMove(p.slice, m));
   c.distance = static_cast<int16_t>(
       symmetry::liftMod3(p.distance - 1, phase1Mod3(c.twist, c.flip, c.slice)));
@@ -208,8 +208,9 @@ class Walker {
       for (int i = 0; i < count; ++i) {
         const int m = ax.move[a][live[i]];
         AxisState& c = kids[i][a];
-        c.twist = twistMove[p.twist][m];
-        c.flip = flipMove[p.flip][m];
+        // (kept in range: a table damaged under a running search must not lead out of it)
+        c.twist = static_cast<int16_t>(below(twistMove[p.twist][m], TWIST_COUNT));
+        c.flip = static_cast<int16_t>(below(flipMove[p.flip][m], FLIP_COUNT));
         c.slice = static_cast<int16_t>(sliceMove(p.slice, m));
         __builtin_prefetch(&symmetry::tables->flipSliceClassSym[2048 * c.slice + c.flip]);
       }

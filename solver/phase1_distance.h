@@ -29,8 +29,8 @@ inline int phase1Distance(int twist, int flip, int slice) {
     const int closer = (mod3 + 2) % 3;
     bool found = false;
     for (int m = 0; m < MOVE_COUNT && !found; ++m) {
-      const int t = twistMove[twist][m];
-      const int f = flipMove[flip][m];
+      const int t = below(twistMove[twist][m], TWIST_COUNT);
+      const int f = below(flipMove[flip][m], FLIP_COUNT);
       const int s = sliceMove(slice, m);
       if (phase1Mod3(t, f, s) == closer) {
         twist = t;

@@ -47,9 +47,10 @@ void unmap_file(const void* data, size_t size);
 void drop_cached_pages(int fd);
 
 // Creates a new file from a template ending in "XXXXXX" (replaced in place, as mkstemp does),
-// readable by everyone and writable by the owner, and takes an exclusive lock on it that lasts
-// until the descriptor is closed: remove_if_abandoned() leaves a locked file alone. Returns the
-// descriptor, or -1.
+// readable by everyone and writable by no one (the returned descriptor still writes it; an
+// accidental overwrite of the finished file is refused, replace_file() still replaces it), and
+// takes an exclusive lock on it that lasts until the descriptor is closed: remove_if_abandoned()
+// leaves a locked file alone. Returns the descriptor, or -1.
 int create_locked_temporary(char* path_template);
 
 // Gives the file at from the name to, replacing any file there in one step: readers see the

@@ -82,7 +82,9 @@ int create_locked_temporary(char* path_template) {
   const int fd = mkstemp(path_template);
   if (fd < 0) return -1;
   flock(fd, LOCK_EX);
-  fchmod(fd, 0644);
+  // Read-only for everyone: this descriptor stays writable, and rename() still replaces the
+  // file, but a later cp or shell redirection onto a table of a running process is refused.
+  fchmod(fd, 0444);
   return fd;
 }
 

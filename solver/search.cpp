@@ -16,6 +16,7 @@
 #include "cubiecube.h"
 #include "facecube.h"
 #include "phase1_distance.h"
+#include "scramble.h"
 #include "symmetry_tables.h"
 #include "workers.h"
 
@@ -67,12 +68,18 @@ inline int phase2EdgeBound(const SearchRecord* r, int n) {
                     phase2PruningIndex(r->URtoDF[n], r->FRtoBR[n], r->parity[n]));
 }
 
+// URtoDF of a phase-2 cube's URtoUL and UBtoDF (both below MERGE_COUNT there).
+inline int mergedURtoDF(int URtoUL, int UBtoDF) {
+  return below(MergeURtoULandUBtoDF[below(URtoUL, MERGE_COUNT)][below(UBtoDF, MERGE_COUNT)],
+               URtoDF_COUNT);
+}
+
 // Phase-2 coordinates carried through the phase-1 moves, from level `from` up to level `to`.
 void carryCorners(SearchRecord* r, int from, int to) {
   for (int i = from; i < to; ++i) {
     const int m = moveOf(r, i);
-    r->URFtoDLF[i + 1] = URFtoDLF_Move[r->URFtoDLF[i]][m];
-    r->FRtoBR[i + 1] = FRtoBR_Move[r->FRtoBR[i]][m];
+    r->URFtoDLF[i + 1] = below(URFtoDLF_Move[r->URFtoDLF[i]][m], URFtoDLF_COUNT);
+    r->FRtoBR[i + 1] = below(FRtoBR_Move[r->FRtoBR[i]][m], FRtoBR_COUNT);
     r->parity[i + 1] = parityMove[r->parity[i]][m];
   }
 }
@@ -80,8 +87,8 @@ void carryCorners(SearchRecord* r, int from, int to) {
 void carryEdges(SearchRecord* r, int from, int to) {
   for (int i = from; i < to; ++i) {
     const int m = moveOf(r, i);
-    r->URtoUL[i + 1] = URtoUL_Move[r->URtoUL[i]][m];
-    r->UBtoDF[i + 1] = UBtoDF_Move[r->UBtoDF[i]][m];
+    r->URtoUL[i + 1] = below(URtoUL_Move[r->URtoUL[i]][m], URtoUL_COUNT);
+    r->UBtoDF[i + 1] = below(UBtoDF_Move[r->UBtoDF[i]][m], UBtoDF_COUNT);
   }
 }
 
@@ -95,8 +102,8 @@ struct PlainBounds {
   bool start(const SearchRecord*, const CubieCube&) { return true; }
   void newPhase1Length() {}
   void phase1Move(SearchRecord* r, int n, int m, int /*phase1_length*/) {
-    r->flip[n + 1] = flipMove[r->flip[n]][m];
-    r->twist[n + 1] = twistMove[r->twist[n]][m];
+    r->flip[n + 1] = below(flipMove[r->flip[n]][m], FLIP_COUNT);
+    r->twist[n + 1] = below(twistMove[r->twist[n]][m], TWIST_COUNT);
     r->slice[n + 1] = sliceMove(r->slice[n], m);
     r->phase1_bound[n + 1] = phase1Bound(r->flip[n + 1], r->twist[n + 1], r->slice[n + 1]);
   }
@@ -131,8 +138,9 @@ inline bool readsExactPhase1(int n, int phase1_length) {
 // The U/D edges' order follows from URtoDF and the parity of their permutation, which is the
 // cube's permutation parity combined with that of the slice edges' order.
 inline int udEdgeOf(int URtoDF, int parity, int FRtoBR) {
-  return symmetry::tables
-      ->udEdgeOfURtoDF[URtoDF][parity ^ symmetry::tables->slicePermParity[FRtoBR]];
+  const int sliceParity = symmetry::tables->slicePermParity[below(FRtoBR, SLICE_PERM_COUNT)] & 1;
+  return below(symmetry::tables->udEdgeOfURtoDF[URtoDF][parity ^ sliceParity],
+               symmetry::UD_EDGE_PERM_COUNT);
 }
 
 // Where the cubies sit after a sequence of moves: only their places, which is all the phase-2
@@ -278,7 +286,8 @@ struct FastBounds {
   void carryCornerPerm(const SearchRecord* r, int to) {
     if (const int from = perm.from(to); from >= 0) {
       for (int i = from; i < to; ++i)
-        cornerPerm[i + 1] = symmetry::tables->cornerPermMove[cornerPerm[i]][moveOf(r, i)];
+        cornerPerm[i + 1] = below(symmetry::tables->cornerPermMove[cornerPerm[i]][moveOf(r, i)],
+                                  symmetry::CORNER_PERM_COUNT);
       return;
     }
     const CubieCube cube = cubieCubeOf(cubiesAt(r, to));
@@ -295,8 +304,9 @@ struct FastBounds {
 
   // As in phase 1, the big table is read only where the other bounds let the search descend.
   void phase2Move(SearchRecord* r, int n, int m, int budget) {
-    cornerPerm[n + 1] = symmetry::tables->cornerPermMove[cornerPerm[n]][m];
-    udEdge[n + 1] = symmetry::tables->udEdgeMove[udEdge[n]][m];
+    cornerPerm[n + 1] =
+        below(symmetry::tables->cornerPermMove[cornerPerm[n]][m], symmetry::CORNER_PERM_COUNT);
+    udEdge[n + 1] = below(symmetry::tables->udEdgeMove[udEdge[n]][m], symmetry::UD_EDGE_PERM_COUNT);
     if (r->phase2_bound[n + 1] < budget)
       r->phase2_bound[n + 1] = std::max(r->phase2_bound[n + 1],
                                         symmetry::phase2Distance(cornerPerm[n + 1], udEdge[n + 1]));
@@ -311,15 +321,15 @@ struct FastBounds {
     carryCornerPerm(r, n);
     for (int m = from; m < MOVE_COUNT; ++m) {
       if (!c.inGroup[m]) continue;
-      const int urf = URFtoDLF_Move[r->URFtoDLF[n]][m];
-      const int fr = FRtoBR_Move[r->FRtoBR[n]][m];
+      const int urf = below(URFtoDLF_Move[r->URFtoDLF[n]][m], URFtoDLF_COUNT);
+      const int fr = below(FRtoBR_Move[r->FRtoBR[n]][m], FRtoBR_COUNT);
       const int parity = parityMove[r->parity[n]][m];
       __builtin_prefetch(&Slice_URFtoDLF_Parity_Prun[phase2PruningIndex(urf, fr, parity) / 2]);
-      const int urdf =
-          MergeURtoULandUBtoDF[URtoUL_Move[r->URtoUL[n]][m]][UBtoDF_Move[r->UBtoDF[n]][m]];
+      const int urdf = mergedURtoDF(URtoUL_Move[r->URtoUL[n]][m], UBtoDF_Move[r->UBtoDF[n]][m]);
       __builtin_prefetch(&Slice_URtoDF_Parity_Prun[phase2PruningIndex(urdf, fr, parity) / 2]);
-      const int64_t i = symmetry::phase2Index(symmetry::tables->cornerPermMove[cornerPerm[n]][m],
-                                              udEdgeOf(urdf, parity, fr));
+      const int64_t i = symmetry::phase2Index(
+          below(symmetry::tables->cornerPermMove[cornerPerm[n]][m], symmetry::CORNER_PERM_COUNT),
+          udEdgeOf(urdf, parity, fr));
       __builtin_prefetch(&symmetry::phase2Near[i / symmetry::NEAR_LINE_ENTRIES]);
     }
   }
@@ -332,8 +342,8 @@ struct FastBounds {
     const bool last = n == phase1_length - 1;  // the last level needs no table
     const bool exact = readsExactPhase1(n, phase1_length);
     for (int m = from; m < MOVE_COUNT; ++m) {
-      c.flip[m] = flipMove[r->flip[n]][m];
-      c.twist[m] = twistMove[r->twist[n]][m];
+      c.flip[m] = static_cast<int16_t>(below(flipMove[r->flip[n]][m], FLIP_COUNT));
+      c.twist[m] = static_cast<int16_t>(below(twistMove[r->twist[n]][m], TWIST_COUNT));
       c.slice[m] = static_cast<int16_t>(sliceMove(r->slice[n], m));
       c.inGroup[m] = (c.twist[m] | c.flip[m] | c.slice[m]) == 0;
       if (last) continue;
@@ -373,7 +383,7 @@ int phase2Search(SearchRecord* r, int d1, int max_length, Bounds& b, SearchStats
   if (cornerBound > phase2_limit) return -1;
 
   b.edgesAt(r, d1);
-  r->URtoDF[d1] = MergeURtoULandUBtoDF[r->URtoUL[d1]][r->UBtoDF[d1]];
+  r->URtoDF[d1] = mergedURtoDF(r->URtoUL[d1], r->UBtoDF[d1]);
   const int edgeBound = phase2EdgeBound(r, d1);
   if (edgeBound > phase2_limit) return -1;
 
@@ -417,10 +427,10 @@ int phase2Search(SearchRecord* r, int d1, int max_length, Bounds& b, SearchStats
     }
 
     const int m = moveOf(r, n);
-    r->URFtoDLF[n + 1] = URFtoDLF_Move[r->URFtoDLF[n]][m];
-    r->FRtoBR[n + 1] = FRtoBR_Move[r->FRtoBR[n]][m];
+    r->URFtoDLF[n + 1] = below(URFtoDLF_Move[r->URFtoDLF[n]][m], URFtoDLF_COUNT);
+    r->FRtoBR[n + 1] = below(FRtoBR_Move[r->FRtoBR[n]][m], FRtoBR_COUNT);
     r->parity[n + 1] = parityMove[r->parity[n]][m];
-    r->URtoDF[n + 1] = URtoDF_Move[r->URtoDF[n]][m];
+    r->URtoDF[n + 1] = below(URtoDF_Move[r->URtoDF[n]][m], URtoDF_COUNT);
     const int byEdges = phase2EdgeBound(r, n + 1);
     const int byCorners = phase2CornerBound(r, n + 1);
     r->phase2_bound[n + 1] = byEdges > byCorners ? byEdges : byCorners;
@@ -773,6 +783,45 @@ SolveStatus validate(const char* facelets, CubieCube** cube) {
   return SolveStatus::Solved;
 }
 
+// The 18 moves as cubie cubes, made once by the cube model.
+const std::array<CubieCube, MOVE_COUNT>& moveCubes() {
+  static const std::array<CubieCube, MOVE_COUNT> cubes = [] {
+    std::array<CubieCube, MOVE_COUNT> list{};
+    for (int m = 0; m < MOVE_COUNT; ++m) {
+      list[static_cast<size_t>(m)] = solved_cubiecube();
+      apply_move(list[static_cast<size_t>(m)], m);
+    }
+    return list;
+  }();
+  return cubes;
+}
+
+// Whether the answer's moves take the cube to the solved cube. The tables were checked when they
+// were loaded, but a cache file rewritten under the running process changes what the search
+// reads, and then its answers: each one is checked before anyone sees it. The moves are applied
+// as the cube model's multiply() does, without its cases for mirror images (no cube here is
+// one), which makes the check a small part of even the quickest search.
+bool solves(const CubieCube& cube, const char* answer) {
+  std::vector<int> moves;
+  if (!parse_moves(answer, moves)) return false;
+  CubieCube turned = cube;
+  for (const int m : moves) {
+    const CubieCube& move = moveCubes()[static_cast<size_t>(m)];
+    CubieCube next;
+    for (int i = 0; i < 8; ++i) {
+      next.cp[i] = turned.cp[move.cp[i]];
+      next.co[i] = static_cast<int8_t>((turned.co[move.cp[i]] + move.co[i]) % 3);
+    }
+    for (int i = 0; i < 12; ++i) {
+      next.ep[i] = turned.ep[move.ep[i]];
+      next.eo[i] = static_cast<int8_t>(turned.eo[move.ep[i]] ^ move.eo[i]);
+    }
+    turned = next;
+  }
+  static const CubieCube solved = solved_cubiecube();
+  return memcmp(&turned, &solved, sizeof turned) == 0;
+}
+
 // Runs the phase-1 search with one kind of bounds and adds its work to *stats (may be null).
 template <typename Bounds>
 char* searchWith(const Bounds& bounds, const SearchRecord& start, int max_length,
@@ -817,13 +866,22 @@ char* solve(const char* facelets, int max_length, int time_limit, int mark_phase
     return nullptr;
   }
   const unsigned workers = std::min(search_worker_count(threads), kMaxSearchWorkers);
-  if (kind != SearchKind::Plain && symmetry::ready()) {
-    FastBounds fast{};
-    // A distance table that leads nowhere is not trusted: the plain bounds give the answer.
-    if (fast.start(&record, cube))
-      return searchWith(fast, record, max_length, watch, mark_phases, status, stats, workers);
+  char* text = [&] {
+    if (kind != SearchKind::Plain && symmetry::ready()) {
+      FastBounds fast{};
+      // A distance table that leads nowhere is not trusted: the plain bounds give the answer.
+      if (fast.start(&record, cube))
+        return searchWith(fast, record, max_length, watch, mark_phases, status, stats, workers);
+    }
+    return searchWith(PlainBounds{}, record, max_length, watch, mark_phases, status, stats,
+                      workers);
+  }();
+  if (text != nullptr && !solves(cube, text)) {
+    free(text);
+    *status = SolveStatus::TablesDamaged;
+    return nullptr;
   }
-  return searchWith(PlainBounds{}, record, max_length, watch, mark_phases, status, stats, workers);
+  return text;
 }
 
 }  // namespace
@@ -978,6 +1036,9 @@ std::string describe_refusal(SolveStatus status, std::string_view facelets,
              (time_limit == 1 ? " second" : " seconds");
     case SolveStatus::BadArgument: return "the move limit must lie between 0 and 30";
     case SolveStatus::Cancelled: return "cancelled";
+    case SolveStatus::TablesDamaged:
+      return "the answer found does not solve the cube: the cache tables seem damaged "
+             "(the next run checks and rebuilds them)";
   }
   return "no solution";
 }

@@ -52,7 +52,13 @@ enum class SolveStatus {
   TimeLimit,        // the time limit ran out first
   BadArgument,      // max_length outside 0..30
   Cancelled,        // the caller's cancel flag was set
+  TablesDamaged,    // the answer found does not solve the cube: a table changed after loading
 };
+
+// Every answer is checked against its cube before it is returned (applying its moves costs
+// microseconds). A table changed after it was loaded and checked (a cache file rewritten under
+// a running process) can make the search find wrong answers: such an answer is never returned,
+// the call gives NULL with SolveStatus::TablesDamaged instead.
 
 // solution() for C++ callers: refuses (NULL, WrongLength) anything but exactly 54 characters,
 // so nothing past the end of a shorter string is ever read. status may be null.

@@ -24,6 +24,7 @@ const Tables* tables = nullptr;
 const uint8_t* phase1Distance = nullptr;
 const NearLine* phase2Near = nullptr;
 const uint8_t* phase2NearDepth = nullptr;
+uint64_t phase2NearCount = 1;
 
 namespace {
 
@@ -611,6 +612,7 @@ void publish(const Loaded& l) {
   phase1Distance = l.phase1;
   phase2Near = l.near;
   phase2NearDepth = l.nearDepth;
+  phase2NearCount = static_cast<uint64_t>(nearCount(l.near));
   {
     std::lock_guard<std::mutex> lock(stateMutex);
     state = State::Ready;

@@ -18,6 +18,7 @@
 #ifndef QUORVEL_SYMMETRY_TABLES_H
 #define QUORVEL_SYMMETRY_TABLES_H
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 
@@ -96,6 +97,7 @@ struct NearLine {
 };
 extern const NearLine* phase2Near;      // NEAR_LINES lines, null until ready
 extern const uint8_t* phase2NearDepth;  // two distances per byte, low nibble first
+extern uint64_t phase2NearCount;        // how many distances it holds
 
 // True once all three are in place; the search checks it once per solve.
 bool ready();
@@ -138,16 +140,21 @@ inline int liftMod3(int lowerBound, int mod3) {
   return lowerBound + ((mod3 - lowerBound) % 3 + 3) % 3;
 }
 
+// The values read here index other tables: each index is kept in its table (see below() in
+// coordcube.h), so that tables rewritten under a running process cannot make the search read
+// outside them.
 inline int64_t phase1Index(int twist, int flip, int slice) {
   const int fs = 2048 * slice + flip;
   const uint32_t cs = tables->flipSliceClassSym[fs];
-  return int64_t{cs & 0xFFFF} * PHASE1_STRIDE + tables->twistConj[twist][cs >> 16];
+  const int64_t i =
+      int64_t{cs & 0xFFFF} * PHASE1_STRIDE + tables->twistConj[twist][(cs >> 16) % SYM_COUNT];
+  return static_cast<int64_t>(std::min<uint64_t>(static_cast<uint64_t>(i), PHASE1_ENTRIES - 1));
 }
 
 inline int64_t phase2Index(int cornerPerm, int udEdge) {
-  const int c = tables->cornerClass[cornerPerm];
-  return int64_t{c} * UD_EDGE_PERM_COUNT +
-         tables->udEdgeConj[udEdge][tables->cornerToRep[cornerPerm]];
+  const int64_t i = int64_t{tables->cornerClass[cornerPerm]} * UD_EDGE_PERM_COUNT +
+                    tables->udEdgeConj[udEdge][tables->cornerToRep[cornerPerm] % SYM_COUNT];
+  return static_cast<int64_t>(std::min<uint64_t>(static_cast<uint64_t>(i), PHASE2_ENTRIES - 1));
 }
 
 // The number of marked entries of all lines before entry `offset` of this line. Out of line:
@@ -162,7 +169,7 @@ inline int phase2Distance(int cornerPerm, int udEdge) {
   const NearLine& line = phase2Near[i / NEAR_LINE_ENTRIES];
   const int offset = static_cast<int>(i % NEAR_LINE_ENTRIES);
   if (!((line.bits[offset / 64] >> (offset % 64)) & 1)) return PHASE2_NEAR + 1;
-  const uint64_t rank = nearRank(line, offset);
+  const uint64_t rank = std::min(nearRank(line, offset), phase2NearCount - 1);
   return (phase2NearDepth[rank / 2] >> ((rank & 1) * 4)) & 0x0F;
 }
 

@@ -13,6 +13,7 @@
 
 #include "platform.h"
 #include "table_advice.h"
+#include "table_guard.h"
 
 namespace {
 
@@ -332,6 +333,7 @@ const void* map_table(const char* name, int64_t size, uint64_t digest, const cha
     map = nullptr;
   }
   if (fd >= 0) platform::close_file(fd);
+  if (map != nullptr) guard_mapped_table(map, static_cast<size_t>(size), path);
   if (map == nullptr && report) reportNotFound(path);
   free(path);
   return map;

@@ -5,7 +5,8 @@
 // when the caller knows the digest of the correct table (load_table), so must the 64-bit
 // digest of its contents. Anything else (unreadable, short, long, damaged) counts as missing, and
 // the table is computed and the file rewritten. Files are written to a temporary name in the same
-// directory and renamed over the table's name, so a crash never leaves a truncated table behind.
+// directory and renamed over the table's name, so a crash never leaves a truncated table behind;
+// they are read-only, so that nothing but such a rename replaces them by accident.
 #ifndef QUORVEL_TABLE_CACHE_H
 #define QUORVEL_TABLE_CACHE_H
 
@@ -37,7 +38,8 @@ void dump_to_file(const void* table, int32_t size, const char* name, const char*
 
 // The table's file mapped read-only (shared with other processes, read from disk only where
 // touched), when it is a regular file of exactly size bytes whose digest is right; null
-// otherwise (with the not-found message when report is true). Never unmapped.
+// otherwise (with the not-found message when report is true). Never unmapped; a read of it that
+// faults because the file was cut short since ends the process naming the file (table_guard.h).
 //
 // load_table() and map_table() hash a file only the first time they see it: the identity of a
 // file found correct (device, inode, size, modification and change times) is recorded beside

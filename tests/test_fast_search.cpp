@@ -456,6 +456,57 @@ TEST_F(FastSearch, DamagedExtraTableInAnArgumentRunIsReportedAsSkipped) {
   EXPECT_EQ(100u, fs::file_size(dir + "/Phase2_CornerUDEdge_NearDepth"));
 }
 
+#ifdef __linux__
+// Random bytes written in place into a speed table under a running batch (its mapping then reads
+// them): no value read from it indexes outside the tables, so the process does not crash, and
+// no answer the damaged tables lead to is printed unless it solves its cube.
+TEST_F(FastSearch, SpeedTableOverwrittenUnderABatchNeitherCrashesNorAnswersWrong) {
+  const std::vector<std::string> cubes = random_facelet_set(12, 8);
+  for (const char* name : {"SymmetryTables", "Phase2_CornerUDEdge_Near"}) {
+    SCOPED_TRACE(name);
+    const std::string dir = table_fixture::temp_dir() + "/cache";
+    fs::copy(sharedDir(), dir);
+    process::Options options;
+    options.input_pipe = true;
+    process::Child batch =
+        process::start({QUORVEL_SOLVE_BIN, "-c", dir, "-j", "2", "-t", "1"}, options);
+    ASSERT_EQ("", batch.failure);
+    auto send = [&](const std::string& cube) {
+      const std::string line = cube + "\n";
+      ASSERT_EQ(static_cast<ssize_t>(line.size()), write(batch.input, line.data(), line.size()));
+    };
+    send(cubes[0]);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (table_fixture::read_file(batch.out_path).empty() &&
+           std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+
+    const std::string path = dir + "/" + name;
+    fs::permissions(path, fs::perms::owner_write, fs::perm_options::add);
+    std::string junk(fs::file_size(path), '\0');
+    std::mt19937_64 rng(99);
+    for (char& c : junk) c = static_cast<char>(rng());
+    const int fd = open(path.c_str(), O_WRONLY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(static_cast<ssize_t>(junk.size()), pwrite(fd, junk.data(), junk.size(), 0));
+    close(fd);
+
+    for (size_t i = 1; i < cubes.size(); ++i) send(cubes[i]);
+    batch.close_input();
+    const auto run = process::wait(batch);
+    EXPECT_EQ(0, run.signal);
+    EXPECT_FALSE(run.timed_out);
+    const auto answers = process::lines_of(run.out);
+    EXPECT_EQ(cubes.size(), answers.size()) << run.out << run.err;
+    for (size_t i = 0; i < std::min(cubes.size(), answers.size()); ++i) {
+      if (answers[i].empty()) continue;
+      EXPECT_EQ(cube_testing::kSolved, cube_testing::apply_moves(cubes[i], answers[i]))
+          << "line " << i + 1;
+    }
+  }
+}
+#endif
+
 // A damaged extra table is rebuilt like the others, and the answers stay the same.
 TEST_F(FastSearch, DamagedExtraTableIsRebuilt) {
   const std::string dir = table_fixture::temp_dir() + "/cache";

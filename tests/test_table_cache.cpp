@@ -33,11 +33,19 @@ std::string notFound(const std::string& dir, const char* name) {
   return "Cache table " + dir + "/" + name + " was not found. Recalculating.\n";
 }
 
-// A copy of the reference tables that a test may damage.
+// A copy of the reference tables that a test may damage (writable: the cache's files are not).
 std::string copyOfGoodCache() {
   const std::string dir = table_fixture::temp_dir() + "/cache";
   fs::copy(table_fixture::tables_dir(), dir);
+  for (const auto& entry : fs::directory_iterator(dir))
+    fs::permissions(entry.path(), fs::perms::owner_write, fs::perm_options::add);
   return dir;
+}
+
+// Whether anyone may write the file (its permission bits).
+bool writable(const fs::path& path) {
+  constexpr auto kWrite = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+  return (fs::status(path).permissions() & kWrite) != fs::perms::none;
 }
 
 // Every table byte for byte as the reference digests say, and nothing else in the directory.
@@ -125,6 +133,24 @@ TEST(TableCache, DamagedFilesAreTreatedAsMissingAndRewritten) {
       EXPECT_NE(std::string::npos, run.err.find("could not be written")) << run.err;
     }
   }
+}
+
+// Every file the cache writes is read-only, so that a cp or a redirection onto a table in use is
+// refused; a damaged read-only table is still replaced by its rebuilt file.
+TEST(TableCache, FilesAreWrittenReadOnlyAndStillReplacedWhenDamaged) {
+  const std::string dir = table_fixture::temp_dir() + "/cache";
+  ASSERT_EQ(0, initTables(dir).status);
+  for (const auto& entry : fs::directory_iterator(dir))
+    EXPECT_FALSE(writable(entry.path())) << entry.path();
+
+  const std::string path = dir + "/Slice_Flip_Prun";
+  fs::permissions(path, fs::perms::owner_write, fs::perm_options::add);
+  std::fstream(path, std::ios::in | std::ios::out | std::ios::binary).put('\x33');
+  fs::permissions(path, fs::perms::owner_write, fs::perm_options::remove);
+  const process::Result run = initTables(dir);
+  EXPECT_EQ(notFound(dir, "Slice_Flip_Prun"), run.err);
+  expectAllTablesCorrect(dir);
+  EXPECT_FALSE(writable(path));
 }
 
 // A rebuilt table is a new file renamed over the old name, never the old file rewritten in

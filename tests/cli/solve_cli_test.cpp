@@ -1,5 +1,6 @@
 // End-to-end tests of the quorvel-solve binary: each runs the real program with its standard
 // input, output and error in files of a temporary directory, under a time limit.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -383,6 +384,107 @@ TEST_F(SolveCli, EachAnswerArrivesWhileTheInputStaysOpen) {
   const Outcome r = process::wait(child);
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(lines_of(r.out).size(), moves.size());
+}
+
+// A batch kept waiting on its input (a pipe), its tables mapped from a cache of its own that an
+// earlier run filled, for changing a table under it.
+struct WaitingBatch {
+  std::string cache = temp_files::temp_dir() + "/cache";
+  process::Child child;
+
+  explicit WaitingBatch(std::vector<std::string> args) {
+    EXPECT_EQ(process::run({QUORVEL_SOLVE_BIN, "-c", cache, "--plain", kSolved}).status, 0);
+    process::Options options;
+    options.input_pipe = true;
+    options.timeout = kRunTimeout;
+    args.insert(args.begin(), {QUORVEL_SOLVE_BIN, "-c", cache});
+    child = process::start(args, options);
+  }
+
+  void send(const std::string& cube) {
+    const std::string line = cube + "\n";
+    EXPECT_EQ(write(child.input, line.data(), line.size()), ssize_t(line.size()));
+  }
+
+  // Waits until standard output holds this many lines.
+  void await_lines(size_t count) {
+    const auto deadline = std::chrono::steady_clock::now() + kRunTimeout;
+    while (lines_of(temp_files::read_file(child.out_path)).size() < count &&
+           std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+
+  // Writes bytes over a table file in place from its start, as dd conv=notrunc does (the file
+  // is read-only, as the cache keeps it: made writable first).
+  void overwrite(const std::string& table, const std::string& bytes) {
+    const std::string path = cache + "/" + table;
+    fs::permissions(path, fs::perms::owner_write, fs::perm_options::add);
+    const int fd = open(path.c_str(), O_WRONLY);
+    ASSERT_GE(fd, 0) << path;
+    EXPECT_EQ(pwrite(fd, bytes.data(), bytes.size(), 0), ssize_t(bytes.size()));
+    close(fd);
+  }
+};
+
+// Zeros written into a table under a running batch make the search find wrong answers: each
+// answer is checked against its cube, and one that does not solve it is refused as such, never
+// printed.
+TEST_F(SolveCli, TableZeroedUnderABatchGivesNoWrongAnswer) {
+  WaitingBatch batch({"--plain", "-j", "2"});
+  ASSERT_GT(batch.child.pid, 0) << batch.child.failure;
+  const std::vector<std::string> cubes = random_facelet_set(30, 5);
+  batch.send(cubes[0]);
+  batch.await_lines(1);
+  batch.overwrite("Slice_Twist_Prun", std::string(131 * 4096, '\0'));
+  for (size_t i = 1; i < cubes.size(); ++i) batch.send(cubes[i]);
+  batch.child.close_input();
+  const Outcome r = process::wait(batch.child);
+  EXPECT_EQ(r.status, 1) << r.err;
+  const auto answers = lines_of(r.out);
+  ASSERT_EQ(answers.size(), cubes.size()) << r.out;
+  EXPECT_EQ(cube_testing::apply_moves(cubes[0], answers[0]), kSolved);
+  int refused = 0;
+  for (size_t i = 1; i < cubes.size(); ++i) {
+    if (answers[i].empty()) {
+      ++refused;
+    } else {
+      EXPECT_EQ(cube_testing::apply_moves(cubes[i], answers[i]), kSolved) << "line " << i + 1;
+    }
+  }
+  EXPECT_GT(refused, 0);
+  for (const auto& line : lines_of(own_lines(r.err)))
+    EXPECT_TRUE(
+        line.ends_with(": the answer found does not solve the cube: the cache tables seem "
+                       "damaged (the next run checks and rebuilds them)"))
+        << line;
+}
+
+// A table file cut short under a running batch (cp over it truncates it first): reading its
+// mapping past the new end ends the batch with a message naming the table and status 1 instead
+// of a bare SIGBUS, and the answers already printed stay.
+TEST_F(SolveCli, TableCutShortUnderABatchEndsItNamingTheTable) {
+  WaitingBatch batch({"--plain"});
+  ASSERT_GT(batch.child.pid, 0) << batch.child.failure;
+  const std::vector<std::string> cubes = random_facelet_set(10, 6);
+  batch.send(cubes[0]);
+  batch.await_lines(1);
+  const std::string table = batch.cache + "/Slice_Twist_Prun";
+  ASSERT_EQ(truncate(table.c_str(), 1000), 0);
+  for (size_t i = 1; i < cubes.size(); ++i) batch.send(cubes[i]);
+  batch.child.close_input();
+  const Outcome r = process::wait(batch.child);
+  EXPECT_EQ(r.signal, 0);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("Cache table " + table +
+                       " was cut short while in use (overwritten or truncated): stopping. The "
+                       "next run checks and rebuilds it.\n"),
+            std::string::npos)
+      << r.err;
+  const auto answers = lines_of(r.out);
+  ASSERT_GE(answers.size(), 1u);
+  EXPECT_LT(answers.size(), cubes.size());
+  for (size_t i = 0; i < answers.size(); ++i)
+    EXPECT_EQ(cube_testing::apply_moves(cubes[i], answers[i]), kSolved) << "line " << i + 1;
 }
 
 // Scrambles are solved like cube arguments, each giving its line in the order given; the
