@@ -4,7 +4,9 @@
 // platform_posix.cpp and platform_windows.cpp implement it; everything else is shared code.
 //
 // Files are C runtime descriptors on both systems (binary mode on Windows). A failing call sets
-// errno, so callers report failures with strerror as they do elsewhere.
+// errno, so callers report failures with strerror as they do elsewhere. Paths are UTF-8 on both
+// systems; on Windows they become UTF-16 only at the system calls, so that any name a user may
+// have (a profile folder outside the ANSI code page) works.
 #ifndef QUORVEL_PLATFORM_H
 #define QUORVEL_PLATFORM_H
 
@@ -71,6 +73,13 @@ void remove_if_abandoned(const char* dir, const char* name, long long stale_seco
 // where the system offers them (fewer TLB misses). Never returns nullptr (aborts instead).
 void* allocate_large(size_t bytes);
 void free_large(void* buffer);
+
+#ifdef _WIN32
+// UTF-8 and UTF-16 text, converted for the wide-character Win32 calls (and from them: the
+// command line, the environment, names in a directory).
+std::wstring utf16_from_utf8(const std::string& text);
+std::string utf8_from_utf16(const std::wstring& text);
+#endif
 
 }  // namespace platform
 

@@ -1,6 +1,7 @@
 // Windows side of platform.h. Files are opened with the Win32 calls (so that they can be shared
 // for deletion, locked and identified) and handed to the C runtime as binary-mode descriptors.
-// Paths are in the ANSI code page, as the program's arguments and environment are.
+// Paths arrive in UTF-8 and go to the wide-character ("W") calls in UTF-16: the "A" calls would
+// read them in the ANSI code page, which cannot hold every name.
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
@@ -67,6 +68,10 @@ bool isRegular(HANDLE handle, BY_HANDLE_FILE_INFORMATION& info) {
          (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0;
 }
 
+std::wstring wide(const char* path) {
+  return utf16_from_utf8(path);
+}
+
 std::string joinPath(const char* dir, const char* name) {
   return std::string(dir) + "/" + name;
 }
@@ -76,8 +81,8 @@ std::string joinPath(const char* dir, const char* name) {
 int open_for_reading(const char* path) {
   // Never inherited (no security attributes); shared for deletion and replacement, so that a
   // reader does not keep a writer from renaming a new file over this one.
-  const HANDLE handle = CreateFileA(path, GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE handle = CreateFileW(wide(path).c_str(), GENERIC_READ, kShareAll, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
     setErrno();
     return -1;
@@ -119,15 +124,15 @@ int close_file(int fd) {
 void drop_cached_pages(int /*fd*/) {}
 
 void remove_file(const char* path) {
-  DeleteFileA(path);
+  DeleteFileW(wide(path).c_str());
 }
 
 bool can_read(const char* path) {
-  return _access(path, 4) == 0;
+  return _waccess(wide(path).c_str(), 4) == 0;
 }
 
 const void* map_file(int fd, size_t size) {
-  const HANDLE mapping = CreateFileMappingA(handleOf(fd), nullptr, PAGE_READONLY, 0, 0, nullptr);
+  const HANDLE mapping = CreateFileMappingW(handleOf(fd), nullptr, PAGE_READONLY, 0, 0, nullptr);
   if (mapping == nullptr) return nullptr;
   // The view keeps the mapping (and the file) open until it is unmapped.
   const void* view = MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, size);
@@ -156,8 +161,9 @@ int create_locked_temporary(char* path_template) {
       state = state * 6364136223846793005ULL + 1442695040888963407ULL;
       path_template[i] = kLetters[(state >> 33) % (sizeof kLetters - 1)];
     }
-    const HANDLE handle = CreateFileA(path_template, GENERIC_READ | GENERIC_WRITE, kShareAll,
-                                      nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE handle =
+        CreateFileW(wide(path_template).c_str(), GENERIC_READ | GENERIC_WRITE, kShareAll, nullptr,
+                    CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
       if (GetLastError() == ERROR_FILE_EXISTS) continue;
       setErrno();
@@ -176,8 +182,9 @@ bool replace_file(const char* from, const char* to) {
   // rename() of the C runtime cannot replace an existing file; MoveFileEx can, in one step.
   // A reader that has the old file open only for a moment (sharing it for deletion) may still
   // make it fail for that moment, so it is tried again for up to a second.
+  const std::wstring source = wide(from), target = wide(to);
   for (int attempt = 0;; ++attempt) {
-    if (MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING)) return true;
+    if (MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING)) return true;
     const DWORD error = GetLastError();
     if (attempt == 50 || (error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION)) break;
     Sleep(20);
@@ -187,20 +194,21 @@ bool replace_file(const char* from, const char* to) {
 }
 
 int make_directory(const char* path) {
-  if (CreateDirectoryA(path, nullptr) || GetLastError() == ERROR_ALREADY_EXISTS) return 0;
+  if (CreateDirectoryW(wide(path).c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS)
+    return 0;
   setErrno();
   return -1;
 }
 
 std::vector<std::string> directory_names(const char* dir) {
   std::vector<std::string> names;
-  WIN32_FIND_DATAA entry;
-  const HANDLE find = FindFirstFileA(joinPath(dir, "*").c_str(), &entry);
+  WIN32_FIND_DATAW entry;
+  const HANDLE find = FindFirstFileW(wide(joinPath(dir, "*").c_str()).c_str(), &entry);
   if (find == INVALID_HANDLE_VALUE) return names;
   do {
-    const std::string name = entry.cFileName;
+    const std::string name = utf8_from_utf16(entry.cFileName);
     if (name != "." && name != "..") names.push_back(name);
-  } while (FindNextFileA(find, &entry));
+  } while (FindNextFileW(find, &entry));
   FindClose(find);
   return names;
 }
@@ -208,8 +216,9 @@ std::vector<std::string> directory_names(const char* dir) {
 void remove_if_abandoned(const char* dir, const char* name, long long stale_seconds) {
   // Opened with the right to delete, so that the file is removed through this very handle:
   // the one checked and locked, whatever happens to the name meanwhile.
-  const HANDLE handle = CreateFileA(joinPath(dir, name).c_str(), GENERIC_READ | DELETE, kShareAll,
-                                    nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  const HANDLE handle =
+      CreateFileW(wide(joinPath(dir, name).c_str()).c_str(), GENERIC_READ | DELETE, kShareAll,
+                  nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return;
   BY_HANDLE_FILE_INFORMATION info;
   if (isRegular(handle, info)) {
@@ -242,6 +251,25 @@ void* allocate_large(size_t bytes) {
 
 void free_large(void* buffer) {
   VirtualFree(buffer, 0, MEM_RELEASE);
+}
+
+std::wstring utf16_from_utf8(const std::string& text) {
+  if (text.empty()) return {};
+  const int size = static_cast<int>(text.size());
+  const int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), size, nullptr, 0);
+  std::wstring utf16(static_cast<size_t>(length), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, text.data(), size, utf16.data(), length);
+  return utf16;
+}
+
+std::string utf8_from_utf16(const std::wstring& text) {
+  if (text.empty()) return {};
+  const int size = static_cast<int>(text.size());
+  const int length =
+      WideCharToMultiByte(CP_UTF8, 0, text.data(), size, nullptr, 0, nullptr, nullptr);
+  std::string utf8(static_cast<size_t>(length), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text.data(), size, utf8.data(), length, nullptr, nullptr);
+  return utf8;
 }
 
 }  // namespace platform

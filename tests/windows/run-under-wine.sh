@@ -13,6 +13,8 @@
 # - a cache directory made on Linux is used by the .exe without a rebuild, and the reverse;
 # - a damaged table is rebuilt and renamed over the damaged file (replacing an existing file);
 # - a leftover temporary file of a dead writer is removed, a fresh one kept;
+# - a cache directory whose path has characters outside the ANSI code page (-c "Łódź 王/cache"):
+#   written, used again, cleaned up;
 # - usage errors, refusals, --help, --version, --random, --scramble: same output and status.
 #
 # Not checked here (POSIX only, covered by the Linux suites): FIFOs under a table's name, closed
@@ -140,6 +142,24 @@ for c in "${cases[@]}"; do
     bash -c "cmp -s '$work/w.out' '$work/l.out' && cmp -s '$work/w.err' '$work/l.err' && [ $ws = $ls ]"
 done
 check "no carriage return in the .exe's output" bash -c "! (cd '$work' && wine '$exe' --help) | grep -q $'\r'"
+
+# 8. A cache directory under a name the ANSI code page cannot hold (Wine's is 1252 here, without
+#    "Ł", "ź" or "王"), as a profile folder named after its user may be: the path given with -c
+#    reaches the program intact, and every file operation uses it.
+cube=$(head -n 1 "$work/some")
+"$lin" -c "$work/lcache" "$cube" >"$work/want.out" 2>/dev/null
+unicode="$work/Łódź 王"
+mkdir "$unicode"
+(cd "$work" && win --build-tables -c "Łódź 王/cache" >/dev/null 2>"$work/u.err") && us=0 || us=$?
+check "--build-tables -c \"Łódź 王/cache\": every table saved, status 0 ($us)" bash -c \
+  "[ $us = 0 ] && grep -qxF 'quorvel-solve: every table is ready in Łódź 王/cache' '$work/u.err'"
+check "  ...its twelve cache files have the reference SHA-256" digests_match "$unicode/cache"
+touch -d '2 hours ago' "$unicode/cache/flipMove.tmp-AbC123" 2>/dev/null || true
+win -c "$unicode/cache" "$cube" >"$work/u.out" 2>"$work/u.err" || true
+check "  ...used again by absolute path without a rebuild, Linux's answer" \
+  bash -c "cmp -s '$work/u.out' '$work/want.out' && [ ! -s '$work/u.err' ]"
+check "  ...and an abandoned temporary file in it is removed" \
+  bash -c "[ -d '$unicode/cache' ] && [ ! -e '$unicode/cache/flipMove.tmp-AbC123' ]"
 
 echo "run-under-wine: $((checks - failures)) of $checks checks passed"
 [ "$failures" = 0 ]
