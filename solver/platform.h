@@ -54,8 +54,15 @@ void drop_cached_pages(int fd);
 // descriptor, or -1.
 int create_locked_temporary(char* path_template);
 
-// Gives the file at from the name to, replacing any file there in one step: readers see the
-// old file or the new one, never neither. False with errno set on failure.
+// Gives the file at from the name to, replacing any file there: readers see the old file or
+// the new one. False with errno set on failure (EBUSY: another program has one of the files open
+// and does not let it be renamed or deleted).
+//
+// Windows does not replace a file that another process has mapped or open. Then the old file is
+// first renamed aside, to + ".old-XXXXXX" (its readers keep it), and the new one takes its name;
+// for that moment a reader finds no file under the name. The old file is deleted at once where
+// the system allows, else by remove_stale_temporaries() at a later start. When the new file
+// cannot take the name, the old one gets it back.
 bool replace_file(const char* from, const char* to);
 
 // Creates a directory; an existing one counts as success. 0, or -1 with errno set.

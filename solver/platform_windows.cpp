@@ -29,7 +29,6 @@ void setErrno() {
     case ERROR_PATH_NOT_FOUND:
     case ERROR_INVALID_NAME: errno = ENOENT; break;
     case ERROR_ACCESS_DENIED:
-    case ERROR_SHARING_VIOLATION:
     case ERROR_LOCK_VIOLATION:
     case ERROR_WRITE_PROTECT: errno = EACCES; break;
     case ERROR_FILE_EXISTS:
@@ -37,6 +36,7 @@ void setErrno() {
     case ERROR_DISK_FULL:
     case ERROR_HANDLE_DISK_FULL: errno = ENOSPC; break;
     case ERROR_FILENAME_EXCED_RANGE: errno = ENAMETOOLONG; break;
+    case ERROR_SHARING_VIOLATION: errno = EBUSY; break;
     default: errno = EIO;
   }
 }
@@ -70,6 +70,53 @@ bool isRegular(HANDLE handle, BY_HANDLE_FILE_INFORMATION& info) {
 
 std::wstring wide(const char* path) {
   return utf16_from_utf8(path);
+}
+
+// Random letters for new file names, as mkstemp chooses them.
+uint64_t nameSeed(const void* salt) {
+  LARGE_INTEGER now;
+  QueryPerformanceCounter(&now);
+  return static_cast<uint64_t>(now.QuadPart) ^
+         (static_cast<uint64_t>(GetCurrentProcessId()) << 32) ^ reinterpret_cast<uintptr_t>(salt);
+}
+
+void fillLetters(char* at, size_t count, uint64_t& state) {
+  static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  for (size_t i = 0; i < count; ++i) {
+    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+    at[i] = kLetters[(state >> 33) % (sizeof kLetters - 1)];
+  }
+}
+
+// Replaces the file at to, which Windows refused to replace in place (it is open or mapped), in
+// two renames: the old file to to + ".old-XXXXXX", then from to to. Renaming an open or mapped
+// file is allowed when every handle on it shares it for deletion, as this program's readers do.
+// The old file is deleted when nothing maps it any more (remove_stale_temporaries() of a later
+// start deletes it otherwise); when from cannot take the name, the old file is moved back, so
+// the name keeps a whole table. False with the last error set when the table was not replaced.
+bool replaceAside(const std::wstring& from, const std::wstring& to) {
+  uint64_t state = nameSeed(&to);
+  std::wstring aside;
+  for (int attempt = 0;; ++attempt) {
+    char letters[6];
+    fillLetters(letters, sizeof letters, state);
+    aside = to + L".old-" + utf16_from_utf8(std::string(letters, sizeof letters));
+    if (MoveFileExW(to.c_str(), aside.c_str(), 0)) break;
+    const DWORD error = GetLastError();
+    if (attempt == 100 || (error != ERROR_ALREADY_EXISTS && error != ERROR_FILE_EXISTS)) {
+      SetLastError(error);
+      return false;
+    }
+  }
+  if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+    DeleteFileW(aside.c_str());  // refused while a process still maps it
+    return true;
+  }
+  const DWORD error = GetLastError();
+  // Back under its name, unless another writer's new file has taken it meanwhile.
+  MoveFileExW(aside.c_str(), to.c_str(), 0);
+  SetLastError(error);
+  return false;
 }
 
 std::string joinPath(const char* dir, const char* name) {
@@ -145,22 +192,14 @@ void unmap_file(const void* data, size_t) {
 }
 
 int create_locked_temporary(char* path_template) {
-  static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
   const size_t length = strlen(path_template);
   if (length < 6 || std::string(path_template + length - 6) != "XXXXXX") {
     errno = EINVAL;
     return -1;
   }
-  LARGE_INTEGER now;
-  QueryPerformanceCounter(&now);
-  uint64_t state = static_cast<uint64_t>(now.QuadPart) ^
-                   (static_cast<uint64_t>(GetCurrentProcessId()) << 32) ^
-                   reinterpret_cast<uintptr_t>(path_template);
+  uint64_t state = nameSeed(path_template);
   for (int attempt = 0; attempt < 100; ++attempt) {
-    for (size_t i = length - 6; i < length; ++i) {
-      state = state * 6364136223846793005ULL + 1442695040888963407ULL;
-      path_template[i] = kLetters[(state >> 33) % (sizeof kLetters - 1)];
-    }
+    fillLetters(path_template + length - 6, 6, state);
     const HANDLE handle =
         CreateFileW(wide(path_template).c_str(), GENERIC_READ | GENERIC_WRITE, kShareAll, nullptr,
                     CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -179,16 +218,27 @@ int create_locked_temporary(char* path_template) {
 }
 
 bool replace_file(const char* from, const char* to) {
-  // rename() of the C runtime cannot replace an existing file; MoveFileEx can, in one step.
-  // A reader that has the old file open only for a moment (sharing it for deletion) may still
-  // make it fail for that moment, so it is tried again for up to a second.
+  // rename() of the C runtime cannot replace an existing file; MoveFileEx can, in one step, but
+  // not while another handle has the old file open or a process has it mapped (the window, a
+  // batch): then the old file is moved aside. A program that holds it open without sharing it
+  // for deletion (a virus scanner, a backup) may do so only for a moment, so both are tried
+  // again for up to a second.
   const std::wstring source = wide(from), target = wide(to);
+  DWORD error = ERROR_SUCCESS;
   for (int attempt = 0;; ++attempt) {
     if (MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING)) return true;
-    const DWORD error = GetLastError();
+    error = GetLastError();
+    if (error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION) {
+      if (replaceAside(source, target)) return true;
+      // (No old file to move: the first error says why the name cannot be given.)
+      const DWORD asideError = GetLastError();
+      if (asideError != ERROR_FILE_NOT_FOUND && asideError != ERROR_PATH_NOT_FOUND)
+        error = asideError;
+    }
     if (attempt == 50 || (error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION)) break;
     Sleep(20);
   }
+  SetLastError(error);
   setErrno();
   return false;
 }
