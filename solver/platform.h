@@ -54,9 +54,9 @@ void drop_cached_pages(int fd);
 // descriptor, or -1.
 int create_locked_temporary(char* path_template);
 
-// Gives the file at from the name to, replacing any file there: readers see the old file or
-// the new one. False with errno set on failure (EBUSY: another program has one of the files open
-// and does not let it be renamed or deleted).
+// Gives the file at from the name to, replacing any file there in one step: readers see the
+// old file or the new one, never neither. False with errno set on failure (EBUSY: another
+// program has one of the files open and does not let it be renamed or deleted).
 //
 // Windows does not replace a file that another process has mapped or open. Then the old file is
 // first renamed aside, to + ".old-XXXXXX" (its readers keep it), and the new one takes its name;
