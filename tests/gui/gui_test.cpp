@@ -1960,7 +1960,8 @@ TEST(WineWindow, KeepsItsTablesInLocalAppDataWhenTheWorkingDirectoryCannotTakeTh
 
 // The same with a %LOCALAPPDATA% in a profile folder whose name the ANSI code page cannot hold
 // (Wine's is 1252 here): the tables go there, under that very name. Wine sets LOCALAPPDATA from
-// its prefix whatever the environment says, so cmd sets it for the window.
+// its prefix whatever the environment says, so cmd sets it for the window; Wine reads the command
+// line and file names in the locale's character set, UTF-8 here.
 TEST(WineWindow, KeepsItsTablesInALocalAppDataOutsideTheAnsiCodePage) {
   REQUIRE_X();
   const char* exe = nullptr;
@@ -1974,9 +1975,11 @@ TEST(WineWindow, KeepsItsTablesInALocalAppDataOutsideTheAnsiCodePage) {
       if (c == '/') c = '\\';
     return path;
   };
+  auto env = wine_env();
+  env.emplace_back("LC_ALL", "C.UTF-8");
   AppWindow w(
       {"wine", "cmd", "/c", "set LOCALAPPDATA=" + windows_path(local) + "&& " + windows_path(exe)},
-      "Quorvel's Cube Solver", dir, wine_env());
+      "Quorvel's Cube Solver", dir, env);
   ASSERT_TRUE(wait_for_start(w));
   w.chord({"ctrl"}, "r");
   ASSERT_TRUE(wait_until([&] { return shown_facelets(w).find('.') == std::string::npos; }, 3s));

@@ -33,6 +33,9 @@ windows_build=$(cd "${2:?usage: run-under-wine.sh LINUX_BUILD WINDOWS_BUILD}" &&
 vectors=${QUORVEL_VECTORS_DIR:-$root/../shared/vectors}
 vectors=$(cd "$vectors" && pwd)
 export WINEPREFIX=${WINEPREFIX:-$windows_build/wine} WINEDEBUG=-all
+# Wine reads the command line and file names in the locale's character set: UTF-8, so that a
+# name outside the ANSI code page (section 8) reaches the program as typed.
+export LC_ALL=C.UTF-8
 
 lin=$linux_build/bin/quorvel-solve
 exe=$windows_build/bin/quorvel-solve.exe
