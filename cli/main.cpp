@@ -2,12 +2,14 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "batch.h"
 #include "coordcube.h"
 #include "options.h"
+#include "platform.h"
 #include "progress.h"
 #include "standard_descriptors.h"
 
@@ -15,15 +17,16 @@
 #error "QUORVEL_VERSION must be defined by the build"
 #endif
 
-int main(int argc, char** argv) {
+namespace {
+
+// args: the arguments after the program's name, in UTF-8.
+int run_program(const std::vector<std::string_view>& args) {
   // Before anything opens a file: a closed standard descriptor must not be handed out again.
   if (!open_standard_descriptors()) return 1;
 
   // Standard output carries answers only: the table builder's progress lines go to stderr.
   set_table_progress_stream(stderr);
 
-  std::vector<std::string_view> args;
-  for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
   const quorvel_cli::ParseResult parsed = quorvel_cli::parse_arguments(args);
   if (!parsed.ok()) {
     std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n",
@@ -61,3 +64,20 @@ int main(int argc, char** argv) {
   if (progress != nullptr) progress->finish();
   return status;
 }
+
+}  // namespace
+
+#ifdef _WIN32
+// The arguments as typed, in UTF-16, turned into UTF-8 as every text inside the program is: the
+// ANSI arguments of main() lose what the code page lacks (a cache directory in a profile folder
+// named after its user). Built with -municode.
+int wmain(int argc, wchar_t** argv) {
+  std::vector<std::string> utf8;
+  for (int i = 1; i < argc; ++i) utf8.push_back(platform::utf8_from_utf16(argv[i]));
+  return run_program(std::vector<std::string_view>(utf8.begin(), utf8.end()));
+}
+#else
+int main(int argc, char** argv) {
+  return run_program(std::vector<std::string_view>(argv + 1, argv + argc));
+}
+#endif

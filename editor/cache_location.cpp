@@ -22,13 +22,20 @@ bool set(const char* value) {
   return value != nullptr && value[0] != '\0';
 }
 
+// The path as the solver takes it: UTF-8 on every system (on Windows string() would depend on the
+// library's choice of narrow encoding).
+std::string utf8(const fs::path& path) {
+  const std::u8string text = path.u8string();
+  return std::string(text.begin(), text.end());
+}
+
 }  // namespace
 
 CacheLocation choose_cache_location(const fs::path& preferred, const fs::path& fallback) {
-  if (usable(preferred, false)) return {preferred.string(), ""};
-  if (fallback.empty() || !usable(fallback, true)) return {preferred.string(), ""};
-  return {fallback.string(), "quorvel: cannot write the tables to \"" + preferred.string() +
-                                 "\" here; keeping them in " + fallback.string()};
+  if (usable(preferred, false)) return {utf8(preferred), ""};
+  if (fallback.empty() || !usable(fallback, true)) return {utf8(preferred), ""};
+  return {utf8(fallback), "quorvel: cannot write the tables to \"" + utf8(preferred) +
+                              "\" here; keeping them in " + utf8(fallback)};
 }
 
 fs::path xdg_cache_dir(const char* xdg_cache_home, const char* home) {

@@ -25,7 +25,17 @@ bool can_create_files_in(const fs::path& dir) {
 }
 
 fs::path user_cache_dir() {
-  // Read as UTF-16, so a user name outside the ANSI code page survives.
-  const wchar_t* local_app_data = _wgetenv(L"LOCALAPPDATA");
-  return windows_cache_dir(local_app_data != nullptr ? fs::path(local_app_data) : fs::path());
+  // Read from the system's UTF-16 environment, so a user name outside the ANSI code page
+  // survives (the C runtime's _wgetenv() may copy its wide environment from the ANSI one).
+  std::wstring value(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD length =
+        GetEnvironmentVariableW(L"LOCALAPPDATA", value.data(), static_cast<DWORD>(value.size()));
+    if (length == 0) return {};
+    if (length < value.size()) {
+      value.resize(length);
+      return windows_cache_dir(fs::path(value));
+    }
+    value.resize(length);  // the size it needs, its terminator included
+  }
 }

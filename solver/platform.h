@@ -4,7 +4,9 @@
 // platform_posix.cpp and platform_windows.cpp implement it; everything else is shared code.
 //
 // Files are C runtime descriptors on both systems (binary mode on Windows). A failing call sets
-// errno, so callers report failures with strerror as they do elsewhere.
+// errno, so callers report failures with strerror as they do elsewhere. Paths are UTF-8 on both
+// systems; on Windows they become UTF-16 only at the system calls, so that any name a user may
+// have (a profile folder outside the ANSI code page) works.
 #ifndef QUORVEL_PLATFORM_H
 #define QUORVEL_PLATFORM_H
 
@@ -54,7 +56,14 @@ void drop_cached_pages(int fd);
 int create_locked_temporary(char* path_template);
 
 // Gives the file at from the name to, replacing any file there in one step: readers see the
-// old file or the new one, never neither. False with errno set on failure.
+// old file or the new one, never neither. False with errno set on failure (EBUSY: another
+// program has one of the files open and does not let it be renamed or deleted).
+//
+// Windows does not replace a file that another process has mapped or open. Then the old file is
+// first renamed aside, to + ".old-XXXXXX" (its readers keep it), and the new one takes its name;
+// for that moment a reader finds no file under the name. The old file is deleted at once where
+// the system allows, else by remove_stale_temporaries() at a later start. When the new file
+// cannot take the name, the old one gets it back.
 bool replace_file(const char* from, const char* to);
 
 // Creates a directory; an existing one counts as success. 0, or -1 with errno set.
@@ -72,6 +81,13 @@ void remove_if_abandoned(const char* dir, const char* name, long long stale_seco
 // where the system offers them (fewer TLB misses). Never returns nullptr (aborts instead).
 void* allocate_large(size_t bytes);
 void free_large(void* buffer);
+
+#ifdef _WIN32
+// UTF-8 and UTF-16 text, converted for the wide-character Win32 calls (and from them: the
+// command line, the environment, names in a directory).
+std::wstring utf16_from_utf8(const std::string& text);
+std::string utf8_from_utf16(const std::wstring& text);
+#endif
 
 }  // namespace platform
 

@@ -54,11 +54,13 @@ void recordFailure(const std::string& path, const std::string& reason) {
 // Temporary files older than this whose writer holds no lock are leftovers.
 constexpr long long kStaleSeconds = 60;
 
-// NAME.tmp-XXXXXX: a table's temporary file, as dump_to_file() names them.
-bool isTemporaryName(const char* name) {
-  const char* mark = strstr(name, ".tmp-");
-  if (mark == nullptr || mark == name || strlen(mark) != strlen(".tmp-XXXXXX")) return false;
-  for (const char* c = mark + 5; *c != 0; ++c)
+// NAME.KIND-XXXXXX, KIND being "tmp" for a table's temporary file (as dump_to_file() names them)
+// or "old" for a replaced file that was moved aside (platform::replace_file() on Windows).
+bool isLeftoverName(const char* name, const char* kind) {
+  const std::string mark = "." + std::string(kind) + "-";
+  const char* at = strstr(name, mark.c_str());
+  if (at == nullptr || at == name || strlen(at) != mark.size() + 6) return false;
+  for (const char* c = at + mark.size(); *c != 0; ++c)
     if (!isalnum(static_cast<unsigned char>(*c))) return false;
   return true;
 }
@@ -369,9 +371,16 @@ std::vector<std::string> failed_table_saves() {
 }
 
 void remove_stale_temporaries(const char* table_dir) {
-  for (const std::string& name : platform::directory_names(table_dir))
-    if (isTemporaryName(name.c_str()))
+  for (const std::string& name : platform::directory_names(table_dir)) {
+    if (isLeftoverName(name.c_str(), "tmp")) {
       platform::remove_if_abandoned(table_dir, name.c_str(), kStaleSeconds);
+    } else if (isLeftoverName(name.c_str(), "old")) {
+      // Nobody writes to a file moved aside; the system refuses to delete it while a process
+      // still maps it, and it is tried again at the next start.
+      const std::string path = std::string(table_dir) + "/" + name;
+      platform::remove_file(path.c_str());
+    }
+  }
 }
 
 void dump_to_file(const void* table, int32_t size, const char* name, const char* table_dir) {
@@ -434,8 +443,12 @@ void dump_to_file(const void* table, int32_t size, const char* name, const char*
     quiet = !untrackPending(tmpPath);
   }
   if (!ok && !quiet) {
-    fprintf(stderr, "Cache table %s could not be written: %s\n", path, strerror(err));
-    recordFailure(path, strerror(err));
+    // EBUSY: on Windows, a program holds the old file (or the new one) open without letting it
+    // be renamed.
+    const std::string reason =
+        err == EBUSY ? "another program has the file open; close it and run again" : strerror(err);
+    fprintf(stderr, "Cache table %s could not be written: %s\n", path, reason.c_str());
+    recordFailure(path, reason);
   }
   free(tmpPath);
   free(path);

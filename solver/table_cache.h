@@ -66,7 +66,8 @@ std::vector<std::string> failed_table_saves();
 
 // Removes leftover temporary files (NAME.tmp-XXXXXX) of interrupted saves from the cache
 // directory: only those whose writer is certainly gone (no lock held on them, and older than a
-// minute), never one that a live process is still writing.
+// minute), never one that a live process is still writing. Also removes the old files that a
+// replacement moved aside (NAME.old-XXXXXX, Windows) and that no process maps any more.
 void remove_stale_temporaries(const char* table_dir);
 
 // Reads one block of size bytes from path into table; true when exactly size bytes were read.

@@ -196,6 +196,20 @@ TEST(TableCache, LeftoverTemporaryFilesOfDeadWritersAreRemoved) {
   EXPECT_TRUE(fs::exists(other));
 }
 
+// An old table that a replacement moved aside (NAME.old-XXXXXX: Windows cannot replace a file
+// that a process maps) is removed at the next start, however fresh; other names stay.
+TEST(TableCache, OldTablesMovedAsideAreRemoved) {
+  const std::string dir = copyOfGoodCache();
+  const std::string aside = dir + "/Slice_Flip_Prun.old-a1B2c3";
+  const std::string other = dir + "/notes.old-abc";
+  std::ofstream(aside) << "old";
+  std::ofstream(other) << "mine";
+  const process::Result run = initTables(dir);
+  EXPECT_EQ(0, run.status) << run.err;
+  EXPECT_FALSE(fs::exists(aside));
+  EXPECT_TRUE(fs::exists(other));
+}
+
 // A save that fails is recorded with its reason, for a caller that must report it.
 TEST(TableCache, FailedSavesAreRecorded) {
   const std::string base = table_fixture::temp_dir();

@@ -2123,6 +2123,41 @@ TEST(WineWindow, KeepsItsTablesInLocalAppDataWhenTheWorkingDirectoryCannotTakeTh
   EXPECT_TRUE(fs::is_regular_file(dir / "cache")) << "the file named cache was touched";
 }
 
+// The same with a %LOCALAPPDATA% in a profile folder whose name the ANSI code page cannot hold
+// (Wine's is 1252 here): the tables go there, under that very name. Wine sets LOCALAPPDATA from
+// its prefix whatever the environment says, so cmd sets it for the window; Wine reads the command
+// line and file names in the locale's character set, UTF-8 here.
+TEST(WineWindow, KeepsItsTablesInALocalAppDataOutsideTheAnsiCodePage) {
+  REQUIRE_X();
+  const char* exe = nullptr;
+  REQUIRE_WINE(exe);
+  const fs::path dir = fresh_dir("wine-unicode-profile");
+  std::ofstream(dir / "cache") << "a file, not a directory";
+  const fs::path local = dir / "Łódź 王" / "AppData" / "Local";
+  auto windows_path = [](const fs::path& unix_path) {  // Wine's drive Z: is the root
+    std::string path = "Z:" + unix_path.string();
+    for (char& c : path)
+      if (c == '/') c = '\\';
+    return path;
+  };
+  auto env = wine_env();
+  env.emplace_back("LC_ALL", "C.UTF-8");
+  AppWindow w(
+      {"wine", "cmd", "/c", "set LOCALAPPDATA=" + windows_path(local) + "&& " + windows_path(exe)},
+      "Quorvel's Cube Solver", dir, env);
+  ASSERT_TRUE(wait_for_start(w));
+  w.chord({"ctrl"}, "r");
+  ASSERT_TRUE(wait_until([&] { return shown_facelets(w).find('.') == std::string::npos; }, 3s));
+  w.key("Return");
+  ASSERT_TRUE(
+      wait_until([&] { return count_of(w.grab(kResultLine), kResultLine, kGreenText) > 0; }, 180s))
+      << "no answer appeared; log:\n"
+      << w.log();
+  close_wine_window(w);
+
+  EXPECT_TRUE(tables_match_the_reference(local / "quorvel", true)) << w.log();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {

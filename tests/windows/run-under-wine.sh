@@ -12,7 +12,14 @@
 #   row (patternize.tsv);
 # - a cache directory made on Linux is used by the .exe without a rebuild, and the reverse;
 # - a damaged table is rebuilt and renamed over the damaged file (replacing an existing file);
-# - a leftover temporary file of a dead writer is removed, a fresh one kept;
+# - a leftover temporary file of a dead writer is removed, a fresh one kept, and so is an old
+#   table moved aside by an earlier replacement;
+# - a cache directory whose path has characters outside the ANSI code page (-c "Łódź 王/cache"):
+#   written, used again, cleaned up;
+# - a damaged table rebuilt while another process has the old file mapped (Windows refuses to
+#   replace it, and so does Wine): the old file is moved aside; and while another program holds
+#   it open without letting it be renamed, the rebuild says why it cannot save the table and
+#   leaves the old file under its name;
 # - usage errors, refusals, --help, --version, --random, --scramble: same output and status.
 #
 # Not checked here (POSIX only, covered by the Linux suites): FIFOs under a table's name, closed
@@ -26,6 +33,9 @@ windows_build=$(cd "${2:?usage: run-under-wine.sh LINUX_BUILD WINDOWS_BUILD}" &&
 vectors=${QUORVEL_VECTORS_DIR:-$root/../shared/vectors}
 vectors=$(cd "$vectors" && pwd)
 export WINEPREFIX=${WINEPREFIX:-$windows_build/wine} WINEDEBUG=-all
+# Wine reads the command line and file names in the locale's character set: UTF-8, so that a
+# name outside the ANSI code page (section 8) reaches the program as typed.
+export LC_ALL=C.UTF-8
 
 lin=$linux_build/bin/quorvel-solve
 exe=$windows_build/bin/quorvel-solve.exe
@@ -113,10 +123,13 @@ check "  ...and no temporary file is left" \
 cp -r "$work/wcache" "$work/leftovers"
 touch -d '2 hours ago' "$work/leftovers/flipMove.tmp-AbC123"
 touch "$work/leftovers/twistMove.tmp-XyZ789"
+cp "$work/wcache/Slice_Flip_Prun" "$work/leftovers/Slice_Flip_Prun.old-Qw3rT5"
 win --build-tables -c "$work/leftovers" >/dev/null 2>&1 || true
 check "an abandoned temporary file is removed by the .exe" \
   test ! -e "$work/leftovers/flipMove.tmp-AbC123"
 check "  ...a fresh one is kept" test -e "$work/leftovers/twistMove.tmp-XyZ789"
+check "  ...an old table moved aside by an earlier replacement is removed" \
+  test ! -e "$work/leftovers/Slice_Flip_Prun.old-Qw3rT5"
 
 # 7. The console: usage errors, refusals, help, version, random cubes, scrambles.
 solved=UUUUUUUUURRRRRRRRRFFFFFFFFFDDDDDDDDDLLLLLLLLLBBBBBBBBB
@@ -140,6 +153,74 @@ for c in "${cases[@]}"; do
     bash -c "cmp -s '$work/w.out' '$work/l.out' && cmp -s '$work/w.err' '$work/l.err' && [ $ws = $ls ]"
 done
 check "no carriage return in the .exe's output" bash -c "! (cd '$work' && wine '$exe' --help) | grep -q $'\r'"
+
+# 8. A cache directory under a name the ANSI code page cannot hold (Wine's is 1252 here, without
+#    "Ł", "ź" or "王"), as a profile folder named after its user may be: the path given with -c
+#    reaches the program intact, and every file operation uses it.
+cube=$(head -n 1 "$work/some")
+"$lin" -c "$work/lcache" "$cube" >"$work/want.out" 2>/dev/null
+unicode="$work/Łódź 王"
+mkdir "$unicode"
+(cd "$work" && win --build-tables -c "Łódź 王/cache" >/dev/null 2>"$work/u.err") && us=0 || us=$?
+check "--build-tables -c \"Łódź 王/cache\": every table saved, status 0 ($us)" bash -c \
+  "[ $us = 0 ] && grep -qxF 'quorvel-solve: every table is ready in Łódź 王/cache' '$work/u.err'"
+check "  ...its twelve cache files have the reference SHA-256" digests_match "$unicode/cache"
+touch -d '2 hours ago' "$unicode/cache/flipMove.tmp-AbC123" 2>/dev/null || true
+win -c "$unicode/cache" "$cube" >"$work/u.out" 2>"$work/u.err" || true
+check "  ...used again by absolute path without a rebuild, Linux's answer" \
+  bash -c "cmp -s '$work/u.out' '$work/want.out' && [ ! -s '$work/u.err' ]"
+check "  ...and an abandoned temporary file in it is removed" \
+  bash -c "[ -d '$unicode/cache' ] && [ ! -e '$unicode/cache/flipMove.tmp-AbC123' ]"
+
+# 9. A damaged table rebuilt while another process has the old file mapped (a window, or here a
+#    batch waiting for more input): Windows refuses to replace a mapped file, and Wine refuses to
+#    replace any open one. The old file is renamed aside, the new one takes the table's name.
+damage() { printf 'x' | dd of="$1" bs=1 seek=1000 conv=notrunc status=none; }
+leftovers() { ls "$1" | grep -E '\.(tmp|old)-' || true; }
+cp -r "$work/wcache" "$work/held"
+mkfifo "$work/held.in"
+win -c "$work/held" <"$work/held.in" >"$work/held.out" 2>"$work/held.err" &
+batch=$!
+exec {feed}>"$work/held.in"
+echo "$cube" >&"$feed"
+for _ in $(seq 600); do [ -s "$work/held.out" ] && break; sleep 0.2; done
+check "a batch answers and waits for more, its tables mapped" test -s "$work/held.out"
+damage "$work/held/Slice_Twist_Prun"
+win -c "$work/held" "$cube" >"$work/r.out" 2>"$work/r.err" || true
+check "  ...meanwhile a damaged table is rebuilt and saved by another run" bash -c \
+  "grep -q 'Slice_Twist_Prun was not found. Recalculating.' '$work/r.err' && ! grep -q 'could not be written' '$work/r.err'"
+check "  ...its answer is Linux's" cmp -s "$work/r.out" "$work/want.out"
+check "  ...the new file has the table's name (reference SHA-256)" digests_match "$work/held"
+exec {feed}>&-
+wait "$batch" && bs=0 || bs=$?
+check "  ...the batch ended normally ($bs)" \
+  bash -c "[ $bs = 0 ] && cmp -s '$work/held.out' '$work/want.out' && [ ! -s '$work/held.err' ]"
+win -c "$work/held" "$cube" >/dev/null 2>&1 || true
+check "  ...no temporary or old file is left once nothing maps it ($(leftovers "$work/held" | xargs))" \
+  test -z "$(leftovers "$work/held")"
+
+# 10. Another program holds the damaged table open without letting it be renamed or deleted (a
+#     virus scanner, a backup): the rebuild cannot save the table and says so; the cache keeps
+#     the old file under its name, and the answer comes from the table built in memory.
+cp -r "$work/wcache" "$work/locked"
+damage "$work/locked/Slice_Twist_Prun"
+cp "$work/locked/Slice_Twist_Prun" "$work/damaged-copy"
+mkfifo "$work/lock.in"
+wine "$windows_build/tests/quorvel_hold_open.exe" "$work/locked/Slice_Twist_Prun" \
+  <"$work/lock.in" >"$work/lock.out" 2>&1 &
+locker=$!
+exec {feed}>"$work/lock.in"
+for _ in $(seq 300); do [ -s "$work/lock.out" ] && break; sleep 0.2; done
+check "another program holds a damaged table open ($(tr -d '\r\n' <"$work/lock.out" | head -c 80))" \
+  grep -q '^held' "$work/lock.out"
+win -c "$work/locked" "$cube" >"$work/k.out" 2>"$work/k.err" || true
+exec {feed}>&-
+wait "$locker" || true
+expected="Cache table $work/locked/Slice_Twist_Prun could not be written: another program has the file open; close it and run again"
+check "  ...the rebuild says why it cannot save the table" grep -qxF "$expected" "$work/k.err"
+check "  ...its answer is Linux's" cmp -s "$work/k.out" "$work/want.out"
+check "  ...the old file keeps the table's name, and nothing is left beside it" \
+  bash -c "cmp -s '$work/damaged-copy' '$work/locked/Slice_Twist_Prun' && [ -z \"\$(ls '$work/locked' | grep -E '\.(tmp|old)-')\" ]"
 
 echo "run-under-wine: $((checks - failures)) of $checks checks passed"
 [ "$failures" = 0 ]
