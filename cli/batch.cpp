@@ -67,6 +67,10 @@ Outcome solve_input(std::string_view text, std::size_t length, const Options& op
   outcome.solved = true;
   outcome.answer = answer;
   free(answer);
+  // The empty answer would look like a refusal's empty line: say why it is empty.
+  if (status == SolveStatus::AlreadySolved)
+    outcome.note = options.pattern.empty() ? "the cube is already solved"
+                                           : "the cube already shows the pattern";
   if (!outcome.answer.empty() && outcome.answer.back() == ' ') outcome.answer.pop_back();
   return outcome;
 }
@@ -161,6 +165,9 @@ class Pipeline {
       for (const Done& d : batch) {
         if (d.outcome.solved) {
           std::fwrite(d.outcome.answer.data(), 1, d.outcome.answer.size(), out_);
+          if (!d.outcome.note.empty())
+            std::fprintf(err_, "%s: %s: %s\n", kProgramName, d.label.c_str(),
+                         d.outcome.note.c_str());
         } else {
           failed_ = true;
           ++refused_;

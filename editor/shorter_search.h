@@ -19,6 +19,7 @@ enum class ShorterEnd {
   TimeUp,       // the time for the whole search ran out
   Cancelled,    // the person (or a change of the painting) stopped it
   Refused,      // the solver refused the cube
+  Solved,       // the cube is the solved cube: the empty answer, shown as the last one found
 };
 
 // What the window shows of a search; a copy taken each frame.

@@ -15,6 +15,7 @@
 #include "coordcube.h"
 #include "cubiecube.h"
 #include "facecube.h"
+#include "scramble.h"
 #include "symmetry_tables.h"
 #include "workers.h"
 
@@ -811,6 +812,25 @@ SolveStatus validate(const char* facelets, CubieCube** cube) {
   return SolveStatus::Solved;
 }
 
+// The length of the solved cube's answer: the first the enumeration accepts for it (the
+// search's tests pin it).
+constexpr int kSolvedCubeAnswerLength = 13;
+
+// The answer of the solved cube where its usual one is not given: no moves.
+char* emptyAnswer(SolveStatus* status) {
+  auto* text = static_cast<char*>(calloc(1, 1));
+  if (text != nullptr) *status = SolveStatus::AlreadySolved;
+  return text;
+}
+
+bool isSolved(const CubieCube& cube) {
+  const CubieCube solved = solved_cubiecube();
+  return std::equal(cube.cp, cube.cp + 8, solved.cp) &&
+         std::equal(cube.co, cube.co + 8, solved.co) &&
+         std::equal(cube.ep, cube.ep + 12, solved.ep) &&
+         std::equal(cube.eo, cube.eo + 12, solved.eo);
+}
+
 // Runs the phase-1 search with one kind of bounds and adds its work to *stats (may be null).
 template <typename Bounds>
 char* searchWith(const Bounds& bounds, const SearchRecord& start, int max_length,
@@ -850,18 +870,30 @@ char* solve(const char* facelets, int max_length, int time_limit, int mark_phase
   record.UBtoDF[0] = c->UBtoDF;
   record.slice[0] = c->FRtoBR / SLICE_PERM_COUNT;
   free(c);
+  // The search starts at phase-1 length 1, so the solved cube's usual answer has
+  // kSolvedCubeAnswerLength moves (stored answers rely on it). Below that limit it is no
+  // refusal, nor some shorter sequence that leads back to it: it gets the empty answer.
+  if (max_length < kSolvedCubeAnswerLength && isSolved(cube)) return emptyAnswer(status);
   if (kind == SearchKind::Fast && !symmetry::wait_until_ready(table_dir, cancel)) {
     *status = SolveStatus::Cancelled;
     return nullptr;
   }
   const unsigned workers = std::min(search_worker_count(threads), kMaxSearchWorkers);
-  if (kind != SearchKind::Plain && symmetry::ready()) {
-    FastBounds fast{};
-    // A distance table that leads nowhere is not trusted: the plain bounds give the answer.
-    if (fast.start(&record, cube))
-      return searchWith(fast, record, max_length, watch, mark_phases, status, stats, workers);
-  }
-  return searchWith(PlainBounds{}, record, max_length, watch, mark_phases, status, stats, workers);
+  char* text = [&] {
+    if (kind != SearchKind::Plain && symmetry::ready()) {
+      FastBounds fast{};
+      // A distance table that leads nowhere is not trusted: the plain bounds give the answer.
+      if (fast.start(&record, cube))
+        return searchWith(fast, record, max_length, watch, mark_phases, status, stats, workers);
+    }
+    return searchWith(PlainBounds{}, record, max_length, watch, mark_phases, status, stats,
+                      workers);
+  }();
+  // Under a time limit that stops the search before the solved cube's usual answer, the
+  // solved cube is still no refusal either.
+  if (text == nullptr && *status == SolveStatus::TimeLimit && isSolved(cube))
+    return emptyAnswer(status);
+  return text;
 }
 
 }  // namespace
@@ -1016,6 +1048,7 @@ std::string describe_refusal(SolveStatus status, std::string_view facelets,
              (time_limit == 1 ? " second" : " seconds");
     case SolveStatus::BadArgument: return "the move limit must lie between 0 and 30";
     case SolveStatus::Cancelled: return "cancelled";
+    case SolveStatus::AlreadySolved: return "the cube is already solved";
   }
   return "no solution";
 }

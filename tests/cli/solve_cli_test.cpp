@@ -154,6 +154,40 @@ TEST_F(SolveCli, SearchLimitsAreReported) {
   EXPECT_EQ(own_lines(moves.err), "quorvel-solve: argument 1: no solution within 1 move\n");
 }
 
+// The solved cube is no refusal under a move or time limit below its usual 13-move answer: an
+// empty line, a note on standard error and exit status 0. With a pattern, a cube that already
+// shows it is said to.
+TEST_F(SolveCli, SolvedCubeUnderALimitGetsAnEmptyAnswerAndANote) {
+  const std::string pattern = cube_testing::apply_moves(kSolved, "R U");
+  const std::string one_move = cube_testing::apply_moves(kSolved, "U");
+  const struct {
+    std::vector<std::string> args;
+    std::string input;
+    const char* out;
+    const char* err;
+  } cases[] = {
+      {{"-n", "5", kSolved}, "", "\n", "quorvel-solve: argument 1: the cube is already solved\n"},
+      {{"-t", "0", kSolved}, "", "\n", "quorvel-solve: argument 1: the cube is already solved\n"},
+      {{"-n", "12"},
+       one_move + "\n" + kSolved + "\n",
+       "U' .\n\n",
+       "quorvel-solve: line 2: the cube is already solved\n"},
+      {{"-n", "5", "-p", pattern, pattern},
+       "",
+       "\n",
+       "quorvel-solve: argument 1: the cube already shows the pattern\n"},
+      {{kSolved}, "", "R L U2 R L' . B2 U2 R2 F2 L2 D2 L2 F2\n", ""},
+  };
+  for (const auto& c : cases) {
+    std::string label;
+    for (const std::string& arg : c.args) label += arg + " ";
+    const Outcome r = run(c.args, c.input);
+    EXPECT_EQ(r.status, 0) << label;
+    EXPECT_EQ(r.out, c.out) << label;
+    EXPECT_EQ(own_lines(r.err), c.err) << label;
+  }
+}
+
 TEST_F(SolveCli, UsageErrorsExitWithTwoAndPrintNothingOnStandardOutput) {
   const std::vector<std::vector<std::string>> cases = {
       {"-n", "31"},
