@@ -33,6 +33,15 @@ SolveStatus check_cube(std::string_view facelets) {
 Outcome solve_input(std::string_view text, std::size_t length, const Options& options,
                     const std::atomic<bool>* cancel, int threads) {
   Outcome outcome;
+  // A NUL byte is invisible where the line is shown: a line of 54 letters and a NUL would be
+  // refused as 55 letters long. Name the byte instead (the kept bytes are enough: a NUL beyond
+  // them follows 64 other bytes, too many for a cube anyway).
+  const std::size_t nul = text.substr(0, std::min(length, text.size())).find('\0');
+  if (length != 54 && nul != std::string_view::npos) {
+    outcome.reason = describe_refusal(SolveStatus::BadCharacter, text.substr(0, nul + 1),
+                                      kFaceNames, options.max_length, options.time_limit);
+    return outcome;
+  }
   if (length != 54 || text.size() < 54) {
     // Say how long the input really was, not how much of it was kept.
     outcome.reason = "expected exactly 54 letters, got " + std::to_string(length);

@@ -1005,7 +1005,8 @@ std::string describe_refusal(SolveStatus status, std::string_view facelets,
     case SolveStatus::WrongLength:
       return "expected exactly 54 letters, got " + std::to_string(facelets.size());
     case SolveStatus::BadCharacter: {
-      for (size_t i = 0; i < facelets.size() && i < 54; ++i) {
+      // The whole text: a caller may name a stray byte of a longer line.
+      for (size_t i = 0; i < facelets.size(); ++i) {
         const auto c = static_cast<unsigned char>(facelets[i]);
         if (strchr("URFDLB", c) != nullptr && c != 0) continue;
         char shown[16];

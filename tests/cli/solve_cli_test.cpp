@@ -188,6 +188,23 @@ TEST_F(SolveCli, SolvedCubeUnderALimitGetsAnEmptyAnswerAndANote) {
   }
 }
 
+// A NUL byte is invisible where a line is shown: a line holding one is refused for that byte, at
+// its position, not for its length (the NUL counted as a 55th letter).
+TEST_F(SolveCli, ANulByteInALineIsNamedAtItsPosition) {
+  using namespace std::string_literals;
+  const std::string cube = kSolved;
+  const std::string input = cube.substr(0, 9) + "\0"s + cube.substr(9) + "\n" + cube + "\0\n"s +
+                            "\0"s + cube + "\n" + "UUx\0\n"s;
+  const Outcome r = run({}, input);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "\n\n\n\n");
+  EXPECT_EQ(own_lines(r.err),
+            "quorvel-solve: line 1: character byte 0x00 at position 10 is not one of U R F D L B\n"
+            "quorvel-solve: line 2: character byte 0x00 at position 55 is not one of U R F D L B\n"
+            "quorvel-solve: line 3: character byte 0x00 at position 1 is not one of U R F D L B\n"
+            "quorvel-solve: line 4: character 'x' at position 3 is not one of U R F D L B\n");
+}
+
 TEST_F(SolveCli, UsageErrorsExitWithTwoAndPrintNothingOnStandardOutput) {
   const std::vector<std::vector<std::string>> cases = {
       {"-n", "31"},
