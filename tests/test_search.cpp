@@ -222,6 +222,27 @@ TEST(Search, SolvedCubeUnderALimitGetsTheEmptyAnswer) {
             describe_refusal(SolveStatus::AlreadySolved, kSolved, letters, 5, 30));
 }
 
+// A refusal for the move limit ends with the last phase-1 length that fits in the limit: one
+// more length could only find sequences that leave phase 2 no moves at all (a phase-1 length
+// equal to the limit leaves none already), and costs more work than every length before it.
+// Far from the phase-2 group every length is its 18 first moves, all cut at once.
+TEST(Search, MoveLimitRefusalSearchesNoLengthBeyondTheLimit) {
+  // Every edge flipped: seven moves or more from the phase-2 group.
+  const std::string superflip = "UBULURUFURURFRBRDRFUFLFRFDFDFDLDRDBDLULBLFLDLBUBRBLBDB";
+  ASSERT_EQ(SolveStatus::Solved, check_facelets(superflip));
+  const char* dir = table_fixture::tables_dir().c_str();
+  for (const int maxLength : {1, 2, 3, 4}) {
+    SolveStatus status = SolveStatus::Solved;
+    SearchStats stats;
+    const Text answer(
+        solve_cube(superflip, maxLength, 30, 1, dir, &status, SearchKind::Plain, &stats));
+    EXPECT_TRUE(answer.null()) << answer.str();
+    EXPECT_EQ(SolveStatus::MoveLimit, status);
+    EXPECT_EQ(18u * static_cast<unsigned>(maxLength), stats.phase1Nodes) << "-n " << maxLength;
+    EXPECT_EQ(0u, stats.phase2Calls) << "-n " << maxLength;
+  }
+}
+
 TEST(Search, TimeLimitIsCheckedInWholeSeconds) {
   // A hard cube with a short move limit keeps the search busy well past a zero-second limit.
   const std::string cube = "RDRFURBLFLBFDRULRFLDUFFRULUBUBLDUULLBDDULRFFRDBDBBFDBR";
