@@ -294,6 +294,10 @@ int run(const Options& options, std::FILE* in, std::FILE* out, std::FILE* err,
   // not for a few cubes on the command line (those use them when they are cached).
   symmetry::set_background_build(!options.plain && options.cubes.empty() && !options.bench);
   if (options.build_tables || options.bench) symmetry::set_background_build(false);
+  // Speed tables the cache holds but cannot use (after an upgrade that changed their layout)
+  // would cost every such run its speed: rebuilt once, while the cubes are solved.
+  const bool rebuilds_unusable = !options.plain && !options.cubes.empty();
+  symmetry::set_rebuild_unusable(rebuilds_unusable);
 
   if (progress != nullptr) {
     if (options.build_tables) {
@@ -363,6 +367,9 @@ int run(const Options& options, std::FILE* in, std::FILE* out, std::FILE* err,
   }
   for (auto& w : workers) w.join();
   if (printer.joinable()) printer.join();
+  // The answers are out; a rebuild of unusable speed tables is finished and saved.
+  if (rebuilds_unusable && symmetry::building())
+    symmetry::wait_until_ready(options.cache_dir.c_str());
   if (progress != nullptr) progress->finish();
   if (pipeline.write_error() != 0) return write_failed(err, pipeline.write_error());
   if (!read_ok) {
