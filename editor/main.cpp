@@ -67,7 +67,7 @@ void follow_shorter_search(EditorState& state, ShorterSearch& search, const std:
       break;
     case ShorterEnd::Cancelled: state.shorter_status = "stopped"; break;
     case ShorterEnd::Refused: state.shorter_status = "the solver refused it"; break;
-    case ShorterEnd::Solved: state.shorter_status = "the cube is already solved"; break;
+    case ShorterEnd::Solved: state.shorter_status = "already solved"; break;
   }
   (void)shown;
 }
