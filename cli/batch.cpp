@@ -33,6 +33,15 @@ SolveStatus check_cube(std::string_view facelets) {
 Outcome solve_input(std::string_view text, std::size_t length, const Options& options,
                     const std::atomic<bool>* cancel, int threads) {
   Outcome outcome;
+  // A NUL byte is invisible where the line is shown: a line of 54 letters and a NUL would be
+  // refused as 55 letters long. Name the byte instead (the kept bytes are enough: a NUL beyond
+  // them follows 64 other bytes, too many for a cube anyway).
+  const std::size_t nul = text.substr(0, std::min(length, text.size())).find('\0');
+  if (length != 54 && nul != std::string_view::npos) {
+    outcome.reason = describe_refusal(SolveStatus::BadCharacter, text.substr(0, nul + 1),
+                                      kFaceNames, options.max_length, options.time_limit);
+    return outcome;
+  }
   if (length != 54 || text.size() < 54) {
     // Say how long the input really was, not how much of it was kept.
     outcome.reason = "expected exactly 54 letters, got " + std::to_string(length);
@@ -67,6 +76,10 @@ Outcome solve_input(std::string_view text, std::size_t length, const Options& op
   outcome.solved = true;
   outcome.answer = answer;
   free(answer);
+  // The empty answer would look like a refusal's empty line: say why it is empty.
+  if (status == SolveStatus::AlreadySolved)
+    outcome.note = options.pattern.empty() ? "the cube is already solved"
+                                           : "the cube already shows the pattern";
   if (!outcome.answer.empty() && outcome.answer.back() == ' ') outcome.answer.pop_back();
   return outcome;
 }
@@ -161,6 +174,9 @@ class Pipeline {
       for (const Done& d : batch) {
         if (d.outcome.solved) {
           std::fwrite(d.outcome.answer.data(), 1, d.outcome.answer.size(), out_);
+          if (!d.outcome.note.empty())
+            std::fprintf(err_, "%s: %s: %s\n", kProgramName, d.label.c_str(),
+                         d.outcome.note.c_str());
         } else {
           failed_ = true;
           ++refused_;
@@ -278,6 +294,10 @@ int run(const Options& options, std::FILE* in, std::FILE* out, std::FILE* err,
   // not for a few cubes on the command line (those use them when they are cached).
   symmetry::set_background_build(!options.plain && options.cubes.empty() && !options.bench);
   if (options.build_tables || options.bench) symmetry::set_background_build(false);
+  // Speed tables the cache holds but cannot use (after an upgrade that changed their layout)
+  // would cost every such run its speed: rebuilt once, while the cubes are solved.
+  const bool rebuilds_unusable = !options.plain && !options.cubes.empty();
+  symmetry::set_rebuild_unusable(rebuilds_unusable);
 
   if (progress != nullptr) {
     if (options.build_tables) {
@@ -347,6 +367,9 @@ int run(const Options& options, std::FILE* in, std::FILE* out, std::FILE* err,
   }
   for (auto& w : workers) w.join();
   if (printer.joinable()) printer.join();
+  // The answers are out; a rebuild of unusable speed tables is finished and saved.
+  if (rebuilds_unusable && symmetry::building())
+    symmetry::wait_until_ready(options.cache_dir.c_str());
   if (progress != nullptr) progress->finish();
   if (pipeline.write_error() != 0) return write_failed(err, pipeline.write_error());
   if (!read_ok) {

@@ -22,10 +22,12 @@ extern const char* const kFaceNames[6];
 SolveStatus check_cube(std::string_view facelets);
 
 // What one cube turned into: the answer without its final blank, or the reason for refusing.
+// An answer may come with a note for standard error (why it is empty).
 struct Outcome {
   bool solved = false;
   std::string answer;
   std::string reason;
+  std::string note;
 };
 
 // Solves one (trimmed) input as the options say; length is the input's full length, text at

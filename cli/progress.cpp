@@ -7,9 +7,11 @@
 #endif
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <cmath>
+#include <csignal>
 #include <iterator>
 
 #include "coordcube.h"
@@ -153,8 +155,8 @@ std::string tables_status_line(const TablesStatus& s, std::size_t width) {
 std::string StatusLine::show(std::string_view text) {
   std::string out = "\r";
   out += text;
-  if (text.size() < shown_) {
-    const std::size_t rest = shown_ - text.size();
+  if (text.size() < columns()) {
+    const std::size_t rest = columns() - text.size();
     out.append(rest, ' ');
     out.append(rest, '\b');
   }
@@ -165,7 +167,7 @@ std::string StatusLine::show(std::string_view text) {
 std::string StatusLine::clear() {
   if (shown_ == 0) return "";
   std::string out = "\r";
-  out.append(shown_, ' ');
+  out.append(columns(), ' ');
   out += '\r';
   shown_ = 0;
   return out;
@@ -209,7 +211,42 @@ namespace {
 // The display that receives the table builders' reports (they carry no context).
 std::atomic<ProgressDisplay*> tableDisplay{nullptr};
 
+// What Ctrl+C has to take away: the terminal echoes "^C" after the status line, and the program
+// ends before it could draw again. The signal handler reads only these.
+std::atomic<int> interruptFd{-1};
+std::atomic<std::size_t> interruptColumns{0};  // of the status shown now, "^C" included
+std::atomic<std::size_t> interruptWidth{0};
+constexpr std::size_t kEchoColumns = 2;  // "^C"
+
 }  // namespace
+
+void ProgressDisplay::on_interrupt(int signal) {
+  const int fd = interruptFd.load();
+  const std::size_t columns = std::min(interruptColumns.load(), interruptWidth.load());
+  if (fd >= 0 && columns > 0) {
+    static constexpr auto kBlanks = [] {
+      std::array<char, 64> blanks{};
+      blanks.fill(' ');
+      return blanks;
+    }();
+    [[maybe_unused]] long ignored = platform::write_some(fd, "\r", 1);
+    for (std::size_t left = columns; left > 0;) {
+      const std::size_t n = std::min(left, kBlanks.size());
+      if (platform::write_some(fd, kBlanks.data(), n) <= 0) break;
+      left -= n;
+    }
+    ignored = platform::write_some(fd, "\r", 1);
+  }
+  // Then end as the signal would have ended the program.
+  std::signal(signal, SIG_DFL);
+  std::raise(signal);
+}
+
+void ProgressDisplay::note_line_shown() {
+  const std::size_t width = usable_columns(fd_);
+  interruptColumns.store(line_.shown() ? line_.columns() + kEchoColumns : 0);
+  interruptWidth.store(width);
+}
 
 ProgressDisplay::ProgressDisplay(ProgressKind kind, int fd)
     : kind_(kind), fd_(fd), start_(ProgressClock::now()), pacer_(start_, kDelay, kMinInterval) {
@@ -218,6 +255,8 @@ ProgressDisplay::ProgressDisplay(ProgressKind kind, int fd)
 #endif
   if (stream_ == nullptr) return;  // nothing can pass through it: it shows nothing
   setvbuf(stream_, nullptr, _IOLBF, BUFSIZ);
+  interruptFd.store(fd_);
+  std::signal(SIGINT, on_interrupt);
   thread_ = std::thread([this] { run(); });
 }
 
@@ -279,7 +318,9 @@ void ProgressDisplay::follow_tables() {
 long ProgressDisplay::write_stream(void* self, const char* data, std::size_t size) {
   auto* display = static_cast<ProgressDisplay*>(self);
   std::lock_guard lock(display->mutex_);
+  display->line_.set_width(usable_columns(display->fd_));
   display->put(display->line_.clear());
+  display->note_line_shown();
   display->put(std::string_view(data, size));
   if (size > 0) display->at_line_start_ = data[size - 1] == '\n';
   return static_cast<long>(size);
@@ -344,7 +385,10 @@ void ProgressDisplay::run() {
     if (finished_ || !at_line_start_) continue;
     const auto now = ProgressClock::now();
     if (!pacer_.due(now)) continue;
-    put(line_.show(status_text(now, false)));
+    const std::string text = status_text(now, false);
+    line_.set_width(usable_columns(fd_));
+    put(line_.show(text));
+    note_line_shown();
     ever_shown_ = true;
   }
 }
@@ -362,7 +406,10 @@ void ProgressDisplay::finish() {
   std::lock_guard lock(mutex_);
   if (!ever_shown_) return;
   if (!at_line_start_) put("\n");
-  put(line_.finish(status_text(ProgressClock::now(), true)));
+  const std::string text = status_text(ProgressClock::now(), true);
+  line_.set_width(usable_columns(fd_));
+  put(line_.finish(text));
+  note_line_shown();
   at_line_start_ = true;
 }
 

@@ -7,6 +7,7 @@
 #ifndef QUORVEL_CLI_PROGRESS_H
 #define QUORVEL_CLI_PROGRESS_H
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
@@ -80,6 +81,10 @@ std::string compose_status(std::optional<double> done, const std::string& fields
 // What to write to the terminal to change the status line it shows.
 class StatusLine {
  public:
+  // The columns the line may use from now on (texts shown are no wider). A terminal made
+  // narrower keeps only what fits of the line shown: blanks written past the new width would
+  // wrap onto a line of their own and leave the old line behind.
+  void set_width(std::size_t columns) { width_ = columns; }
   // Replaces the line shown by text: a carriage return, the text, and blanks over the rest of
   // the old text (with the cursor moved back over them).
   std::string show(std::string_view text);
@@ -88,9 +93,12 @@ class StatusLine {
   // Shows text for good: it stays on the screen, and the cursor goes to the next line.
   std::string finish(std::string_view text);
   bool shown() const { return shown_ != 0; }
+  // Columns of the line shown now (0: none), within the width.
+  std::size_t columns() const { return std::min(shown_, width_); }
 
  private:
   std::size_t shown_ = 0;  // columns of the line shown now
+  std::size_t width_ = static_cast<std::size_t>(-1);
 };
 
 // When to redraw: not before delay has passed since start (short work shows nothing), then at
@@ -159,6 +167,8 @@ class ProgressDisplay {
 
  private:
   static long write_stream(void* self, const char* data, std::size_t size);
+  static void on_interrupt(int signal);
+  void note_line_shown();
   static void on_table(const char* name, double done);
   void run();
   std::string status_text(ProgressClock::time_point now, bool final);

@@ -231,8 +231,15 @@ void update(EditorState& state, const Action& action) {
         refuse_long_text(state, "Scramble");
         break;
       }
-      for (char c : action.text) {
-        if (c >= 0x20 && c < 0x7F) state.field_text += c;
+      // The field holds printable ASCII; an inverse-turn mark of pasted text becomes "'".
+      for (size_t i = 0; i < action.text.size(); ++i) {
+        const char c = action.text[i];
+        if (const size_t mark = inverse_mark_length(std::string_view(action.text).substr(i))) {
+          state.field_text += '\'';
+          i += mark - 1;
+        } else if (c >= 0x20 && c < 0x7F) {
+          state.field_text += c;
+        }
       }
       break;
     case ActionKind::Backspace:

@@ -95,6 +95,8 @@ void keyboard_actions(const EditorState& state, int backspaces, std::vector<Acti
     std::string typed;
     for (int c = GetCharPressed(); c != 0; c = GetCharPressed()) {
       if (c >= 0x20 && c < 0x7F) typed += static_cast<char>(c);
+      // The typographic apostrophes and the prime (a keyboard layout may type them) are "'".
+      if (c == 0x2018 || c == 0x2019 || c == 0x2032) typed += '\'';
     }
     if (!typed.empty()) actions.push_back({ActionKind::TypeText, 0, 0, typed});
     if (control_down() && pressed(KEY_V))

@@ -68,6 +68,7 @@ void follow_shorter_search(EditorState& state, ShorterSearch& search, const std:
     case ShorterEnd::Cancelled: state.shorter_status = "stopped"; break;
     case ShorterEnd::Refused: state.shorter_status = "the solver refused it"; break;
     case ShorterEnd::TablesDamaged: state.shorter_status = "the tables seem damaged"; break;
+    case ShorterEnd::Solved: state.shorter_status = "already solved"; break;
   }
   (void)shown;
 }

@@ -73,9 +73,9 @@ std::optional<std::vector<Step>> parse_answer(std::string_view answer) {
       if (i < answer.size() && answer[i] == '2') {
         power = 2;
         ++i;
-      } else if (i < answer.size() && answer[i] == '\'') {
+      } else if (const size_t mark = inverse_mark_length(answer.substr(i)); mark != 0) {
         power = 3;
-        ++i;
+        i += mark;
       }
       steps.push_back(Step{static_cast<int>(3 * face) + power - 1, static_cast<int>(start),
                            static_cast<int>(i - start)});

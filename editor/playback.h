@@ -24,7 +24,7 @@ using Stickers = std::array<int8_t, 54>;
 struct Step {
   int move = 0;
   int offset = 0;  // first character of the move in the answer text
-  int length = 0;  // 1 ("R") or 2 ("R2", "R'")
+  int length = 0;  // 1 ("R"), 2 ("R2", "R'") or 4 (R and a 3-byte inverse mark in UTF-8)
 };
 
 // The moves of an answer text such as "R U' . F2 " (blanks between moves, the phase mark "."

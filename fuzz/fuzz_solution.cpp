@@ -1,12 +1,15 @@
 // Feeds solution() arbitrary 54-byte facelet strings. Every answer must solve its cube, and a
 // refusal must come with a reason.
-#include <sys/stat.h>
+#include <stdlib.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 #include "batch.h"
 #include "coordcube.h"
@@ -15,16 +18,33 @@
 #include "symmetry_tables.h"
 
 namespace {
-constexpr const char* kCacheDir = "/tmp/quorvel-fuzz-cache";
+
+// The tables of this run, in a directory of its own (removed at exit): runs at the same time
+// must not write one cache together. Building the twelve tables takes a fraction of a second.
+std::string cacheDir;
+
+void removeCacheDir() {
+  std::error_code ignored;
+  std::filesystem::remove_all(cacheDir, ignored);
 }
 
+}  // namespace
+
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  mkdir(kCacheDir, 0755);  // may exist already
+  const char* tmp = std::getenv("TMPDIR");
+  std::string pattern =
+      std::string(tmp != nullptr && *tmp != 0 ? tmp : "/tmp") + "/quorvel-fuzz-XXXXXX";
+  if (mkdtemp(pattern.data()) == nullptr) {
+    std::perror("fuzz_solution: cannot make a cache directory");
+    std::abort();
+  }
+  cacheDir = pattern;
+  std::atexit(removeCacheDir);
   set_table_progress_stream(nullptr);
   // The search runs on the twelve tables here; the extra speed tables are not built while
   // fuzzing (the search with them is checked against this one by the test suite).
   symmetry::set_background_build(false);
-  initPruning(kCacheDir);
+  initPruning(cacheDir.c_str());
   return 0;
 }
 
@@ -34,9 +54,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   facelets.resize(54, 'U');
 
   SolveStatus status = SolveStatus::BadArgument;
-  char* answer = solution(std::string_view(facelets), 24, 1, 1, kCacheDir, &status);
+  char* answer = solution(std::string_view(facelets), 24, 1, 1, cacheDir.c_str(), &status);
   if (answer != nullptr) {
-    if (status != SolveStatus::Solved) std::abort();
+    // The solved cube answered under the time limit gets the empty answer.
+    if (status != SolveStatus::Solved &&
+        (status != SolveStatus::AlreadySolved || facelets != cube_testing::kSolved || *answer != 0))
+      std::abort();
     if (quorvel_cli::check_cube(facelets) != SolveStatus::Solved) std::abort();
     // The answer is applied to the cube as the solver reads the letters into pieces.
     CubieCube cube = cube_testing::cubie_of(facelets);

@@ -66,6 +66,12 @@ int create_locked_temporary(char* path_template);
 // cannot take the name, the old one gets it back.
 bool replace_file(const char* from, const char* to);
 
+// Waits for and takes an exclusive lock on the directory dir, held among the processes of this
+// machine until unlock_directory(): for a short read, change and rewrite of a file in it.
+// Returns the lock, or -1 when none could be taken (the caller goes on without it).
+int lock_directory(const char* dir);
+void unlock_directory(int lock);
+
 // Creates a directory; an existing one counts as success. 0, or -1 with errno set.
 int make_directory(const char* path);
 

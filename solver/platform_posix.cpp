@@ -92,6 +92,22 @@ bool replace_file(const char* from, const char* to) {
   return rename(from, to) == 0;
 }
 
+int lock_directory(const char* dir) {
+  const int fd = open(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  while (flock(fd, LOCK_EX) != 0) {
+    if (errno != EINTR) {
+      close(fd);
+      return -1;
+    }
+  }
+  return fd;
+}
+
+void unlock_directory(int lock) {
+  if (lock >= 0) close(lock);
+}
+
 int make_directory(const char* path) {
   if (mkdir(path, 0777) == 0 || errno == EEXIST) return 0;
   return -1;

@@ -243,6 +243,14 @@ bool replace_file(const char* from, const char* to) {
   return false;
 }
 
+// No lock here yet: writers of the identities file still merge what it holds, so only writes
+// at the very same moment can lose a line (which costs a full check of that file later).
+int lock_directory(const char* /*dir*/) {
+  return -1;
+}
+
+void unlock_directory(int /*lock*/) {}
+
 int make_directory(const char* path) {
   if (CreateDirectoryW(wide(path).c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS)
     return 0;

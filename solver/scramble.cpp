@@ -15,6 +15,13 @@ bool is_blank(char c) {
 
 }  // namespace
 
+std::size_t inverse_mark_length(std::string_view text) {
+  if (text.starts_with('\'')) return 1;
+  for (const std::string_view mark : {"\u2019", "\u2018", "\u2032"})
+    if (text.starts_with(mark)) return mark.size();
+  return 0;
+}
+
 bool parse_moves(std::string_view text, std::vector<int>& moves, std::size_t* error_pos) {
   moves.clear();
   std::size_t i = 0;
@@ -34,9 +41,9 @@ bool parse_moves(std::string_view text, std::vector<int>& moves, std::size_t* er
     if (i < text.size() && text[i] == '2') {
       power = 2;
       ++i;
-    } else if (i < text.size() && text[i] == '\'') {
+    } else if (const std::size_t mark = inverse_mark_length(text.substr(i)); mark != 0) {
       power = 3;
-      ++i;
+      i += mark;
     }
     moves.push_back(kPowers * static_cast<int>(face) + power - 1);
   }

@@ -17,9 +17,15 @@
 
 #include "cubiecube.h"
 
+// The length in bytes of the inverse-turn mark that text starts with: 1 for "'", 3 for the
+// marks that pasted text often holds instead, in UTF-8 (U+2019 and U+2018, the typographic
+// apostrophes, and U+2032, the prime); 0 when text starts with none of them.
+std::size_t inverse_mark_length(std::string_view text);
+
 // Reads move text into move numbers. Blanks (space, tab, CR, LF, VT, FF) between moves are
 // optional ("RU2F'" reads as "R U2 F'"), and every "." (the answer's phase mark) is skipped.
-// A "2" or "'" belongs to the letter right before it. Empty or blank text is zero moves.
+// A "2" or "'" (or another inverse-turn mark, see inverse_mark_length) belongs to the letter
+// right before it. Empty or blank text is zero moves.
 // Returns false on the first character that fits nowhere (a lower-case letter, a power without
 // its face letter, a second power such as the "'" of "R2'"); *error_pos, when given, is then
 // its index in text and moves holds the moves read before it. On success *error_pos is left as

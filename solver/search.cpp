@@ -822,6 +822,25 @@ bool solves(const CubieCube& cube, const char* answer) {
   return memcmp(&turned, &solved, sizeof turned) == 0;
 }
 
+// The length of the solved cube's answer: the first the enumeration accepts for it (the
+// search's tests pin it).
+constexpr int kSolvedCubeAnswerLength = 13;
+
+// The answer of the solved cube where its usual one is not given: no moves.
+char* emptyAnswer(SolveStatus* status) {
+  auto* text = static_cast<char*>(calloc(1, 1));
+  if (text != nullptr) *status = SolveStatus::AlreadySolved;
+  return text;
+}
+
+bool isSolved(const CubieCube& cube) {
+  const CubieCube solved = solved_cubiecube();
+  return std::equal(cube.cp, cube.cp + 8, solved.cp) &&
+         std::equal(cube.co, cube.co + 8, solved.co) &&
+         std::equal(cube.ep, cube.ep + 12, solved.ep) &&
+         std::equal(cube.eo, cube.eo + 12, solved.eo);
+}
+
 // Runs the phase-1 search with one kind of bounds and adds its work to *stats (may be null).
 template <typename Bounds>
 char* searchWith(const Bounds& bounds, const SearchRecord& start, int max_length,
@@ -861,6 +880,10 @@ char* solve(const char* facelets, int max_length, int time_limit, int mark_phase
   record.UBtoDF[0] = c->UBtoDF;
   record.slice[0] = c->FRtoBR / SLICE_PERM_COUNT;
   free(c);
+  // The search starts at phase-1 length 1, so the solved cube's usual answer has
+  // kSolvedCubeAnswerLength moves (stored answers rely on it). Below that limit it is no
+  // refusal, nor some shorter sequence that leads back to it: it gets the empty answer.
+  if (max_length < kSolvedCubeAnswerLength && isSolved(cube)) return emptyAnswer(status);
   if (kind == SearchKind::Fast && !symmetry::wait_until_ready(table_dir, cancel)) {
     *status = SolveStatus::Cancelled;
     return nullptr;
@@ -876,6 +899,10 @@ char* solve(const char* facelets, int max_length, int time_limit, int mark_phase
     return searchWith(PlainBounds{}, record, max_length, watch, mark_phases, status, stats,
                       workers);
   }();
+  // Under a time limit that stops the search before the solved cube's usual answer, the
+  // solved cube is still no refusal either.
+  if (text == nullptr && *status == SolveStatus::TimeLimit && isSolved(cube))
+    return emptyAnswer(status);
   if (text != nullptr && !solves(cube, text)) {
     free(text);
     *status = SolveStatus::TablesDamaged;
@@ -993,7 +1020,8 @@ std::string describe_refusal(SolveStatus status, std::string_view facelets,
     case SolveStatus::WrongLength:
       return "expected exactly 54 letters, got " + std::to_string(facelets.size());
     case SolveStatus::BadCharacter: {
-      for (size_t i = 0; i < facelets.size() && i < 54; ++i) {
+      // The whole text: a caller may name a stray byte of a longer line.
+      for (size_t i = 0; i < facelets.size(); ++i) {
         const auto c = static_cast<unsigned char>(facelets[i]);
         if (strchr("URFDLB", c) != nullptr && c != 0) continue;
         char shown[16];
@@ -1039,6 +1067,7 @@ std::string describe_refusal(SolveStatus status, std::string_view facelets,
     case SolveStatus::TablesDamaged:
       return "the answer found does not solve the cube: the cache tables seem damaged "
              "(the next run checks and rebuilds them)";
+    case SolveStatus::AlreadySolved: return "the cube is already solved";
   }
   return "no solution";
 }

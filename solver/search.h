@@ -21,7 +21,8 @@ extern "C" {
 // Reads exactly the first 54 characters of facelets; max_length must lie in 0..30. time_limit is
 // in whole seconds, counted on a steady clock from the start of the call (table loading
 // included); the clock is read each time a level of the phase-1 search is used up, so a limit
-// of 0 allows no search beyond what is immediate (a cube one move from solved).
+// of 0 allows no search beyond what is immediate (a cube one move from solved). The solved cube
+// gets its usual answer when the limits allow it, else the empty text (zero moves).
 char* solution(const char* facelets, int max_length, int time_limit, int mark_phases,
                const char* table_dir);
 
@@ -36,7 +37,7 @@ void patternize(const char* facelets, const char* pattern, char* out);
 #include <string>
 #include <string_view>
 
-// Why a call of solution() produced no answer.
+// Why a call of solution() produced no answer (or, for AlreadySolved, an empty one).
 enum class SolveStatus {
   Solved = 0,
   WrongLength,      // not exactly 54 characters (only the string_view overloads can tell)
@@ -53,6 +54,8 @@ enum class SolveStatus {
   BadArgument,      // max_length outside 0..30
   Cancelled,        // the caller's cancel flag was set
   TablesDamaged,    // the answer found does not solve the cube: a table changed after loading
+  AlreadySolved,    // the solved cube under a move or time limit that its usual answer exceeds:
+                    // the answer is the empty text (zero moves), not NULL
 };
 
 // Every answer is checked against its cube before it is returned (applying its moves costs

@@ -414,6 +414,7 @@ std::mutex& stateMutex = *new std::mutex;
 std::condition_variable& stateChanged = *new std::condition_variable;
 State state = State::Idle;
 bool backgroundBuild = true;
+bool rebuildUnusable = false;
 std::atomic<bool> readyFlag{false};
 
 // Breadth-first distances up to maxDepth, four bits per entry (15: farther), expanding each
@@ -709,13 +710,20 @@ void set_background_build(bool enabled) {
   backgroundBuild = enabled;
 }
 
+void set_rebuild_unusable(bool enabled) {
+  std::lock_guard<std::mutex> lock(stateMutex);
+  rebuildUnusable = enabled;
+}
+
 bool start(const char* table_dir) {
   bool build;
+  bool rebuild;
   {
     std::lock_guard<std::mutex> lock(stateMutex);
     if (state != State::Idle) return false;
     state = State::Building;
     build = backgroundBuild;
+    rebuild = rebuildUnusable;
   }
   if (!build && !allFilesPresent(table_dir)) {
     // Nothing to build now, and nothing complete to load: say nothing.
@@ -733,8 +741,17 @@ bool start(const char* table_dir) {
     std::thread(buildMissing, l, std::string(table_dir)).detach();
     return false;
   }
-  // Not building now: wait_until_ready() may still build them later. Speed tables written by an
-  // older build (another layout, so another digest) land here too, until a batch rebuilds them.
+  // Speed tables written by an older build (another layout, so another digest) land here too:
+  // without a rebuild every later run would find them unusable again.
+  if (rebuild) {
+    fprintf(stderr,
+            "Cache tables in %s are damaged or from another version: the speed tables are being "
+            "rebuilt (this run ends once they are saved).\n",
+            table_dir);
+    std::thread(buildMissing, l, std::string(table_dir)).detach();
+    return false;
+  }
+  // Not building now: wait_until_ready() may still build them later.
   fprintf(stderr,
           "Cache tables in %s are damaged or from another version: the search runs without its "
           "speed tables in this run "

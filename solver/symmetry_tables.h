@@ -125,6 +125,11 @@ bool wait_until_ready(const char* table_dir, const std::atomic<bool>* cancel);
 // Background building is on by default. With it off, the extra tables are used only when the
 // cache already holds them (or once wait_until_ready() has built them).
 void set_background_build(bool enabled);
+// With background building off: speed tables the cache holds but that cannot be used (damaged,
+// or written by a version with another layout) are rebuilt in the background all the same, and
+// building() is true until that is done (a caller that ends soon waits for it, so that it
+// happens once). Off by default.
+void set_rebuild_unusable(bool enabled);
 
 // The symmetry cubes and conjugation, for tests: conj(x, s) = S_s * x * S_s^-1.
 const CubieCube& symmetryCube(int s);

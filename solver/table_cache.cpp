@@ -154,26 +154,26 @@ struct IdentityRecord {
 constexpr const char* kHugePagesFailedKey = "HugePagesUnavailable";
 IdentityRecord& identities = *new IdentityRecord;
 
-// Reads the record of dir once (the caller holds identityMutex).
-void readIdentities(const char* dir) {
-  if (identities.read && identities.dir == dir) return;
-  identities = IdentityRecord{};
-  identities.dir = dir;
-  identities.read = true;
+// The record in dir's identities file as it is now (empty when there is none or it cannot be
+// read).
+IdentityRecord loadIdentities(const char* dir) {
+  IdentityRecord record;
+  record.dir = dir;
+  record.read = true;
   char* path = join_path(dir, kIdentityName);
-  if (path == nullptr) return;
+  if (path == nullptr) return record;
   const int fd = platform::open_for_reading(path);
   free(path);
-  if (fd < 0) return;
+  if (fd < 0) return record;
   platform::FileStatus st;
   if (!platform::file_status(fd, st) || !st.regular || st.size > 1 << 16) {
     platform::close_file(fd);
-    return;
+    return record;
   }
   std::string text(static_cast<size_t>(st.size), '\0');
   const bool ok = readExactly(fd, text.data(), static_cast<int32_t>(text.size()));
   platform::close_file(fd);
-  if (!ok) return;
+  if (!ok) return record;
   size_t at = 0;
   while (at < text.size()) {
     const size_t end = text.find('\n', at);
@@ -186,27 +186,33 @@ void readIdentities(const char* dir) {
     if (sscanf(line.c_str(), "%63s %llu %llu %llu %llu %llu %llx", name, &id.dev, &id.ino, &id.size,
                &id.mtime, &id.ctime, &id.digest) == 7) {
       id.name = name;
-      identities.entries.push_back(id);
+      record.entries.push_back(id);
     } else if (sscanf(line.c_str(), "%63s %lld", name, &when) == 2 &&
                strcmp(name, kHugePagesFailedKey) == 0) {
-      identities.hugePagesFailed = when;
+      record.hugePagesFailed = when;
     }
   }
+  return record;
 }
 
-// Writes the record beside the tables (quietly: it only saves work, and a missing record just
+// Reads the record of dir once (the caller holds identityMutex).
+void readIdentities(const char* dir) {
+  if (identities.read && identities.dir == dir) return;
+  identities = loadIdentities(dir);
+}
+
+// Writes a record beside the tables (quietly: it only saves work, and a missing record just
 // means a full check next time).
-void writeIdentities(const char* dir) {
+void writeIdentities(const char* dir, const IdentityRecord& record) {
   std::string text;
-  for (const Identity& id : identities.entries) {
+  for (const Identity& id : record.entries) {
     char line[256];
     snprintf(line, sizeof line, "%s %llu %llu %llu %llu %llu %016llx\n", id.name.c_str(), id.dev,
              id.ino, id.size, id.mtime, id.ctime, id.digest);
     text += line;
   }
-  if (identities.hugePagesFailed != 0)
-    text +=
-        std::string(kHugePagesFailedKey) + " " + std::to_string(identities.hugePagesFailed) + "\n";
+  if (record.hugePagesFailed != 0)
+    text += std::string(kHugePagesFailedKey) + " " + std::to_string(record.hugePagesFailed) + "\n";
   char* path = join_path(dir, kIdentityName);
   if (path == nullptr) return;
   std::string tmp = std::string(path) + ".tmp-XXXXXX";
@@ -218,6 +224,20 @@ void writeIdentities(const char* dir) {
       platform::remove_file(tmp.c_str());
   }
   free(path);
+}
+
+// Applies a change to the record and writes it (the caller holds identityMutex). Processes
+// starting at once on one cache each check some of the files: the file is read again and the
+// change applied to what it holds now, under the directory's lock, so that no process's lines
+// are lost to another's write.
+template <typename Change>
+void updateIdentities(const char* dir, Change change) {
+  const int lock = platform::lock_directory(dir);
+  IdentityRecord fresh = loadIdentities(dir);
+  change(fresh);
+  writeIdentities(dir, fresh);
+  platform::unlock_directory(lock);
+  identities = std::move(fresh);
 }
 
 // True when the open table file fd, whose contents are at data, holds the table with this
@@ -236,13 +256,13 @@ bool verified(const char* dir, const char* name, int fd, const void* data, int64
   }
   if (table_digest(data, static_cast<size_t>(size)) != digest) return false;
   std::lock_guard<std::mutex> lock(identityMutex);
-  readIdentities(dir);
-  auto& entries = identities.entries;
-  entries.erase(std::remove_if(entries.begin(), entries.end(),
-                               [&](const Identity& e) { return e.name == id.name; }),
-                entries.end());
-  entries.push_back(id);
-  writeIdentities(dir);
+  updateIdentities(dir, [&](IdentityRecord& record) {
+    auto& entries = record.entries;
+    entries.erase(std::remove_if(entries.begin(), entries.end(),
+                                 [&](const Identity& e) { return e.name == id.name; }),
+                  entries.end());
+    entries.push_back(id);
+  });
   return true;
 }
 
@@ -360,9 +380,8 @@ bool huge_page_retry_allowed(const char* table_dir) {
 
 void note_huge_pages_unavailable(const char* table_dir) {
   std::lock_guard<std::mutex> lock(identityMutex);
-  readIdentities(table_dir);
-  identities.hugePagesFailed = static_cast<long long>(std::time(nullptr));
-  writeIdentities(table_dir);
+  const auto now = static_cast<long long>(std::time(nullptr));
+  updateIdentities(table_dir, [now](IdentityRecord& record) { record.hugePagesFailed = now; });
 }
 
 std::vector<std::string> failed_table_saves() {

@@ -442,9 +442,10 @@ TEST_F(FastSearch, BuildTablesReportsTablesItCouldNotSave) {
   EXPECT_EQ(std::string::npos, run.err.find("every table is ready")) << run.err;
 }
 
-// A damaged extra table in a run with cubes as arguments is not rebuilt in that run, and the
-// messages say so instead of announcing a recalculation.
-TEST_F(FastSearch, DamagedExtraTableInAnArgumentRunIsReportedAsSkipped) {
+// Extra tables that a run with cubes as arguments finds unusable (damaged, or written by a
+// version with another layout) are rebuilt in that run once its answers are out, without the
+// not-found messages of a first build: the next run finds them ready and says nothing.
+TEST_F(FastSearch, UnusableExtraTableInAnArgumentRunIsRebuiltOnce) {
   const std::string dir = table_fixture::temp_dir() + "/cache";
   fs::copy(sharedDir(), dir);
   fs::resize_file(dir + "/Phase2_CornerUDEdge_NearDepth", 100);
@@ -453,7 +454,13 @@ TEST_F(FastSearch, DamagedExtraTableInAnArgumentRunIsReportedAsSkipped) {
   EXPECT_EQ("R L U2 R L' . B2 U2 R2 F2 L2 D2 L2 F2\n", run.out);
   EXPECT_EQ(std::string::npos, run.err.find("Recalculating")) << run.err;
   EXPECT_NE(std::string::npos, run.err.find("damaged")) << run.err;
-  EXPECT_EQ(100u, fs::file_size(dir + "/Phase2_CornerUDEdge_NearDepth"));
+  EXPECT_TRUE(table_fixture::read_file(sharedDir() + "/Phase2_CornerUDEdge_NearDepth") ==
+              table_fixture::read_file(dir + "/Phase2_CornerUDEdge_NearDepth"));
+
+  const auto later = runSolver({"-c", dir, cube_testing::kSolved});
+  EXPECT_EQ(0, later.status) << later.err;
+  EXPECT_EQ(run.out, later.out);
+  EXPECT_EQ("", later.err);
 }
 
 #ifdef __linux__

@@ -35,6 +35,9 @@ TEST(Scramble, ReadsMoveText) {
       {". .", {}},
       {"U U2 U' R R2 R' F F2 F' D D2 D' L L2 L' B B2 B'",
        {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17}},
+      // Pasted text: the typographic apostrophes U+2019 and U+2018 and the prime U+2032.
+      {"R\u2019 U\u2018 F\u2032", {5, 2, 8}},
+      {"R\u2019U2F\u2032", {5, 1, 8}},
   };
   for (const auto& c : cases) {
     std::vector<int> moves{99};
@@ -65,7 +68,11 @@ TEST(Scramble, RefusesMoveTextAtTheFirstBadCharacter) {
       {"M", 0},
       {"(R U)", 0},
       {"R2,U", 2},
-      {"R\xE2\x80\x99", 1},  // a typographic apostrophe is not "'"
+      {"R\u2019\u2019", 4},  // a typographic apostrophe is a power like "'"
+      {"R\u2019'", 4},
+      {"R\xE2\x80", 1},  // a cut UTF-8 sequence
+      {"R\u201D", 1},    // a closing double quote
+      {"\u2019", 0},
       {"R\0U"sv, 1},
       {"U R U' R' . Rw", 13},
   };

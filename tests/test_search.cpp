@@ -171,13 +171,76 @@ TEST(Search, TimeLimitStillAnswersCubesThatNeedNoTime) {
 
 // The limit counts from the start of the call: with 0 seconds nothing beyond what is immediate
 // is searched, not even the solved cube's 13 moves (a calendar clock in whole seconds let it
-// through unless a second happened to begin during the search).
+// through unless a second happened to begin during the search); it gets the empty answer.
 TEST(Search, TimeLimitZeroAllowsNoSearch) {
   SolveStatus status = SolveStatus::Solved;
   const Text answer(
       solution(std::string_view(kSolved), 24, 0, 1, table_fixture::tables_dir().c_str(), &status));
-  EXPECT_TRUE(answer.null()) << answer.str();
-  EXPECT_EQ(SolveStatus::TimeLimit, status);
+  EXPECT_EQ("", answer.str());
+  EXPECT_EQ(SolveStatus::AlreadySolved, status);
+}
+
+// The solved cube is never refused for a limit: its usual answer (13 moves, which stored answers
+// rely on) where it fits, else the empty answer with a status of its own (not some shorter
+// sequence back to the solved cube), with any number of threads. A cube one move away under a
+// move limit of 0 stays refused, and the caller's cancel flag still stops the search for the
+// usual answer.
+TEST(Search, SolvedCubeUnderALimitGetsTheEmptyAnswer) {
+  const char* usual = "R L U2 R L' . B2 U2 R2 F2 L2 D2 L2 F2 ";
+  const std::string oneMove = cube_testing::apply_moves(kSolved, "U");
+  const struct {
+    std::string cube;
+    int maxLength;
+    int timeLimit;
+    const char* answer;
+    SolveStatus status;
+  } cases[] = {
+      {kSolved, 13, 30, usual, SolveStatus::Solved},
+      {kSolved, 12, 30, "", SolveStatus::AlreadySolved},
+      {kSolved, 5, 30, "", SolveStatus::AlreadySolved},
+      {kSolved, 0, 30, "", SolveStatus::AlreadySolved},
+      {kSolved, 24, 0, "", SolveStatus::AlreadySolved},
+      {oneMove, 0, 30, "null", SolveStatus::MoveLimit},
+  };
+  const char* dir = table_fixture::tables_dir().c_str();
+  for (const auto& c : cases) {
+    for (const int threads : {1, 2}) {
+      SolveStatus status = SolveStatus::Cancelled;
+      const Text answer(solve_cube(c.cube, c.maxLength, c.timeLimit, 1, dir, &status,
+                                   SearchKind::Plain, nullptr, nullptr, threads));
+      EXPECT_EQ(c.answer, answer.str()) << c.cube << " -n " << c.maxLength << " -t " << c.timeLimit;
+      EXPECT_EQ(c.status, status) << c.cube << " -n " << c.maxLength << " -t " << c.timeLimit;
+    }
+  }
+  std::atomic<bool> cancel{true};
+  SolveStatus status = SolveStatus::Solved;
+  EXPECT_EQ(nullptr,
+            solve_cube(kSolved, 24, 30, 1, dir, &status, SearchKind::Plain, nullptr, &cancel));
+  EXPECT_EQ(SolveStatus::Cancelled, status);
+  const char* letters[] = {"U", "R", "F", "D", "L", "B"};
+  EXPECT_EQ("the cube is already solved",
+            describe_refusal(SolveStatus::AlreadySolved, kSolved, letters, 5, 30));
+}
+
+// A refusal for the move limit ends with the last phase-1 length that fits in the limit: one
+// more length could only find sequences that leave phase 2 no moves at all (a phase-1 length
+// equal to the limit leaves none already), and costs more work than every length before it.
+// Far from the phase-2 group every length is its 18 first moves, all cut at once.
+TEST(Search, MoveLimitRefusalSearchesNoLengthBeyondTheLimit) {
+  // Every edge flipped: seven moves or more from the phase-2 group.
+  const std::string superflip = "UBULURUFURURFRBRDRFUFLFRFDFDFDLDRDBDLULBLFLDLBUBRBLBDB";
+  ASSERT_EQ(SolveStatus::Solved, check_facelets(superflip));
+  const char* dir = table_fixture::tables_dir().c_str();
+  for (const int maxLength : {1, 2, 3, 4}) {
+    SolveStatus status = SolveStatus::Solved;
+    SearchStats stats;
+    const Text answer(
+        solve_cube(superflip, maxLength, 30, 1, dir, &status, SearchKind::Plain, &stats));
+    EXPECT_TRUE(answer.null()) << answer.str();
+    EXPECT_EQ(SolveStatus::MoveLimit, status);
+    EXPECT_EQ(18u * static_cast<unsigned>(maxLength), stats.phase1Nodes) << "-n " << maxLength;
+    EXPECT_EQ(0u, stats.phase2Calls) << "-n " << maxLength;
+  }
 }
 
 TEST(Search, TimeLimitIsCheckedInWholeSeconds) {
@@ -243,7 +306,7 @@ TEST(Search, TwoThreadsStopOnTheClockAndTheCancelFlag) {
     const char* answer;
   } timed[] = {
       {cube_testing::apply_moves(kSolved, "U"), 24, 0, SolveStatus::Solved, "U' . "},
-      {kSolved, 24, 0, SolveStatus::TimeLimit, "null"},
+      {kSolved, 24, 0, SolveStatus::AlreadySolved, ""},
       {hard, 18, 0, SolveStatus::TimeLimit, "null"},
       {hard, 18, 1, SolveStatus::TimeLimit, "null"},
       {kSolved, 24, 1, SolveStatus::Solved, "R L U2 R L' . B2 U2 R2 F2 L2 D2 L2 F2 "},

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -246,6 +247,34 @@ TEST(TableCache, ACheckedFileThatChangesIsCheckedAgain) {
 
   std::ofstream(dir + "/" + TABLE_IDENTITY_FILE, std::ios::trunc) << "twistMove 1 2 x\n\x01\n";
   EXPECT_EQ("", initTables(dir).err);
+  expectAllTablesCorrect(dir);
+}
+
+// Processes starting at once on one cache each check some of the files and record them: every
+// record survives the others' writes (each used to write only what it knew, and the last writer
+// won), so later runs trust every file.
+TEST(TableCache, ProcessesCheckingFilesAtOnceKeepEveryIdentity) {
+  const std::string dir = copyOfGoodCache();
+  fs::remove(dir + "/" + TABLE_IDENTITY_FILE);
+  process::Options options;
+  options.input_pipe = true;
+  std::vector<process::Child> children;
+  for (const SearchTable& t : SEARCH_TABLES)
+    children.push_back(process::start({QUORVEL_INIT_TABLES, dir, t.name}, options));
+  for (process::Child& child : children) child.close_input();  // all of them start now
+  for (process::Child& child : children) {
+    const process::Result r = process::wait(child);
+    EXPECT_EQ(0, r.status) << r.err;
+  }
+  std::vector<std::string> recorded;
+  for (const std::string& line :
+       process::lines_of(table_fixture::read_file(dir + "/" + TABLE_IDENTITY_FILE)))
+    recorded.push_back(line.substr(0, line.find(' ')));
+  std::vector<std::string> expected;
+  for (const SearchTable& t : SEARCH_TABLES) expected.emplace_back(t.name);
+  std::sort(recorded.begin(), recorded.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(expected, recorded);
   expectAllTablesCorrect(dir);
 }
 

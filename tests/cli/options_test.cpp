@@ -137,6 +137,10 @@ TEST(ParseArguments, AcceptsEveryFormAndRejectsBadValues) {
          o.cubes = {"A", scrambled, "B", scrambled, kSolved};
        }),
        ""},
+      {"scramble pasted with typographic apostrophes",
+       {"-j3", "--scramble", "R U\u2019 F2 D\u2018 L\u2032"},
+       with([](Options& o) { o.cubes = {cube_testing::apply_moves(kSolved, "R U' F2 D' L'")}; }),
+       ""},
       {"random", {"-j3", "--random", "5"}, with([](Options& o) { o.random_count = 5; }), ""},
       {"random with seed",
        {"-j3", "--seed=18446744073709551615", "--random=0"},

@@ -171,6 +171,34 @@ TEST(StatusLine, RedrawsInPlaceAndNeverLeavesPiecesOnOtherLines) {
   EXPECT_EQ(screen.back(), '\n');
 }
 
+// A terminal made narrower while the status is shown: the redraws stay within the new width
+// (blanks over the old line's full length would wrap onto a line of their own, and the next
+// redraw would go there, leaving the old status behind). The terminal's last column, which the
+// status never writes (some terminals wrap there at once), may keep a character of the old line.
+TEST(StatusLine, ATerminalMadeNarrowerKeepsOneStatusLine) {
+  quorvel_cli::StatusLine line;
+  terminal_screen::Screen screen(100);
+  line.set_width(99);
+  screen.write("quorvel-solve: line 3: reason\n");
+  screen.write(line.show("[##########..........]  50%  " + std::string(60, 'x')));
+  screen.resize(40);
+  line.set_width(39);
+  screen.write(line.show("41 cubes  9.5 cubes/s"));
+  screen.write(line.show("42 cubes  9.6 cubes/s"));
+  screen.write(line.clear());
+  screen.write("quorvel-solve: line 9: reason\n");
+  screen.write(line.show("43 cubes"));
+  screen.write(line.finish("43 cubes in 0:05, 8.6 cubes/s"));
+  std::vector<std::string> shown = screen.lines();
+  for (std::string& text : shown) {
+    text = text.substr(0, 39);
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+  }
+  EXPECT_EQ(shown, (std::vector<std::string>{"quorvel-solve: line 3: reason",
+                                             "quorvel-solve: line 9: reason",
+                                             "43 cubes in 0:05, 8.6 cubes/s"}));
+}
+
 TEST(RedrawPacer, WaitsForTheDelayThenThrottles) {
   const auto t0 = quorvel_cli::ProgressClock::now();
   quorvel_cli::RedrawPacer pacer(t0, 1s, 200ms);

@@ -30,6 +30,7 @@ constexpr std::chrono::seconds kRunTimeout{QUORVEL_CLI_RUN_TIMEOUT};
 
 struct TerminalRun {
   int status = -1;
+  int signal = 0;  // the signal that ended the program, if one did
   bool timed_out = false;
   std::string out;       // standard output (a file, or the terminal's bytes too)
   std::string terminal;  // every byte the terminal received
@@ -37,10 +38,12 @@ struct TerminalRun {
 
 // Runs quorvel-solve with standard error on a pseudo-terminal 100 columns wide, standard output
 // in a file (or on the same terminal), and standard input a pipe that gets the lines one at a
-// time, `pause` apart, like the output of a slow program.
+// time, `pause` apart, like the output of a slow program. With interrupt_after, the terminal is
+// the program's controlling terminal, and Ctrl+C is typed on it after that many lines.
 TerminalRun run_on_terminal(const std::vector<std::string>& args,
                             const std::vector<std::string>& lines, std::chrono::milliseconds pause,
-                            bool output_on_terminal = false) {
+                            bool output_on_terminal = false,
+                            std::size_t interrupt_after = static_cast<std::size_t>(-1)) {
   TerminalRun result;
   signal(SIGPIPE, SIG_IGN);  // a program that ends early must not end the test with it
   int master = -1, slave = -1;
@@ -74,9 +77,20 @@ TerminalRun run_on_terminal(const std::vector<std::string>& args,
     posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                      0600);
   }
-  posix_spawn_file_actions_adddup2(&actions, slave, 2);
+  const bool interrupt = interrupt_after < lines.size();
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  if (interrupt) {
+    // A session of its own, in which opening the terminal makes it the controlling one: the
+    // terminal then echoes Ctrl+C and sends the program SIGINT, as at a shell.
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+    posix_spawn_file_actions_addopen(&actions, 2, ptsname(master), O_RDWR, 0);
+  } else {
+    posix_spawn_file_actions_adddup2(&actions, slave, 2);
+  }
   pid_t pid = -1;
-  const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  const int spawned = posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), environ);
+  posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   close(input[0]);
   close(slave);
@@ -93,8 +107,12 @@ TerminalRun run_on_terminal(const std::vector<std::string>& args,
     for (ssize_t n; (n = read(master, buffer, sizeof buffer)) > 0;)
       result.terminal.append(buffer, static_cast<std::size_t>(n));
   });
-  for (const std::string& line : lines) {
-    const std::string text = line + "\n";
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (i == interrupt_after) {
+      if (write(master, "\x03", 1) != 1) ADD_FAILURE() << "cannot type Ctrl+C";
+      break;
+    }
+    const std::string text = lines[i] + "\n";
     if (write(input[1], text.data(), text.size()) != static_cast<ssize_t>(text.size())) break;
     std::this_thread::sleep_for(pause);
   }
@@ -114,6 +132,7 @@ TerminalRun run_on_terminal(const std::vector<std::string>& args,
   reader.join();  // the terminal reads as closed once the program and its descriptors are gone
   close(master);
   if (WIFEXITED(wstatus)) result.status = WEXITSTATUS(wstatus);
+  if (WIFSIGNALED(wstatus)) result.signal = WTERMSIG(wstatus);
   if (!output_on_terminal) result.out = temp_files::read_file(out_path);
   EXPECT_FALSE(result.timed_out) << "quorvel-solve killed after " << kRunTimeout.count() << " s";
   return result;
@@ -187,6 +206,23 @@ TEST(ProgressOnTerminal, BatchShowsItsStatusAndLeavesEveryOtherLineWhole) {
   EXPECT_EQ(reasons, b.reasons);
   for (const char* step : {"1", "2", "3"})
     EXPECT_NE(std::find(screen.begin(), screen.end(), step), screen.end()) << step;
+}
+
+// Ctrl+C while the status is shown: the terminal echoes "^C" after it, and the program takes the
+// status away (the "^C" with it) before it ends as SIGINT ends it, so that what comes next
+// starts on a clean line.
+TEST(ProgressOnTerminal, CtrlCTakesTheStatusAway) {
+  const std::string cache = temp_files::temp_dir() + "/cache";
+  const Batch b = mixed_batch();
+  const TerminalRun r =
+      run_on_terminal({"-c", cache, "--plain", "-j", "2"}, b.lines, 80ms, false, 25);
+  EXPECT_EQ(r.signal, SIGINT);
+  const auto echo = r.terminal.find("^C");
+  ASSERT_NE(echo, std::string::npos) << r.terminal;
+  EXPECT_NE(r.terminal.rfind(" cubes/s  ", echo), std::string::npos) << r.terminal;
+  const auto screen = terminal_screen::lines(r.terminal);
+  for (std::size_t i = 0; i < screen.size(); ++i)
+    EXPECT_TRUE(is_message(screen[i])) << "line " << i + 1 << ": '" << screen[i] << "'";
 }
 
 // The same batch with standard error in a file: only the answers and the reasons, as before

@@ -155,6 +155,57 @@ TEST_F(SolveCli, SearchLimitsAreReported) {
   EXPECT_EQ(own_lines(moves.err), "quorvel-solve: argument 1: no solution within 1 move\n");
 }
 
+// The solved cube is no refusal under a move or time limit below its usual 13-move answer: an
+// empty line, a note on standard error and exit status 0. With a pattern, a cube that already
+// shows it is said to.
+TEST_F(SolveCli, SolvedCubeUnderALimitGetsAnEmptyAnswerAndANote) {
+  const std::string pattern = cube_testing::apply_moves(kSolved, "R U");
+  const std::string one_move = cube_testing::apply_moves(kSolved, "U");
+  const struct {
+    std::vector<std::string> args;
+    std::string input;
+    const char* out;
+    const char* err;
+  } cases[] = {
+      {{"-n", "5", kSolved}, "", "\n", "quorvel-solve: argument 1: the cube is already solved\n"},
+      {{"-t", "0", kSolved}, "", "\n", "quorvel-solve: argument 1: the cube is already solved\n"},
+      {{"-n", "12"},
+       one_move + "\n" + kSolved + "\n",
+       "U' .\n\n",
+       "quorvel-solve: line 2: the cube is already solved\n"},
+      {{"-n", "5", "-p", pattern, pattern},
+       "",
+       "\n",
+       "quorvel-solve: argument 1: the cube already shows the pattern\n"},
+      {{kSolved}, "", "R L U2 R L' . B2 U2 R2 F2 L2 D2 L2 F2\n", ""},
+  };
+  for (const auto& c : cases) {
+    std::string label;
+    for (const std::string& arg : c.args) label += arg + " ";
+    const Outcome r = run(c.args, c.input);
+    EXPECT_EQ(r.status, 0) << label;
+    EXPECT_EQ(r.out, c.out) << label;
+    EXPECT_EQ(own_lines(r.err), c.err) << label;
+  }
+}
+
+// A NUL byte is invisible where a line is shown: a line holding one is refused for that byte, at
+// its position, not for its length (the NUL counted as a 55th letter).
+TEST_F(SolveCli, ANulByteInALineIsNamedAtItsPosition) {
+  using namespace std::string_literals;
+  const std::string cube = kSolved;
+  const std::string input = cube.substr(0, 9) + "\0"s + cube.substr(9) + "\n" + cube + "\0\n"s +
+                            "\0"s + cube + "\n" + "UUx\0\n"s;
+  const Outcome r = run({}, input);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "\n\n\n\n");
+  EXPECT_EQ(own_lines(r.err),
+            "quorvel-solve: line 1: character byte 0x00 at position 10 is not one of U R F D L B\n"
+            "quorvel-solve: line 2: character byte 0x00 at position 55 is not one of U R F D L B\n"
+            "quorvel-solve: line 3: character byte 0x00 at position 1 is not one of U R F D L B\n"
+            "quorvel-solve: line 4: character 'x' at position 3 is not one of U R F D L B\n");
+}
+
 TEST_F(SolveCli, UsageErrorsExitWithTwoAndPrintNothingOnStandardOutput) {
   const std::vector<std::vector<std::string>> cases = {
       {"-n", "31"},

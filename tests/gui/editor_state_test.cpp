@@ -167,6 +167,7 @@ TEST(EditorUpdate, PasteReadsFaceletStringsAndMovesAndSaysWhyNot) {
       {"R U", kAfterRU.c_str()},
       {"RU", kAfterRU.c_str()},
       {"R . U\n", kAfterRU.c_str()},
+      {"R U U\u2019 U", kAfterRU.c_str()},  // a typographic apostrophe from a web page
       {"R X U", nullptr, "'X' at position 3"},
       {"r u", nullptr, "'r' at position 1"},
       {"   ", nullptr, "no text"},
@@ -248,6 +249,9 @@ TEST(EditorUpdate, APasteAsksForTheClipboardAndItsTextGoesWhereAsked) {
   EXPECT_EQ(state.effects.read_clipboard, kPasteToField);
   update(state, {ActionKind::Paste, kPasteToField, 0, "R U\nF D\n"});
   EXPECT_EQ(state.field_text, "R U");  // only the first line
+  // The field shows ASCII: pasted typographic apostrophes and primes become "'".
+  update(state, {ActionKind::Paste, kPasteToField, 0, " F\u2019 D\u2018 L\u2032\u00E9"});
+  EXPECT_EQ(state.field_text, "R U F' D' L'");
   EXPECT_EQ(state.stickers, unpainted_stickers());
   update(state, {ActionKind::Paste, kPasteToPainting, 0, "R U\nF D\n"});  // moves on two lines
   EXPECT_EQ(painting_facelets(state.stickers), after_moves("R U F D"));

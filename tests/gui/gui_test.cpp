@@ -1947,6 +1947,27 @@ TEST(EditorWindow, ALongCheckLineIsWrappedWithinTheWindow) {
   EXPECT_EQ(count_of(s, band, kReason), count_of(want, band, kReason));
 }
 
+// The solved cube's answer has 13 moves; shorter, it gets the empty answer, which the search for
+// shorter answers shows, saying "already solved" instead of "none under 13 moves".
+TEST(Playback, ShorterOnTheSolvedCubeSaysItIsAlreadySolved) {
+  REQUIRE_X();
+  AppWindow w = start_editor();
+  ASSERT_TRUE(wait_for_start(w));
+  ASSERT_TRUE(paint_solved(w));
+  click_solve(w, 120s);
+  const Rect status{kShorterButton.x, 374, 220, 22};
+  w.click(kShorterButton.x + 55, kShorterButton.y + 17);
+  ASSERT_TRUE(wait_until([&] { return count_of(w.grab(status), status, kWhiteText) > 0; }, 20s))
+      << "no status under the Shorter button";
+  sleep_for(300ms);
+  const Shot s = w.shot();
+  EXPECT_EQ(count_not(s, kResultLine, kBackground), 0) << "the empty answer shows no moves";
+  w.close_now();
+  const Shot want = render_expected({text_item(status.x, status.y, kWhiteText, "already solved")},
+                                    status, kWhiteText);
+  EXPECT_TRUE(same_pixels(s, want, status, "shorter status of the solved cube"));
+}
+
 // ---------------------------------------------------------------------------------------------
 // The Windows build's window under Wine, on the same X server: Wine draws through X and its
 // OpenGL goes through the server's GLX, the Linux build's window does the same, so the two start

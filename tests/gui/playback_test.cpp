@@ -93,6 +93,22 @@ TEST(PlaybackAnswer, ReadsMovesAndSkipsThePhaseMark) {
   }
 }
 
+// Answer text with a typographic apostrophe or a prime (U+2019, U+2018, U+2032) for "'": each
+// step spans the letter and the mark's three bytes.
+TEST(PlaybackAnswer, ReadsPastedInverseMarks) {
+  const auto steps = playback::parse_answer("R\u2019 U\u2018 . F\u2032 L'");
+  ASSERT_TRUE(steps.has_value());
+  std::vector<int> moves, offsets, lengths;
+  for (const auto& step : *steps) {
+    moves.push_back(step.move);
+    offsets.push_back(step.offset);
+    lengths.push_back(step.length);
+  }
+  EXPECT_EQ(moves, (std::vector<int>{5, 2, 8, 14}));
+  EXPECT_EQ(offsets, (std::vector<int>{0, 5, 12, 17}));
+  EXPECT_EQ(lengths, (std::vector<int>{4, 4, 4, 2}));
+}
+
 TEST(PlaybackAnswer, CopiedLineHasNoPhaseMark) {
   const auto steps = playback::parse_answer("R L U2 R L' . B2 U2 R2 F2 L2 D2 L2 F2 ");
   ASSERT_TRUE(steps);
