@@ -627,7 +627,7 @@ bool keepBuilt(const ExtraTable& t, const void* data, int64_t size, const std::s
             dir.c_str(), t.name);
     return false;
   }
-  dump_to_file(data, static_cast<int32_t>(size), t.name, dir.c_str());
+  dump_to_file(data, static_cast<int32_t>(size), t.name, dir.c_str(), t.digest);
   report_table_progress(t.name, 1);
   return true;
 }

@@ -32,8 +32,11 @@ int32_t load_table(const char* name, void* table, int32_t size, uint64_t digest,
 // Writes a table to its file, creating the cache directory (one level) when needed. Problems
 // are reported on standard error and recorded for failed_table_saves(); the table stays
 // usable in memory either way. While the temporary file is written its writer holds an
-// advisory lock (flock) on it.
-void dump_to_file(const void* table, int32_t size, const char* name, const char* table_dir);
+// advisory lock (flock) on it. With the table's digest (when the bytes written have it), the
+// new file's identity is recorded as checked (see map_table()), so that the next process does
+// not hash it again.
+void dump_to_file(const void* table, int32_t size, const char* name, const char* table_dir,
+                  uint64_t digest = 0);
 
 // The table's file mapped read-only (shared with other processes, read from disk only where
 // touched), when it is a regular file of exactly size bytes whose digest is right; null
