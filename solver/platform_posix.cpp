@@ -72,6 +72,7 @@ void unmap_file(const void* data, size_t size) {
 
 void drop_cached_pages(int fd) {
 #if defined(POSIX_FADV_DONTNEED)
+  fdatasync(fd);
   posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
 #else
   (void)fd;
