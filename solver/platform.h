@@ -48,6 +48,11 @@ void unmap_file(const void* data, size_t size);
 // Does nothing where the system has no such request.
 void drop_cached_pages(int fd);
 
+// Where some of fd's file's pages in the system's cache are written and not yet on disk (a file
+// just copied or saved), asks the system to start writing them out, without waiting, and
+// returns true; false when none are, or where the system does not say.
+bool start_writing_out(int fd);
+
 // Creates a new file from a template ending in "XXXXXX" (replaced in place, as mkstemp does),
 // readable by everyone and writable by the owner, and takes an exclusive lock on it that lasts
 // until the descriptor is closed: remove_if_abandoned() leaves a locked file alone. Returns the

@@ -598,12 +598,18 @@ Loaded readAgainOntoHugePages(const Loaded& l, const char* dir, bool report, int
 }
 
 // Maps the cache's tables and fills their page table entries, first bringing them onto huge
-// pages when a tenth or more is not (see readAgainOntoHugePages).
+// pages when a tenth or more is not (see readAgainOntoHugePages). Not in a run that finds their
+// pages not yet on disk (a cache just copied): writing them out would keep this run waiting
+// for the disk, so the system is only asked to start, and a later run reads them back.
 Loaded loadAll(const char* dir, bool report) {
   Loaded l = mapAll(dir, report);
   populate(l);
   const bool all = l.smallOk && l.phase1Ok && l.phase2Ok;
   if (!all || !partlyOnSmallPages(l) || !huge_page_retry_allowed(dir)) return l;
+  bool unwritten = false;
+  for (const ExtraTable& t : EXTRA_TABLES)
+    unwritten = start_writing_out_table(t.name, dir) || unwritten;
+  if (unwritten) return l;
   return readAgainOntoHugePages(l, dir, report, 0);
 }
 

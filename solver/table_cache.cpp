@@ -369,6 +369,17 @@ void drop_cached_table(const char* name, const char* table_dir) {
   platform::close_file(fd);
 }
 
+bool start_writing_out_table(const char* name, const char* table_dir) {
+  char* path = join_path(table_dir, name);
+  if (path == nullptr) return false;
+  const int fd = platform::open_for_reading(path);
+  free(path);
+  if (fd < 0) return false;
+  const bool started = platform::start_writing_out(fd);
+  platform::close_file(fd);
+  return started;
+}
+
 bool huge_page_retry_allowed(const char* table_dir) {
   std::lock_guard<std::mutex> lock(identityMutex);
   readIdentities(table_dir);

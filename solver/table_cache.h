@@ -54,6 +54,11 @@ const void* map_table(const char* name, int64_t size, uint64_t digest, const cha
 // mapped: the next read of the file comes from disk.
 void drop_cached_table(const char* name, const char* table_dir);
 
+// Where some of a table file's cached pages are not yet on disk (a cache just copied or saved),
+// asks the system to start writing them out, without waiting, and returns true: until they are
+// on disk they cannot be dropped, and dropping them would wait for the disk.
+bool start_writing_out_table(const char* name, const char* table_dir);
+
 // Whether the tables may be read again from disk to bring them onto huge pages: not for
 // HUGE_PAGE_RETRY_SECONDS (an hour) after note_huge_pages_unavailable(), which records in the
 // identities file that such a try did not help (this system cannot map these files on huge pages,

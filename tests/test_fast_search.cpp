@@ -353,28 +353,34 @@ bool hugePagesNotedUnavailable(const std::string& dir) {
          std::string::npos;
 }
 
+// Waits until every file of dir is on disk.
+void writeOut(const std::string& dir) {
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    const int fd = open(entry.path().c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    fsync(fd);
+    close(fd);
+  }
+}
+
 // A copied cache sits in the system's page cache on small pages (cp reads and writes it), where
-// every run would start several times slower: the next run reads the tables again onto huge
-// pages, for itself and every later run, also while the copy's pages are not yet on disk (they
-// cannot be dropped before). Skipped where the system maps no files on huge pages (the run
-// notes that in the identities file).
+// every run would start several times slower: a later run reads the tables again onto huge
+// pages, for itself and every later run. A run right after the copy, whose pages are not yet on
+// disk (they cannot be dropped before), leaves that to a run after them and does not give up
+// on huge pages. Skipped where the system maps no files on huge pages (the run notes that in
+// the identities file).
 TEST_F(FastSearch, CopiedCacheIsReadBackOntoHugePages) {
-  for (const bool written_out : {true, false}) {
-    SCOPED_TRACE(written_out ? "copy written to disk" : "fresh copy");
+  for (const bool onDiskFirst : {true, false}) {
+    SCOPED_TRACE(onDiskFirst ? "copy on disk before the first run" : "first run on a fresh copy");
     const std::string dir = table_fixture::temp_dir() + "/cache";
     fs::copy(sharedDir(), dir);
-    for (const auto& entry : fs::directory_iterator(dir)) {
-      if (!written_out) break;
-      const int fd = open(entry.path().c_str(), O_RDONLY);
-      ASSERT_GE(fd, 0);
-      fsync(fd);
-      close(fd);
-    }
+    if (onDiskFirst) writeOut(dir);
     const auto first = runSolver({"-c", dir, cube_testing::kSolved});
     ASSERT_EQ(0, first.status) << first.err;
-    if (written_out && hugePagesNotedUnavailable(dir))
+    if (onDiskFirst && hugePagesNotedUnavailable(dir))
       GTEST_SKIP() << "this system maps no files on huge pages";
     EXPECT_FALSE(hugePagesNotedUnavailable(dir));
+    writeOut(dir);
     EXPECT_GE(laterRunHugePageBytes(dir), 48ll << 20);  // the tables hold 69 MB
     fs::remove_all(dir);
   }
@@ -383,9 +389,13 @@ TEST_F(FastSearch, CopiedCacheIsReadBackOntoHugePages) {
 // The first run after --build-tables finds the tables on huge pages, also where the writes put
 // them on small pages (the builder reads them back). Skipped where the system maps no files on
 // huge pages.
-TEST(TableInit, BuiltTablesStartOnHugePages) {
+TEST_F(FastSearch, BuiltTablesStartOnHugePages) {
   const std::string dir = table_fixture::temp_dir() + "/cache";
-  const auto build = runSolver({"--build-tables", "-c", dir});
+  fs::copy(sharedDir(), dir);
+  for (const symmetry::ExtraTable& t : symmetry::EXTRA_TABLES) fs::remove(dir + "/" + t.name);
+  process::Options options;
+  options.timeout = std::chrono::minutes(15);  // seconds, but minutes on a loaded machine
+  const auto build = process::run({QUORVEL_SOLVE_BIN, "--build-tables", "-c", dir}, options);
   ASSERT_EQ(0, build.status) << build.err;
   if (hugePagesNotedUnavailable(dir)) GTEST_SKIP() << "this system maps no files on huge pages";
   EXPECT_GE(laterRunHugePageBytes(dir), 48ll << 20);
