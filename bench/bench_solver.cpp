@@ -2,8 +2,8 @@
 // solving random cubes with warm tables (the plain search and the fast one side by side; one
 // cube's search on one thread and on two), the command-line tool on a batch of 1000 cubes with
 // one and two jobs, and what a person waits for with a warm cache: one cube given as an argument
-// (beside the bare start of the same program), the per-cube time of a one-process batch of 300
-// cubes, and the window's first answer.
+// (beside the bare start of the same program) and on a cache just copied or built, the per-cube
+// time of a one-process batch of 300 cubes, and the window's first answer.
 //
 //   build/bin/quorvel_bench                                 # everything (about a minute)
 //   build/bin/quorvel_bench --benchmark_filter=Tables       # table build and load
@@ -347,6 +347,46 @@ void BM_WaitOneCubeProcess(benchmark::State& state) {
   state.counters["bare_start_ms"] = median(bareMs);
 }
 BENCHMARK(BM_WaitOneCubeProcess)->Iterations(41)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One cube given as an argument on a cache just made from the warm one: copied with cp -r (0) or
+// written by --build-tables (1, seconds per iteration). Each a whole process: the first run, the
+// second at once, and a run once the copy's files are on disk (the first that can read pages
+// still on disk onto huge pages). Counters: medians in milliseconds.
+void BM_WaitOneCubeFreshCache(benchmark::State& state) {
+  const std::string& dir = warmDir();
+  const std::string cube = random_facelet_set(1, 5).front();
+  std::vector<double> first, second, onDisk;
+  for (auto _ : state) {
+    const std::string base = freshDir();
+    const std::string fresh = base + "/cache";
+    if (state.range(0) == 0) {
+      runSeconds("cp -r '" + dir + "' '" + fresh + "'");
+    } else {
+      runSeconds(std::string(QUORVEL_SOLVE_BIN) + " --build-tables -c '" + fresh + "' 2>/dev/null");
+    }
+    const std::vector<std::string> solve = {QUORVEL_SOLVE_BIN, "-c", fresh, cube};
+    first.push_back(spawnMs(solve));
+    second.push_back(spawnMs(solve));
+    for (const auto& entry : fs::directory_iterator(fresh)) {
+      const int fd = open(entry.path().c_str(), O_RDONLY);
+      if (fd >= 0) fsync(fd);
+      if (fd >= 0) close(fd);
+    }
+    onDisk.push_back(spawnMs(solve));
+    if (first.back() < 0 || second.back() < 0 || onDisk.back() < 0)
+      state.SkipWithError("quorvel-solve failed");
+    fs::remove_all(base);
+  }
+  state.counters["first_ms"] = median(first);
+  state.counters["second_ms"] = median(second);
+  state.counters["on_disk_ms"] = median(onDisk);
+}
+BENCHMARK(BM_WaitOneCubeFreshCache)
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // A one-process batch of 300 random cubes with -j 1 and a warm cache; counter: the median over
 // the runs of the time per cube, in milliseconds.

@@ -262,7 +262,7 @@ void computeTables(const std::vector<const SearchTable*>& tables, const char* ta
       t.build();
       computingTable = nullptr;
       if (corner) progress("2\n");
-      dump_to_file(*t.storage, t.size, t.name, table_dir);
+      dump_to_file(*t.storage, t.size, t.name, table_dir, t.digest);
       if (corner) progress("3\n");
       report_table_progress(t.name, 1);
     }

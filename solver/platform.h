@@ -45,8 +45,15 @@ const void* map_file(int fd, size_t size);
 void unmap_file(const void* data, size_t size);
 
 // Asks the system to forget its cached pages of fd's file (those no process has mapped), so that
-// the next read comes from disk. Does nothing where the system has no such request.
+// the next read comes from disk. Pages written and not yet on disk (a file just copied or saved)
+// cannot be forgotten: they are written out first, which waits for the disk. Does nothing where
+// the system has no such request.
 void drop_cached_pages(int fd);
+
+// Where some of fd's file's pages in the system's cache are written and not yet on disk (a file
+// just copied or saved), asks the system to start writing them out, without waiting, and
+// returns true; false when none are, or where the system does not say.
+bool start_writing_out(int fd);
 
 // Creates a new file from a template ending in "XXXXXX" (replaced in place, as mkstemp does),
 // readable by everyone and writable by no one (the returned descriptor still writes it; an

@@ -4,6 +4,7 @@
 #include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -72,9 +73,30 @@ void unmap_file(const void* data, size_t size) {
 
 void drop_cached_pages(int fd) {
 #if defined(POSIX_FADV_DONTNEED)
+  fdatasync(fd);
   posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
 #else
   (void)fd;
+#endif
+}
+
+bool start_writing_out([[maybe_unused]] int fd) {
+#if defined(__linux__) && (defined(__x86_64__) || defined(__aarch64__))
+  // cachestat() (Linux 6.5 and later; one number on both architectures), called directly: the C
+  // library may not have it yet. An older kernel answers ENOSYS: false.
+  constexpr long kCachestat = 451;
+  struct {
+    unsigned long long offset, length;  // 0, 0: the whole file
+  } range{0, 0};
+  struct {
+    unsigned long long cached, dirty, writeback, evicted, recentlyEvicted;
+  } stat{};
+  if (syscall(kCachestat, fd, &range, &stat, 0) != 0 || stat.dirty + stat.writeback == 0)
+    return false;
+  sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+  return true;
+#else
+  return false;
 #endif
 }
 

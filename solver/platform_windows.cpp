@@ -170,6 +170,10 @@ int close_file(int fd) {
 
 void drop_cached_pages(int /*fd*/) {}
 
+bool start_writing_out(int /*fd*/) {
+  return false;
+}
+
 void remove_file(const char* path) {
   DeleteFileW(wide(path).c_str());
 }

@@ -566,36 +566,68 @@ void populate(const Loaded& l) {
 
 // True when a tenth or more of the mapped tables sits on small pages, where the system says.
 // Each file is a whole number of huge pages, so all of it can be on huge pages; only this
-// process's file mappings are counted, and the tables are nearly all of them. Even a partial
-// split costs: a third of the tables on small pages doubles the time to a first answer.
-bool partlyOnSmallPages(const Loaded& l) {
+// process's file mappings are counted (those on huge pages before the tables were mapped, given
+// as hugeBefore, aside), and the tables are nearly all of them. Even a partial split costs: a
+// third of the tables on small pages doubles the time to a first answer.
+bool partlyOnSmallPages(const Loaded& l, int64_t hugeBefore = 0) {
   const std::array<int64_t, 4> bytes = mappedBytes(l);
   const int64_t total = bytes[0] + bytes[1] + bytes[2] + bytes[3];
   const int64_t huge = file_bytes_on_huge_pages();
-  return huge >= 0 && huge < total - total / 10;
+  return huge >= 0 && hugeBefore >= 0 && huge - hugeBefore < total - total / 10;
 }
 
-// Maps the cache's tables and fills their page table entries. The files' pages in the system's
-// cache stay as they were first read: pages read before a process asked for huge pages (a cache
-// copied with cp, a file read with read()) or split later under memory pressure leave the
-// search on small pages, several times slower to start and to search. Then the tables' cached
-// pages are dropped and read again through fresh mappings that ask for huge pages, once; when
-// that does not help either, the identities file says so and no process tries again for an hour.
+void unmapAll(const Loaded& l) {
+  const std::array<int64_t, 4> bytes = mappedBytes(l);
+  const std::array<const void*, 4> mapped = mappedTables(l);
+  for (size_t i = 0; i < mapped.size(); ++i)
+    if (mapped[i] != nullptr) platform::unmap_file(mapped[i], static_cast<size_t>(bytes[i]));
+}
+
+// The files' pages in the system's cache stay as they were first read or written: pages read
+// before a process asked for huge pages (a file read with read()), written when the system had
+// no whole huge page free, or split later under memory pressure leave the search on small
+// pages, several times slower to start and to search. This drops the tables' cached pages
+// (written out first where they are not on disk yet: a cache just copied or built) and reads
+// them again through fresh mappings that ask for huge pages, once; when that does not help
+// either, the identities file says so and no process tries again for an hour.
+Loaded readAgainOntoHugePages(const Loaded& l, const char* dir, bool report, int64_t hugeBefore) {
+  unmapAll(l);
+  for (const ExtraTable& t : EXTRA_TABLES) drop_cached_table(t.name, dir);
+  Loaded again = mapAll(dir, report);
+  populate(again);
+  if (partlyOnSmallPages(again, hugeBefore)) note_huge_pages_unavailable(dir);
+  return again;
+}
+
+// Maps the cache's tables and fills their page table entries, first bringing them onto huge
+// pages when a tenth or more is not (see readAgainOntoHugePages). Not in a run that finds their
+// pages not yet on disk (a cache just copied): writing them out would keep this run waiting
+// for the disk, so the system is only asked to start, and a later run reads them back.
 Loaded loadAll(const char* dir, bool report) {
   Loaded l = mapAll(dir, report);
   populate(l);
   const bool all = l.smallOk && l.phase1Ok && l.phase2Ok;
   if (!all || !partlyOnSmallPages(l) || !huge_page_retry_allowed(dir)) return l;
-  const std::array<int64_t, 4> bytes = mappedBytes(l);
-  const std::array<const void*, 4> mapped = mappedTables(l);
-  for (size_t i = 0; i < mapped.size(); ++i) {
-    platform::unmap_file(mapped[i], static_cast<size_t>(bytes[i]));
-    drop_cached_table(EXTRA_TABLES[i].name, dir);
-  }
-  l = mapAll(dir, report);
+  bool unwritten = false;
+  for (const ExtraTable& t : EXTRA_TABLES)
+    unwritten = start_writing_out_table(t.name, dir) || unwritten;
+  if (unwritten) return l;
+  return readAgainOntoHugePages(l, dir, report, 0);
+}
+
+// After this process has saved speed tables: brings their pages in the system's cache onto huge
+// pages now, so that the next process (the first run after --build-tables) starts on them.
+// Writing puts a table on huge pages only where the system has whole huge pages free at that
+// moment, and written pages must be on disk before they can be dropped: the later run would
+// wait for that.
+void settleSaved(const char* dir) {
+  const int64_t hugeBefore = file_bytes_on_huge_pages();
+  Loaded l = mapAll(dir, false);
   populate(l);
-  if (partlyOnSmallPages(l)) note_huge_pages_unavailable(dir);
-  return l;
+  if (l.smallOk && l.phase1Ok && l.phase2Ok && partlyOnSmallPages(l, hugeBefore) &&
+      huge_page_retry_allowed(dir))
+    l = readAgainOntoHugePages(l, dir, false, hugeBefore);
+  unmapAll(l);
 }
 
 bool allFilesPresent(const char* dir) {
@@ -630,7 +662,7 @@ bool keepBuilt(const ExtraTable& t, const void* data, int64_t size, const std::s
             dir.c_str(), t.name);
     return false;
   }
-  dump_to_file(data, static_cast<int32_t>(size), t.name, dir.c_str());
+  dump_to_file(data, static_cast<int32_t>(size), t.name, dir.c_str(), t.digest);
   report_table_progress(t.name, 1);
   return true;
 }
@@ -677,6 +709,7 @@ void buildMissing(Loaded l, const std::string& dir) {
     l.phase1 = phase1;
   }
   publish(l);
+  settleSaved(dir.c_str());
 }
 
 }  // namespace

@@ -240,6 +240,18 @@ void updateIdentities(const char* dir, Change change) {
   identities = std::move(fresh);
 }
 
+// Records a file found (or written) correct, replacing any earlier line of the same name.
+void record(const char* dir, const Identity& id) {
+  std::lock_guard<std::mutex> lock(identityMutex);
+  updateIdentities(dir, [&](IdentityRecord& r) {
+    auto& entries = r.entries;
+    entries.erase(std::remove_if(entries.begin(), entries.end(),
+                                 [&](const Identity& e) { return e.name == id.name; }),
+                  entries.end());
+    entries.push_back(id);
+  });
+}
+
 // True when the open table file fd, whose contents are at data, holds the table with this
 // digest: at once when the file's identity is recorded as checked, else by hashing it (and
 // recording it when it is right).
@@ -255,15 +267,25 @@ bool verified(const char* dir, const char* name, int fd, const void* data, int64
       if (known == id) return true;
   }
   if (table_digest(data, static_cast<size_t>(size)) != digest) return false;
-  std::lock_guard<std::mutex> lock(identityMutex);
-  updateIdentities(dir, [&](IdentityRecord& record) {
-    auto& entries = record.entries;
-    entries.erase(std::remove_if(entries.begin(), entries.end(),
-                                 [&](const Identity& e) { return e.name == id.name; }),
-                  entries.end());
-    entries.push_back(id);
-  });
+  record(dir, id);
   return true;
+}
+
+// Records the identity of a table file this process has just written with the table's bytes,
+// so that the next process need not hash it (a fresh cache is then as quick to start as one
+// checked before). The rename changed the file's change time, so the identity is read again
+// under the final name, and recorded only when that is still the file written (same device,
+// file number, size and modification time).
+void recordWritten(const char* dir, const char* name, const char* path,
+                   const platform::FileStatus& written, uint64_t digest) {
+  const int fd = platform::open_for_reading(path);
+  if (fd < 0) return;
+  platform::FileStatus st;
+  const bool same = platform::file_status(fd, st) && st.regular && st.device == written.device &&
+                    st.file == written.file && st.size == written.size &&
+                    st.modified == written.modified;
+  platform::close_file(fd);
+  if (same) record(dir, identityOf(name, st, digest));
 }
 
 void reportNotFound(const char* path) {
@@ -371,6 +393,17 @@ void drop_cached_table(const char* name, const char* table_dir) {
   platform::close_file(fd);
 }
 
+bool start_writing_out_table(const char* name, const char* table_dir) {
+  char* path = join_path(table_dir, name);
+  if (path == nullptr) return false;
+  const int fd = platform::open_for_reading(path);
+  free(path);
+  if (fd < 0) return false;
+  const bool started = platform::start_writing_out(fd);
+  platform::close_file(fd);
+  return started;
+}
+
 bool huge_page_retry_allowed(const char* table_dir) {
   std::lock_guard<std::mutex> lock(identityMutex);
   readIdentities(table_dir);
@@ -402,7 +435,8 @@ void remove_stale_temporaries(const char* table_dir) {
   }
 }
 
-void dump_to_file(const void* table, int32_t size, const char* name, const char* table_dir) {
+void dump_to_file(const void* table, int32_t size, const char* name, const char* table_dir,
+                  uint64_t digest) {
   if (make_dir(table_dir) != 0) {
     const int err = errno;
     fputs("cannot create cache tables directory\n", stderr);
@@ -435,6 +469,7 @@ void dump_to_file(const void* table, int32_t size, const char* name, const char*
     return;
   }
   bool quiet = false;  // the process is exiting: the file was abandoned on purpose
+  platform::FileStatus written;
   if (ok) {
     // The file's lock is held until the file is renamed or removed: it tells
     // remove_stale_temporaries() that its writer is alive.
@@ -450,6 +485,7 @@ void dump_to_file(const void* table, int32_t size, const char* name, const char*
       bytes += n;
       left -= static_cast<size_t>(n);
     }
+    if (ok && !platform::file_status(fd, written)) written = {};
     if (platform::close_file(fd) != 0 && ok) {
       ok = false;
       err = errno;
@@ -469,6 +505,9 @@ void dump_to_file(const void* table, int32_t size, const char* name, const char*
     fprintf(stderr, "Cache table %s could not be written: %s\n", path, reason.c_str());
     recordFailure(path, reason);
   }
+  if (ok && !quiet && digest != 0 && written.regular &&
+      table_digest(table, static_cast<size_t>(size)) == digest)
+    recordWritten(table_dir, name, path, written, digest);
   free(tmpPath);
   free(path);
 }

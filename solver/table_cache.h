@@ -33,8 +33,11 @@ int32_t load_table(const char* name, void* table, int32_t size, uint64_t digest,
 // Writes a table to its file, creating the cache directory (one level) when needed. Problems
 // are reported on standard error and recorded for failed_table_saves(); the table stays
 // usable in memory either way. While the temporary file is written its writer holds an
-// advisory lock (flock) on it.
-void dump_to_file(const void* table, int32_t size, const char* name, const char* table_dir);
+// advisory lock (flock) on it. With the table's digest (when the bytes written have it), the
+// new file's identity is recorded as checked (see map_table()), so that the next process does
+// not hash it again.
+void dump_to_file(const void* table, int32_t size, const char* name, const char* table_dir,
+                  uint64_t digest = 0);
 
 // The table's file mapped read-only (shared with other processes, read from disk only where
 // touched), when it is a regular file of exactly size bytes whose digest is right; null
@@ -52,6 +55,11 @@ const void* map_table(const char* name, int64_t size, uint64_t digest, const cha
 // Asks the system to forget its cached pages of a table's file, where no process has them
 // mapped: the next read of the file comes from disk.
 void drop_cached_table(const char* name, const char* table_dir);
+
+// Where some of a table file's cached pages are not yet on disk (a cache just copied or saved),
+// asks the system to start writing them out, without waiting, and returns true: until they are
+// on disk they cannot be dropped, and dropping them would wait for the disk.
+bool start_writing_out_table(const char* name, const char* table_dir);
 
 // Whether the tables may be read again from disk to bring them onto huge pages: not for
 // HUGE_PAGE_RETRY_SECONDS (an hour) after note_huge_pages_unavailable(), which records in the

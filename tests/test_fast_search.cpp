@@ -324,32 +324,15 @@ TEST_F(FastSearch, BenchSignatureIsStable) {
 }
 
 #ifdef __linux__
-// A copied cache sits in the system's page cache on small pages (cp reads and writes it), where
-// every run would start several times slower: the next run reads the tables again onto huge
-// pages, for itself and every later run. Skipped where the system maps no files on huge pages
-// (the run notes that in the identities file).
-TEST_F(FastSearch, CopiedCacheIsReadBackOntoHugePages) {
-  const std::string dir = table_fixture::temp_dir() + "/cache";
-  fs::copy(sharedDir(), dir);
-  for (const auto& entry : fs::directory_iterator(dir)) {
-    const int fd = open(entry.path().c_str(), O_RDONLY);  // written pages must be clean to go
-    ASSERT_GE(fd, 0);
-    fsync(fd);
-    close(fd);
-  }
-  const auto first = runSolver({"-c", dir, cube_testing::kSolved});
-  ASSERT_EQ(0, first.status) << first.err;
-  if (table_fixture::read_file(dir + "/" + TABLE_IDENTITY_FILE).find("HugePagesUnavailable") !=
-      std::string::npos)
-    GTEST_SKIP() << "this system maps no files on huge pages";
-
-  // A later run, kept waiting for input after its first answer, has its tables on huge pages.
+// The bytes of this process's file mappings on huge pages, from /proc/PID/smaps_rollup, in a
+// run kept waiting for input after its first answer.
+long long laterRunHugePageBytes(const std::string& dir) {
   process::Options options;
   options.input_pipe = true;
   process::Child later = process::start({QUORVEL_SOLVE_BIN, "-c", dir}, options);
-  ASSERT_EQ("", later.failure);
+  EXPECT_EQ("", later.failure);
   const std::string line = std::string(cube_testing::kSolved) + "\n";
-  ASSERT_EQ(static_cast<ssize_t>(line.size()), write(later.input, line.data(), line.size()));
+  EXPECT_EQ(static_cast<ssize_t>(line.size()), write(later.input, line.data(), line.size()));
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (table_fixture::read_file(later.out_path).empty() &&
          std::chrono::steady_clock::now() < deadline)
@@ -360,9 +343,62 @@ TEST_F(FastSearch, CopiedCacheIsReadBackOntoHugePages) {
   const auto run = process::wait(later);
   EXPECT_EQ(0, run.status) << run.err;
   const auto at = rollup.find("FilePmdMapped:");
-  ASSERT_NE(std::string::npos, at) << rollup;
-  const long long kilobytes = std::atoll(rollup.c_str() + at + strlen("FilePmdMapped:"));
-  EXPECT_GE(kilobytes * 1024, 48ll << 20) << rollup;  // the tables hold 69 MB
+  EXPECT_NE(std::string::npos, at) << rollup;
+  if (at == std::string::npos) return -1;
+  return std::atoll(rollup.c_str() + at + strlen("FilePmdMapped:")) * 1024;
+}
+
+bool hugePagesNotedUnavailable(const std::string& dir) {
+  return table_fixture::read_file(dir + "/" + TABLE_IDENTITY_FILE).find("HugePagesUnavailable") !=
+         std::string::npos;
+}
+
+// Waits until every file of dir is on disk.
+void writeOut(const std::string& dir) {
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    const int fd = open(entry.path().c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    fsync(fd);
+    close(fd);
+  }
+}
+
+// A copied cache sits in the system's page cache on small pages (cp reads and writes it), where
+// every run would start several times slower: a later run reads the tables again onto huge
+// pages, for itself and every later run. A run right after the copy, whose pages are not yet on
+// disk (they cannot be dropped before), leaves that to a run after them and does not give up
+// on huge pages. Skipped where the system maps no files on huge pages (the run notes that in
+// the identities file).
+TEST_F(FastSearch, CopiedCacheIsReadBackOntoHugePages) {
+  for (const bool onDiskFirst : {true, false}) {
+    SCOPED_TRACE(onDiskFirst ? "copy on disk before the first run" : "first run on a fresh copy");
+    const std::string dir = table_fixture::temp_dir() + "/cache";
+    fs::copy(sharedDir(), dir);
+    if (onDiskFirst) writeOut(dir);
+    const auto first = runSolver({"-c", dir, cube_testing::kSolved});
+    ASSERT_EQ(0, first.status) << first.err;
+    if (onDiskFirst && hugePagesNotedUnavailable(dir))
+      GTEST_SKIP() << "this system maps no files on huge pages";
+    EXPECT_FALSE(hugePagesNotedUnavailable(dir));
+    writeOut(dir);
+    EXPECT_GE(laterRunHugePageBytes(dir), 48ll << 20);  // the tables hold 69 MB
+    fs::remove_all(dir);
+  }
+}
+
+// The first run after --build-tables finds the tables on huge pages, also where the writes put
+// them on small pages (the builder reads them back). Skipped where the system maps no files on
+// huge pages.
+TEST_F(FastSearch, BuiltTablesStartOnHugePages) {
+  const std::string dir = table_fixture::temp_dir() + "/cache";
+  fs::copy(sharedDir(), dir);
+  for (const symmetry::ExtraTable& t : symmetry::EXTRA_TABLES) fs::remove(dir + "/" + t.name);
+  process::Options options;
+  options.timeout = std::chrono::minutes(15);  // seconds, but minutes on a loaded machine
+  const auto build = process::run({QUORVEL_SOLVE_BIN, "--build-tables", "-c", dir}, options);
+  ASSERT_EQ(0, build.status) << build.err;
+  if (hugePagesNotedUnavailable(dir)) GTEST_SKIP() << "this system maps no files on huge pages";
+  EXPECT_GE(laterRunHugePageBytes(dir), 48ll << 20);
 }
 #endif
 

@@ -313,6 +313,38 @@ TEST(TableCache, FailedHugePageTryIsRememberedForAnHour) {
   EXPECT_NE(std::string::npos, record.find("\nHugePagesUnavailable ")) << record;
 }
 
+// A table saved with its digest is recorded as checked under the identity its file has after
+// the rename, so the next process maps it without hashing it (a fresh cache starts as quickly
+// as one checked before); bytes that do not have the digest, or a save without one, are not.
+TEST(TableCache, ASavedTableIsRecordedAsChecked) {
+  const char data[5] = {1, 2, 3, 4, 5};
+  const uint64_t digest = table_digest(data, sizeof data);
+  const struct {
+    const char* name;
+    uint64_t digest;
+    bool recorded;
+  } cases[] = {
+      {"right", digest, true},
+      {"wrong", digest + 1, false},
+      {"none", 0, false},
+  };
+  const std::string dir = table_fixture::temp_dir();
+  for (const auto& c : cases) dump_to_file(data, sizeof data, c.name, dir.c_str(), c.digest);
+  const std::string record = table_fixture::read_file(dir + "/" + TABLE_IDENTITY_FILE);
+  for (const auto& c : cases) {
+    struct stat st {};
+    ASSERT_EQ(0, stat((dir + "/" + c.name).c_str(), &st)) << c.name;
+    auto ns = [](const timespec& t) { return std::to_string(t.tv_sec * 1000000000LL + t.tv_nsec); };
+    char hex[17];
+    snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(c.digest));
+    const std::string line = std::string(c.name) + " " + std::to_string(st.st_dev) + " " +
+                             std::to_string(st.st_ino) + " 5 " + ns(st.st_mtim) + " " +
+                             ns(st.st_ctim) + " " + hex + "\n";
+    EXPECT_EQ(c.recorded, record.find(line) != std::string::npos) << c.name << "\n" << record;
+    EXPECT_EQ(c.recorded, record.find(std::string(c.name) + " ") != std::string::npos) << c.name;
+  }
+}
+
 TEST(TableCache, UncreatableDirectoryStillGivesWorkingTables) {
   const std::string base = table_fixture::temp_dir();
   std::ofstream(base + "/file") << "in the way";
