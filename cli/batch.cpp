@@ -17,6 +17,7 @@
 #include "bench.h"
 #include "coordcube.h"
 #include "input_lines.h"
+#include "optimal.h"
 #include "platform.h"
 #include "scramble.h"
 #include "symmetry_tables.h"
@@ -29,6 +30,53 @@ const char* const kFaceNames[6] = {"U", "R", "F", "D", "L", "B"};
 SolveStatus check_cube(std::string_view facelets) {
   return check_facelets(facelets);
 }
+
+namespace {
+
+// Replaces the outcome's two-phase answer of a cube (which made every check of the cube) by its
+// shortest answer, searched from it: without phase mark; with --all every shortest answer, a
+// line each, then an empty line. Where the time limit or a cancel stops the search first, the
+// best answer found is given and the note says what was proven.
+void make_shortest(std::string_view facelets, const Options& options,
+                   const std::atomic<bool>* cancel, int threads, Outcome& outcome) {
+  std::vector<int> known;
+  parse_moves(outcome.answer, known);
+  const auto lines = [&](const std::vector<std::vector<int>>& answers) {
+    std::string text;
+    for (const std::vector<int>& a : answers) text += moves_to_string(a) + "\n";
+    return text;  // the printer ends the last line: an empty line follows
+  };
+  if (!symmetry::wait_until_ready(options.cache_dir.c_str(), cancel) || !symmetry::ready()) {
+    outcome.answer = moves_to_string(known);
+    if (options.all_shortest) outcome.answer = lines({known});
+    outcome.note =
+        "the speed tables the shortest-answer search needs are not there: this answer "
+        "is not proven shortest";
+    return;
+  }
+  OptimalRequest request;
+  request.time_limit = options.time_limit_given ? options.time_limit : -1;
+  request.threads = threads;
+  request.cancel = cancel;
+  request.all_answers = options.all_shortest ? kMaxShortestAnswers : 0;
+  const OptimalResult r = solve_optimal(cubiecube_of(facelets), known, request);
+  outcome.answer = moves_to_string(r.moves);
+  if (options.all_shortest)
+    outcome.answer = lines(r.all.empty() ? std::vector<std::vector<int>>{r.moves} : r.all);
+  if (r.end == OptimalEnd::Proven) {
+    if (r.moves.empty()) outcome.note = "the cube is already solved";
+    return;
+  }
+  outcome.note = "not proven shortest: no answer has fewer than " + std::to_string(r.proven_below) +
+                 " moves, and the " +
+                 (r.end == OptimalEnd::Cancelled
+                      ? std::string("search was stopped")
+                      : "time limit (" + std::to_string(options.time_limit) + " s) ran out") +
+                 " before the lengths from " + std::to_string(r.proven_below) + " to " +
+                 std::to_string(static_cast<int>(r.moves.size()) - 1) + " were searched";
+}
+
+}  // namespace
 
 Outcome solve_input(std::string_view text, std::size_t length, const Options& options,
                     const std::atomic<bool>* cancel, int threads) {
@@ -64,8 +112,11 @@ Outcome solve_input(std::string_view text, std::size_t length, const Options& op
     text = patterned;
   }
   SolveStatus status = SolveStatus::Solved;
+  // The shortest-answer search starts from a two-phase answer, which is found at once: the time
+  // limit is for the search after it.
+  const int two_phase_seconds = options.optimal ? Options{}.time_limit : options.time_limit;
   char* answer =
-      solve_cube(text, options.max_length, options.time_limit, options.mark_phases ? 1 : 0,
+      solve_cube(text, options.max_length, two_phase_seconds, options.mark_phases ? 1 : 0,
                  options.cache_dir.c_str(), &status,
                  options.plain ? SearchKind::Plain : SearchKind::Auto, nullptr, cancel, threads);
   if (answer == nullptr) {
@@ -76,6 +127,10 @@ Outcome solve_input(std::string_view text, std::size_t length, const Options& op
   outcome.solved = true;
   outcome.answer = answer;
   free(answer);
+  if (options.optimal) {
+    make_shortest(text, options, cancel, threads, outcome);
+    return outcome;
+  }
   // The empty answer would look like a refusal's empty line: say why it is empty.
   if (status == SolveStatus::AlreadySolved)
     outcome.note = options.pattern.empty() ? "the cube is already solved"
@@ -333,13 +388,15 @@ int run(const Options& options, std::FILE* in, std::FILE* out, std::FILE* err,
   // The jobs solve one cube each at a time; a single cube on the command line would leave all
   // but one idle, so its search may use them instead. A batch keeps one thread per cube, so
   // that its cubes never compete for the cores.
-  const int search_threads = options.cubes.size() == 1 ? options.jobs : 1;
+  // A shortest-answer search takes long for every cube: each cube in turn gets every job's
+  // thread instead.
+  const int search_threads = options.cubes.size() == 1 || options.optimal ? options.jobs : 1;
   Pipeline pipeline(options, search_threads, out, err, progress);
   // Cubes on the command line need no more workers than there are cubes, and one cube is
   // solved and printed on this thread, after the input is closed: a thread costs a noticeable
   // part of a one-cube run.
   const bool one_cube = options.cubes.size() == 1;
-  int worker_count = std::max(1, options.jobs);
+  int worker_count = options.optimal ? 1 : std::max(1, options.jobs);
   if (!options.cubes.empty())
     worker_count = static_cast<int>(
         std::min<std::size_t>(static_cast<std::size_t>(worker_count), options.cubes.size()));

@@ -67,6 +67,8 @@ enum class Key {
   Pattern,
   Jobs,
   Plain,
+  Optimal,
+  AllShortest,
   BuildTables,
   Bench,
   NoProgress,
@@ -102,6 +104,14 @@ constexpr OptionSpec kSpecs[] = {
     {Key::Jobs, 'j', "jobs", "N",
      "solve N cubes at a time; a single cube given as an\nargument is searched on up to N (at most "
      "2) threads\n(default: number of cores)"},
+    {Key::Optimal, 'O', "optimal", nullptr,
+     "give each cube's shortest answer (fewest face turns),\n"
+     "proven; without -t there is no time limit, with it the\n"
+     "best answer found in time is given and standard error\n"
+     "says what was proven"},
+    {Key::AllShortest, 0, "all", nullptr,
+     "with --optimal: every shortest answer of each cube, one\n"
+     "per line in move order (at most 1000), then an empty line"},
     {Key::BuildTables, 0, "build-tables", nullptr,
      "build and save every table in the cache directory, then\n"
      "exit (the extra speed tables take several seconds)"},
@@ -133,6 +143,7 @@ std::string apply(const OptionSpec& entry, std::string_view name, std::string_vi
     case Key::TimeLimit:
       if (auto v = parse_int(value, 0, 2147483647)) {
         o.time_limit = *v;
+        o.time_limit_given = true;
         return "";
       }
       return "invalid time limit '" + shown(value) + "' for " + std::string(name) +
@@ -190,6 +201,8 @@ std::string apply(const OptionSpec& entry, std::string_view name, std::string_vi
              " (expects a whole number from 0 to 18446744073709551615)";
     case Key::NoMark: o.mark_phases = false; return "";
     case Key::Plain: o.plain = true; return "";
+    case Key::Optimal: o.optimal = true; return "";
+    case Key::AllShortest: o.all_shortest = true; return "";
     case Key::BuildTables: o.build_tables = true; return "";
     case Key::Bench: o.bench = true; return "";
     case Key::NoProgress: o.progress = false; return "";
@@ -268,6 +281,9 @@ ParseResult parse_arguments(const std::vector<std::string_view>& args) {
   if (o.random_count && !o.cubes.empty())
     return fail("--random prints cubes instead of solving them: give no cubes or --scramble");
   if (o.seed && !o.random_count) return fail("--seed is only used with --random");
+  if (o.all_shortest && !o.optimal) return fail("--all lists shortest answers: give --optimal too");
+  if (o.optimal && !o.pattern.empty())
+    return fail("--optimal gives shortest answers to the solved cube: it takes no --pattern");
   return result;
 }
 

@@ -15,15 +15,20 @@ inline constexpr const char* kProgramName = "quorvel-solve";
 inline constexpr int kMinMaxLength = 1;
 inline constexpr int kMaxMaxLength = 30;
 inline constexpr int kMaxJobs = 256;
+// --all lists at most this many shortest answers of a cube.
+inline constexpr int kMaxShortestAnswers = 1000;
 
 struct Options {
   int max_length = 24;
-  int time_limit = 30;  // seconds
+  int time_limit = 30;            // seconds
+  bool time_limit_given = false;  // -t was given (--optimal has no limit otherwise)
   bool mark_phases = true;
   std::string cache_dir = "cache";
   std::string pattern;        // empty: solve the cubes themselves
   int jobs = 1;               // the parser sets the number of cores unless -j is given
   bool plain = false;         // search with the original pruning tables only
+  bool optimal = false;       // give each cube's shortest answer
+  bool all_shortest = false;  // with optimal: every shortest answer, then an empty line
   bool build_tables = false;  // build and save every table, then exit
   bool bench = false;         // solve the built-in benchmark cubes and print a signature
   bool progress = true;       // show progress on standard error when it is a terminal

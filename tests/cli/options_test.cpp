@@ -20,11 +20,12 @@ namespace quorvel_cli {
 
 // Shows an option record in a failed comparison.
 void PrintTo(const Options& o, std::ostream* os) {
-  *os << "{max_length " << o.max_length << ", time_limit " << o.time_limit << ", mark_phases "
-      << o.mark_phases << ", cache_dir '" << o.cache_dir << "', pattern '" << o.pattern
-      << "', jobs " << o.jobs << ", plain " << o.plain << ", build_tables " << o.build_tables
-      << ", bench " << o.bench << ", progress " << o.progress << ", random "
-      << (o.random_count ? std::to_string(*o.random_count) : "-") << ", seed "
+  *os << "{max_length " << o.max_length << ", time_limit " << o.time_limit
+      << (o.time_limit_given ? " (given)" : "") << ", optimal " << o.optimal << ", all "
+      << o.all_shortest << ", mark_phases " << o.mark_phases << ", cache_dir '" << o.cache_dir
+      << "', pattern '" << o.pattern << "', jobs " << o.jobs << ", plain " << o.plain
+      << ", build_tables " << o.build_tables << ", bench " << o.bench << ", progress " << o.progress
+      << ", random " << (o.random_count ? std::to_string(*o.random_count) : "-") << ", seed "
       << (o.seed ? std::to_string(*o.seed) : "-") << ", help " << o.help << ", version "
       << o.version << ", cubes [";
   for (const auto& c : o.cubes) *os << " '" << c << "'";
@@ -74,20 +75,28 @@ TEST(ParseArguments, AcceptsEveryFormAndRejectsBadValues) {
        ""},
       {"short separate",
        {"-j3", "-n", "20", "-t", "5", "-c", "d"},
-       with([](Options& o) { o.max_length = 20, o.time_limit = 5, o.cache_dir = "d"; }),
+       with([](Options& o) {
+         o.max_length = 20, o.time_limit = 5, o.time_limit_given = true, o.cache_dir = "d";
+       }),
        ""},
       {"short attached",
        {"-j3", "-n7", "-t0", "-cdir"},
-       with([](Options& o) { o.max_length = 7, o.time_limit = 0, o.cache_dir = "dir"; }),
+       with([](Options& o) {
+         o.max_length = 7, o.time_limit = 0, o.time_limit_given = true, o.cache_dir = "dir";
+       }),
        ""},
       {"long separate",
        {"--jobs", "2", "--max-length", "30", "--time-limit", "9", "--cache-dir", "x"},
-       with([](Options& o) { o.jobs = 2, o.max_length = 30, o.time_limit = 9, o.cache_dir = "x"; }),
+       with([](Options& o) {
+         o.jobs = 2, o.max_length = 30, o.time_limit = 9, o.time_limit_given = true,
+         o.cache_dir = "x";
+       }),
        ""},
       {"long with =",
        {"--jobs=5", "--max-length=1", "--time-limit=12", "--cache-dir=a=b"},
        with([](Options& o) {
-         o.jobs = 5, o.max_length = 1, o.time_limit = 12, o.cache_dir = "a=b";
+         o.jobs = 5, o.max_length = 1, o.time_limit = 12, o.time_limit_given = true,
+         o.cache_dir = "a=b";
        }),
        ""},
       {"flags",
@@ -95,6 +104,10 @@ TEST(ParseArguments, AcceptsEveryFormAndRejectsBadValues) {
        with([](Options& o) { o.mark_phases = false, o.help = true, o.version = true; }),
        ""},
       {"long help", {"-j3", "--help"}, with([](Options& o) { o.help = true; }), ""},
+      {"shortest answers",
+       {"-j3", "-O", "--all", "X"},
+       with([](Options& o) { o.optimal = true, o.all_shortest = true, o.cubes = {"X"}; }),
+       ""},
       {"plain search",
        {"-j3", "--plain", "X"},
        with([](Options& o) { o.plain = true, o.cubes = {"X"}; }),
@@ -196,6 +209,8 @@ TEST(ParseArguments, AcceptsEveryFormAndRejectsBadValues) {
       {"random count negative", {"--random", "-1"}, {}, "invalid cube count '-1'"},
       {"seed too big", {"--random", "1", "--seed", "18446744073709551616"}, {}, "invalid seed"},
       {"seed alone", {"--seed", "3"}, {}, "--seed is only used with --random"},
+      {"all alone", {"--all"}, {}, "--all lists shortest answers: give --optimal too"},
+      {"optimal with a pattern", {"-O", "-p", kSolved}, {}, "it takes no --pattern"},
       {"random with a cube", {"--random", "1", kSolved}, {}, "give no cubes or --scramble"},
       {"random with a scramble",
        {"--scramble", "R", "--random", "1"},

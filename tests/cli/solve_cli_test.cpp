@@ -574,6 +574,35 @@ TEST_F(SolveCli, ScramblesAreSolvedInOrderWithCubes) {
   EXPECT_GE(checked, 8);
 }
 
+// --optimal gives each cube its shortest answer without phase mark, --all every shortest one and
+// then an empty line; a time limit that stops the proof gives the best answer found and says on
+// standard error what was proven.
+TEST_F(SolveCli, OptimalGivesShortestAnswersAndSaysWhatIsNotProven) {
+  const Outcome shortest = run({"-O", "--scramble", "R U R' U'", "--scramble", "R U R' U' F2 D"});
+  EXPECT_EQ(shortest.status, 0) << shortest.err;
+  EXPECT_EQ(shortest.out, "U R U' R'\nD' F2 U R U' R'\n");
+
+  const Outcome all = run({"--optimal", "--all", "--scramble", "R2 L2 U2 D2", kSolved});
+  EXPECT_EQ(all.status, 0) << all.err;
+  // (the solved cube: its one answer, no move, then the empty line)
+  EXPECT_EQ(all.out, "U2 D2 R2 L2\nR2 L2 U2 D2\n\n\n\n");
+  EXPECT_EQ(own_lines(all.err), "quorvel-solve: argument 2: the cube is already solved\n");
+
+  const std::string hard =
+      cube_testing::apply_moves(kSolved, "R' F2 L2 D R' U2 R B L D F' B2 D' F2 D' R2 F2 U' R2 L2");
+  const Outcome limited = run({"-O", "-t", "0", hard});
+  EXPECT_EQ(limited.status, 0) << limited.err;
+  EXPECT_EQ(cube_testing::apply_moves(hard, lines_of(limited.out).at(0)), kSolved);
+  EXPECT_EQ(limited.out.find('.'), std::string::npos) << "no phase mark";
+  EXPECT_NE(own_lines(limited.err)
+                .find("quorvel-solve: argument 1: not proven shortest: no "
+                      "answer has fewer than "),
+            std::string::npos)
+      << limited.err;
+
+  EXPECT_EQ(run({"--all", kSolved}).status, 2);
+}
+
 // --random prints uniformly random solvable cubes without touching the tables; a seed repeats
 // them (the cube model's own sequence for that seed), and without one two runs differ.
 TEST_F(SolveCli, RandomCubesRepeatForASeedAndNeedNoTables) {
