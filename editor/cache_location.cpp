@@ -25,8 +25,17 @@ bool set(const char* value) {
 }  // namespace
 
 CacheLocation choose_cache_location(const fs::path& preferred, const fs::path& fallback) {
-  if (usable(preferred, false)) return {preferred.string(), ""};
+  const fs::path holder = preferred.has_parent_path() ? preferred.parent_path() : fs::path(".");
+  const bool users = directory_is_users(holder);
+  if (users && usable(preferred, false)) return {preferred.string(), ""};
   if (fallback.empty() || !usable(fallback, true)) return {preferred.string(), ""};
+  if (!users) {
+    std::error_code ec;
+    const fs::path shown = fs::absolute(holder, ec).lexically_normal();
+    return {fallback.string(), "quorvel: \"" + (ec ? holder : shown).string() +
+                                   "\" is not your own directory; keeping the tables in " +
+                                   fallback.string()};
+  }
   return {fallback.string(), "quorvel: cannot write the tables to \"" + preferred.string() +
                                  "\" here; keeping them in " + fallback.string()};
 }

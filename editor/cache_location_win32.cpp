@@ -24,6 +24,10 @@ bool can_create_files_in(const fs::path& dir) {
   return false;
 }
 
+bool directory_is_users(const fs::path&) {
+  return true;
+}
+
 fs::path user_cache_dir() {
   // Read as UTF-16, so a user name outside the ANSI code page survives.
   const wchar_t* local_app_data = _wgetenv(L"LOCALAPPDATA");
