@@ -154,8 +154,12 @@ int main() {
     if (!idle) {
       frames_before_waiting = kFramesAfterWaking;
     } else if (--frames_before_waiting <= 0) {
+      const auto began = std::chrono::steady_clock::now();
       RGFW_waitForEvent(kIdleWaitMs);
-      frames_before_waiting = kFramesAfterWaking;
+      // A wait that ran its full time brought no event: one frame, then wait again.
+      const bool timed_out =
+          std::chrono::steady_clock::now() - began >= std::chrono::milliseconds(kIdleWaitMs);
+      frames_before_waiting = timed_out ? 1 : kFramesAfterWaking;
     }
   }
 
