@@ -1360,6 +1360,24 @@ TEST(EditorWindow, TheFirstSolveRunsAtTheWindowsPriorityAndTheTablesBelowIt) {
   EXPECT_GT(working, 0) << "no thread built the speed tables";
 }
 
+// A window closed as a window manager closes it ends with status 0 and says nothing of its own
+// on the way out. In the sanitizer build (quorvel_gui_clean_exit) that includes the leak check at
+// the exit, with the graphics libraries' memory kept until exit suppressed (lsan.supp).
+TEST(EditorWindow, ClosingTheWindowEndsWithStatusZero) {
+  REQUIRE_X();
+  AppWindow w = start_editor();
+  ASSERT_TRUE(wait_for_start(w));
+  w.key("g");
+  ASSERT_TRUE(drag_paint(w, {{kFrontGrid, 0}, {kFrontGrid, 1}}, kPalette[kGreen]));
+  w.chord({"ctrl"}, "z");
+  ASSERT_TRUE(shows_facelets(w, std::string(54, '.')));
+  w.request_close();
+  const std::optional<int> code = wait_exit(w.pid(), 60s);
+  ASSERT_TRUE(code.has_value()) << "still running a minute after the window was closed";
+  EXPECT_EQ(*code, 0) << w.log();
+  EXPECT_EQ(w.log().find("Sanitizer"), std::string::npos) << w.log();
+}
+
 // The SHA-256 of each of the twelve cache files, from the reference vectors.
 std::map<std::string, std::string> reference_digests() {
   std::map<std::string, std::string> digests;
