@@ -1365,7 +1365,13 @@ TEST(EditorWindow, TheFirstSolveRunsAtTheWindowsPriorityAndTheTablesBelowIt) {
 // the exit, with the graphics libraries' memory kept until exit suppressed (lsan.supp).
 TEST(EditorWindow, ClosingTheWindowEndsWithStatusZero) {
   REQUIRE_X();
-  AppWindow w = start_editor();
+  // QUORVEL_GUI_WINDOW_PRELOAD (set by quorvel_gui_clean_exit): the graphics driver, kept loaded
+  // until the leak check so that the suppressions can name it.
+  std::vector<std::pair<std::string, const char*>> env;
+  if (const char* driver = std::getenv("QUORVEL_GUI_WINDOW_PRELOAD")) {
+    env = {{"LD_PRELOAD", driver}, {"ASAN_OPTIONS", "verify_asan_link_order=0"}};
+  }
+  AppWindow w({QUORVEL_EXE}, "Quorvel's Cube Solver", {}, env);
   ASSERT_TRUE(wait_for_start(w));
   w.key("g");
   ASSERT_TRUE(drag_paint(w, {{kFrontGrid, 0}, {kFrontGrid, 1}}, kPalette[kGreen]));
