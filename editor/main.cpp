@@ -48,9 +48,21 @@ namespace {
 constexpr int kFramesPerSecond = 67;
 // An idle window draws a frame at least this often, in case something changed unseen.
 constexpr int32_t kIdleWaitMs = 1000;
-// Frames drawn after a wait before the next one: an event that ends a wait is read at the end of
-// the next frame and acted on in the one after it.
-constexpr int kFramesAfterWaking = 2;
+
+// Whether the input read at the end of the frame (EndDrawing reads it) holds anything for the
+// next frame to act on: a key or button pressed, repeated or released, the mouse moved or its
+// wheel turned, or a request to close the window.
+bool input_arrived() {
+  constexpr int kKeys = 512, kButtons = MOUSE_BUTTON_BACK + 1;
+  for (int k = 1; k < kKeys; ++k) {
+    if (IsKeyPressed(k) || IsKeyPressedRepeat(k) || IsKeyReleased(k)) return true;
+  }
+  for (int b = 0; b < kButtons; ++b) {
+    if (IsMouseButtonPressed(b) || IsMouseButtonReleased(b)) return true;
+  }
+  const Vector2 moved = GetMouseDelta();
+  return moved.x != 0.0f || moved.y != 0.0f || GetMouseWheelMove() != 0.0f || WindowShouldClose();
+}
 
 }  // namespace
 
@@ -87,7 +99,6 @@ int main() {
   // A clipboard read in flight (its owner may answer slowly), and where its text goes.
   std::future<std::string> clipboard;
   int clipboard_target = kPasteToPainting;
-  int frames_before_waiting = kFramesAfterWaking;
 
   // Frame loop
   while (!WindowShouldClose() && !state.effects.quit) {
@@ -151,15 +162,11 @@ int main() {
     const bool quit = state.effects.quit;
     state.effects = Effects{};
     state.effects.quit = quit;
-    if (!idle) {
-      frames_before_waiting = kFramesAfterWaking;
-    } else if (--frames_before_waiting <= 0) {
-      const auto began = std::chrono::steady_clock::now();
+    if (idle && !input_arrived()) {
+      // The input that ends the wait is read at once, so the next frame acts on it (a press and
+      // its release read together would be lost).
       RGFW_waitForEvent(kIdleWaitMs);
-      // A wait that ran its full time brought no event: one frame, then wait again.
-      const bool timed_out =
-          std::chrono::steady_clock::now() - began >= std::chrono::milliseconds(kIdleWaitMs);
-      frames_before_waiting = timed_out ? 1 : kFramesAfterWaking;
+      PollInputEvents();
     }
   }
 
