@@ -48,10 +48,14 @@ namespace {
 constexpr int kFramesPerSecond = 67;
 // An idle window draws a frame at least this often, in case something changed unseen.
 constexpr int32_t kIdleWaitMs = 1000;
+// Frames drawn after a wait before the next one: the event that ends a wait is read at the end of
+// the next frame and acted on in the one after it. (A key pressed and released between two reads
+// leaves no trace but in raylib's queue of keys, which only a frame reads.)
+constexpr int kFramesAfterWaking = 2;
 
 // Whether the input read at the end of the frame (EndDrawing reads it) holds anything for the
 // next frame to act on: a key or button pressed, repeated or released, the mouse moved or its
-// wheel turned, or a request to close the window.
+// wheel turned, or a request to close the window. A wait now would leave it unacted on.
 bool input_arrived() {
   constexpr int kKeys = 512, kButtons = MOUSE_BUTTON_BACK + 1;
   for (int k = 1; k < kKeys; ++k) {
@@ -99,6 +103,7 @@ int main() {
   // A clipboard read in flight (its owner may answer slowly), and where its text goes.
   std::future<std::string> clipboard;
   int clipboard_target = kPasteToPainting;
+  int frames_before_waiting = kFramesAfterWaking;
 
   // Frame loop
   while (!WindowShouldClose() && !state.effects.quit) {
@@ -162,11 +167,15 @@ int main() {
     const bool quit = state.effects.quit;
     state.effects = Effects{};
     state.effects.quit = quit;
-    if (idle && !input_arrived()) {
-      // The input that ends the wait is read at once, so the next frame acts on it (a press and
-      // its release read together would be lost).
+    if (!idle || input_arrived()) {
+      frames_before_waiting = kFramesAfterWaking;
+    } else if (--frames_before_waiting <= 0) {
+      const auto began = std::chrono::steady_clock::now();
       RGFW_waitForEvent(kIdleWaitMs);
-      PollInputEvents();
+      // A wait that ran its full time brought no event: one frame, then wait again.
+      const bool timed_out =
+          std::chrono::steady_clock::now() - began >= std::chrono::milliseconds(kIdleWaitMs);
+      frames_before_waiting = timed_out ? 1 : kFramesAfterWaking;
     }
   }
 
