@@ -32,8 +32,17 @@ std::string utf8(const fs::path& path) {
 }  // namespace
 
 CacheLocation choose_cache_location(const fs::path& preferred, const fs::path& fallback) {
-  if (usable(preferred, false)) return {utf8(preferred), ""};
+  const fs::path holder = preferred.has_parent_path() ? preferred.parent_path() : fs::path(".");
+  const bool users = directory_is_users(holder);
+  if (users && usable(preferred, false)) return {utf8(preferred), ""};
   if (fallback.empty() || !usable(fallback, true)) return {utf8(preferred), ""};
+  if (!users) {
+    std::error_code ec;
+    const fs::path shown = fs::absolute(holder, ec).lexically_normal();
+    return {utf8(fallback), "quorvel: \"" + utf8(ec ? holder : shown) +
+                                "\" is not your own directory; keeping the tables in " +
+                                utf8(fallback)};
+  }
   return {utf8(fallback), "quorvel: cannot write the tables to \"" + utf8(preferred) +
                               "\" here; keeping them in " + utf8(fallback)};
 }

@@ -12,9 +12,10 @@ struct CacheLocation {
   std::string note;  // one line for standard error when dir is not the preferred one; else empty
 };
 
-// preferred when it can be created (one level, as the solver does) and written; otherwise fallback
-// (created with its parents) when it is not empty and can be written. When neither can be
-// written, preferred is kept (the solver then says it cannot save its tables).
+// preferred when the directory that holds it is the user's own (see directory_is_users) and it
+// can be created there (one level, as the solver does) and written; otherwise fallback (created
+// with its parents) when it is not empty and can be written. When neither can be used,
+// preferred is kept (the solver then says it cannot save its tables).
 CacheLocation choose_cache_location(const std::filesystem::path& preferred,
                                     const std::filesystem::path& fallback);
 
@@ -34,6 +35,10 @@ std::filesystem::path windows_cache_dir(const std::filesystem::path& local_app_d
 const char* window_table_dir();
 
 // Implemented per system (cache_location_posix.cpp, cache_location_win32.cpp):
+// whether dir is the user's own: owned by the user running the program, and not the root
+// directory, which is the system's also for root (a program started from a menu or as a
+// service often runs in "/"). Always true on Windows.
+bool directory_is_users(const std::filesystem::path& dir);
 // whether a file can be created in dir, tried for real (permission bits say nothing on a
 // read-only file system or for root); the probe file is removed again.
 bool can_create_files_in(const std::filesystem::path& dir);

@@ -1,3 +1,4 @@
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -14,6 +15,14 @@ bool can_create_files_in(const fs::path& dir) {
   close(fd);
   unlink(name.c_str());
   return true;
+}
+
+bool directory_is_users(const fs::path& dir) {
+  struct stat d {};
+  struct stat root {};
+  if (stat(dir.c_str(), &d) != 0) return false;
+  if (stat("/", &root) == 0 && d.st_dev == root.st_dev && d.st_ino == root.st_ino) return false;
+  return d.st_uid == geteuid();
 }
 
 fs::path user_cache_dir() {

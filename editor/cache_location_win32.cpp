@@ -24,6 +24,10 @@ bool can_create_files_in(const fs::path& dir) {
   return false;
 }
 
+bool directory_is_users(const fs::path&) {
+  return true;
+}
+
 fs::path user_cache_dir() {
   // Read from the system's UTF-16 environment, so a user name outside the ANSI code page
   // survives (the C runtime's _wgetenv() may copy its wide environment from the ANSI one).

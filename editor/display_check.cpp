@@ -2,11 +2,15 @@
 #include "display_check.h"
 
 #include <X11/Xlib.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
 #include <future>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -21,6 +25,12 @@ constexpr auto kRetryPause = 200ms;
 constexpr int kAttempts = 3;
 
 Display* g_display = nullptr;
+
+// The watch over the window's start-up.
+std::mutex g_start_mutex;
+std::condition_variable g_start_changed;
+bool g_start_done = false;
+std::thread g_start_watch;
 
 // XOpenDisplay on a helper thread, so that a server that never answers cannot hold up the
 // program: past the deadline the thread is left behind, blocked, and ends with the process.
@@ -54,4 +64,24 @@ bool graphical_display_available() {
 void release_display_check() {
   if (g_display != nullptr) XCloseDisplay(g_display);
   g_display = nullptr;
+}
+
+void watch_window_start() {
+  g_start_watch = std::thread([] {
+    std::unique_lock lock(g_start_mutex);
+    if (g_start_changed.wait_for(lock, kDeadline, [] { return g_start_done; })) return;
+    // The main thread is stuck inside the display library: end the program from here.
+    std::fputs(kNoDisplayMessage, stderr);
+    std::fflush(stderr);
+    _exit(1);
+  });
+}
+
+void window_start_done() {
+  {
+    std::lock_guard lock(g_start_mutex);
+    g_start_done = true;
+  }
+  g_start_changed.notify_all();
+  if (g_start_watch.joinable()) g_start_watch.join();
 }

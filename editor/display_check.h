@@ -13,4 +13,16 @@ bool graphical_display_available();
 // Closes the connection the check kept open; call it once the window is open.
 void release_display_check();
 
+// What the program says, on standard error, when it finds no display it can use.
+inline constexpr const char* kNoDisplayMessage =
+    "quorvel: no graphical display found (DISPLAY is not set or cannot be opened); run it on a "
+    "desktop session or under Xvfb.\n";
+
+// raylib's start-up opens a display connection of its own, which waits for good on a server that
+// answered the check but answers no more. Between watch_window_start() and window_start_done()
+// the same time limit as the check's holds: past it the program prints kNoDisplayMessage and
+// ends with status 1. (Windows: nothing to watch.)
+void watch_window_start();
+void window_start_done();
+
 #endif  // QUORVEL_EDITOR_DISPLAY_CHECK_H

@@ -6,3 +6,7 @@ bool graphical_display_available() {
 }
 
 void release_display_check() {}
+
+void watch_window_start() {}
+
+void window_start_done() {}

@@ -175,6 +175,11 @@ void draw_result(const EditorState& state, const Layout& layout) {
   if (!state.reason.empty()) {
     draw_fitting_text(state.reason.c_str(), layout.text_x, layout.reason_y, kReasonColor);
   }
+  // An answer to an earlier painting keeps its place and colour; the line under it, empty beside
+  // an answer, says so.
+  if (state.answer_outdated) {
+    DrawText(kOutdatedAnswerNote, layout.text_x, layout.reason_y, kFontSize, kHintColor);
+  }
 }
 
 void draw_playback(const EditorState& state, const Layout& layout) {

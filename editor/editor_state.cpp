@@ -93,6 +93,7 @@ void start_solve(EditorState& state) {
   std::optional<std::string> facelets = painting_facelets(state.stickers);
   if (!facelets) {
     state.result = "Invalid cube!";
+    state.answer_outdated = false;
     return;
   }
   state.solving = RunningSolve{state.next_job_id++, *facelets, state.now};
@@ -111,11 +112,52 @@ void finish_solve(EditorState& state, int job_id, const std::string& facelets, c
     state.answered_facelets = facelets;
   } else {
     state.result = "No solution!";
-    state.reason = describe_refusal(status, facelets, kColourNames, kMaxLength, kTimeLimit);
+    // A fault of the painting is said once, in the live check's plain words under the solution
+    // line; the reason line says only what the check cannot see (the move or time limit).
+    const bool checked = !state.diagnosis.lines.empty() &&
+                         painting_facelets(state.stickers) == std::optional<std::string>(facelets);
+    state.reason =
+        checked ? "" : describe_refusal(status, facelets, kColourNames, kMaxLength, kTimeLimit);
     state.answered_facelets.clear();
+  }
+  state.answer_outdated = false;
+  ++state.answers_received;
+  if (state.notice == kCopyOutdatedNotice || state.notice == kCopyNoAnswerNotice) {
+    state.notice.clear();
   }
   playback::load_answer(state.player, state.answered_facelets.empty() ? "" : state.result);
   state.shorter_status.clear();
+}
+
+void follow_shorter_search(EditorState& state, const ShorterProgress& p) {
+  if (!p.started) return;
+  state.shorter_running = p.end == ShorterEnd::Running;
+  if (state.shorter_for_answer != state.answers_received) return;
+  // Answers count only while the painting is the one searched for.
+  if (p.answers_found > state.shorter_answers_shown && !state.answered_facelets.empty()) {
+    show_shorter_answer(state, p.answer);
+  }
+  state.shorter_answers_shown = p.answers_found;
+  char line[64] = "";
+  switch (p.end) {
+    case ShorterEnd::Running:
+      std::snprintf(line, sizeof line, "trying %d moves: %d s", p.trying,
+                    static_cast<int>(p.seconds));
+      break;
+    case ShorterEnd::NoneShorter:
+      std::snprintf(line, sizeof line, "none under %d moves", p.trying + 1);
+      break;
+    case ShorterEnd::TimeUp:
+      std::snprintf(line, sizeof line, "time up at %d moves", p.trying);
+      break;
+    case ShorterEnd::Cancelled: std::snprintf(line, sizeof line, "stopped"); break;
+    case ShorterEnd::Refused: std::snprintf(line, sizeof line, "the solver refused it"); break;
+    case ShorterEnd::TablesDamaged:
+      std::snprintf(line, sizeof line, "the tables seem damaged");
+      break;
+    case ShorterEnd::Solved: std::snprintf(line, sizeof line, "already solved"); break;
+  }
+  state.shorter_status = line;
 }
 
 void show_shorter_answer(EditorState& state, const std::string& answer) {
@@ -128,6 +170,14 @@ void advance_time(EditorState& state, float dt) {
   playback::play_tick(state.player, dt, state.stickers);
 }
 
+bool screen_moves(const EditorState& state) {
+  return state.player.playing || state.player.turn.active || state.solving.has_value() ||
+         state.shorter_running || state.shorter_request || state.cancel_shorter_request ||
+         state.speed_tables_building || state.copy_request.has_value() ||
+         state.effects.start_solve.has_value() || state.effects.cancel_solve ||
+         state.effects.read_clipboard.has_value() || state.effects.quit;
+}
+
 Stickers shown_stickers(const EditorState& state) {
   if (!playback::in_playback(state.player)) return state.stickers;
   return playback::after_steps(state.stickers, state.player.steps, state.player.step);
@@ -138,8 +188,10 @@ void follow_painting(EditorState& state) {
       painting_facelets(state.stickers) == state.answered_facelets) {
     return;
   }
-  // The answer no longer belongs to the painting: nothing to play back or shorten any more.
+  // The answer no longer belongs to the painting: nothing to play back or shorten any more, and
+  // the text under "Solution:" is marked as an earlier painting's.
   state.answered_facelets.clear();
+  state.answer_outdated = true;
   playback::leave_playback(state.player);
   if (state.shorter_running) state.cancel_shorter_request = true;
 }
@@ -257,6 +309,8 @@ void update(EditorState& state, const Action& action) {
         if (auto steps = playback::parse_answer(state.result)) {
           state.copy_request = playback::moves_line(*steps);
         }
+      } else {
+        state.notice = state.answer_outdated ? kCopyOutdatedNotice : kCopyNoAnswerNotice;
       }
       break;
     case ActionKind::CopyFacelets:
@@ -268,6 +322,8 @@ void update(EditorState& state, const Action& action) {
         state.cancel_shorter_request = true;
       } else if (!state.answered_facelets.empty() && !state.player.steps.empty()) {
         state.shorter_request = true;
+        state.shorter_for_answer = state.answers_received;
+        state.shorter_answers_shown = 0;
       }
       break;
     case ActionKind::OrbitStart: state.orbiting = true; break;

@@ -13,6 +13,7 @@
 #include "painting.h"
 #include "playback.h"
 #include "search.h"
+#include "shorter_search.h"
 
 // The solver call the window makes: at most 24 moves, 30 seconds, tables in "cache".
 inline constexpr int kMaxLength = 24;
@@ -72,6 +73,13 @@ struct EditorState {
 
   // The painting that the answer in result belongs to; empty when result holds no answer.
   std::string answered_facelets;
+  // result holds an answer to an earlier painting (the painting changed after it came).
+  bool answer_outdated = false;
+  // Answers of solves so far: the search for shorter answers, what it finds and how it ends
+  // belong to the answer it was asked for, and a newer answer shows none of it.
+  int answers_received = 0;
+  int shorter_for_answer = 0;     // answers_received when the search was asked for
+  int shorter_answers_shown = 0;  // the search's answers taken over so far
   // Playing the answer back on the grids and the 3D view.
   playback::Player player;
   playback::Orbit orbit;
@@ -131,12 +139,31 @@ void follow_painting(EditorState& state);
 // autoplay steps on.
 void advance_time(EditorState& state, float dt);
 
+// Whether something on screen changes without input: a turn animating, playback, a solve's
+// seconds, the search for shorter answers, the speed tables' note, or work the frame has just
+// asked for. While nothing does, the window may sleep until input arrives.
+bool screen_moves(const EditorState& state);
+
 // What the grids and the 3D view show: the painting, or during playback the cube after the
 // current step.
 Stickers shown_stickers(const EditorState& state);
 
 // A shorter answer found in the background replaces the shown one (playback starts over).
 void show_shorter_answer(EditorState& state, const std::string& answer);
+
+// Takes over what the search for shorter answers reports (once a frame): whether it runs, and,
+// while the answer it was asked for is the one shown, its answers and its status line.
+void follow_shorter_search(EditorState& state, const ShorterProgress& progress);
+
+// Under an answer to an earlier painting, in the line a refusal's reason takes.
+inline constexpr const char* kOutdatedAnswerNote =
+    "This answer is for an earlier painting: click Solve Cube to solve this one.";
+
+// The one-line notices of a Ctrl+C that found nothing to copy.
+inline constexpr const char* kCopyOutdatedNotice =
+    "Ctrl+C copied nothing: the answer shown is for an earlier painting; solve this one first.";
+inline constexpr const char* kCopyNoAnswerNotice =
+    "Ctrl+C copied nothing: there is no answer to copy; solve the cube first.";
 
 // The answer of a solve job (answer null: refused, with status saying why). An answer that
 // does not belong to the awaited job (cancelled, or of an older painting) is dropped.

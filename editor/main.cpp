@@ -9,6 +9,7 @@
 // Each frame: collect finished solves, gather the input as actions, apply them to the state,
 // start or cancel a solve, draw the state, then do the rest of what the frame decided.
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <future>
@@ -36,41 +37,35 @@ extern "C" {
 struct RGFW_window;
 RGFW_window* RGFW_getRootWindow(void);
 void RGFW_window_setExitKey(RGFW_window* win, unsigned char key);
+// Waits until the display has an event for the program, or wait_ms milliseconds have passed.
+// raylib's EnableEventWaiting does not wait with this back end (its event poll only restarts the
+// frame clock), so an idle window waits here itself.
+void RGFW_waitForEvent(int32_t wait_ms);
 }
 
 namespace {
 
 constexpr int kFramesPerSecond = 67;
+// An idle window draws a frame at least this often, in case something changed unseen.
+constexpr int32_t kIdleWaitMs = 1000;
+// Frames drawn after a wait before the next one: the event that ends a wait is read at the end of
+// the next frame and acted on in the one after it. (A key pressed and released between two reads
+// leaves no trace but in raylib's queue of keys, which only a frame reads.)
+constexpr int kFramesAfterWaking = 2;
 
-// Copies what the search for shorter answers has found and is doing into the state.
-void follow_shorter_search(EditorState& state, ShorterSearch& search, const std::string& facelets,
-                           int& answers_shown) {
-  const ShorterProgress p = search.progress();
-  if (!p.started) return;
-  // Answers count only while the painting is the one searched for.
-  if (p.answers_found > answers_shown && state.answered_facelets == facelets) {
-    show_shorter_answer(state, p.answer);
+// Whether the input read at the end of the frame (EndDrawing reads it) holds anything for the
+// next frame to act on: a key or button pressed, repeated or released, the mouse moved or its
+// wheel turned, or a request to close the window. A wait now would leave it unacted on.
+bool input_arrived() {
+  constexpr int kKeys = 512, kButtons = MOUSE_BUTTON_BACK + 1;
+  for (int k = 1; k < kKeys; ++k) {
+    if (IsKeyPressed(k) || IsKeyPressedRepeat(k) || IsKeyReleased(k)) return true;
   }
-  answers_shown = p.answers_found;
-  state.shorter_running = p.end == ShorterEnd::Running;
-  const int seconds = static_cast<int>(p.seconds);
-  const int shown = static_cast<int>(state.player.steps.size());
-  switch (p.end) {
-    case ShorterEnd::Running:
-      state.shorter_status = TextFormat("trying %d moves: %d s", p.trying, seconds);
-      break;
-    case ShorterEnd::NoneShorter:
-      state.shorter_status = TextFormat("none under %d moves", p.trying + 1);
-      break;
-    case ShorterEnd::TimeUp:
-      state.shorter_status = TextFormat("time up at %d moves", p.trying);
-      break;
-    case ShorterEnd::Cancelled: state.shorter_status = "stopped"; break;
-    case ShorterEnd::Refused: state.shorter_status = "the solver refused it"; break;
-    case ShorterEnd::TablesDamaged: state.shorter_status = "the tables seem damaged"; break;
-    case ShorterEnd::Solved: state.shorter_status = "already solved"; break;
+  for (int b = 0; b < kButtons; ++b) {
+    if (IsMouseButtonPressed(b) || IsMouseButtonReleased(b)) return true;
   }
-  (void)shown;
+  const Vector2 moved = GetMouseDelta();
+  return moved.x != 0.0f || moved.y != 0.0f || GetMouseWheelMove() != 0.0f || WindowShouldClose();
 }
 
 }  // namespace
@@ -79,13 +74,12 @@ int main() {
   // Initialisation
   open_standard_descriptors();  // before anything opens a file: 0, 1 and 2 are never a table's
   if (!graphical_display_available()) {
-    std::fputs(
-        "quorvel: no graphical display found (DISPLAY is not set or cannot be opened); run it "
-        "on a desktop session or under Xvfb.\n",
-        stderr);
+    std::fputs(kNoDisplayMessage, stderr);
     return 1;
   }
+  watch_window_start();
   InitWindow(kWindowWidth, kWindowHeight, "Quorvel's Cube Solver");
+  window_start_done();
   release_display_check();
   if (!IsWindowReady()) {
     std::fputs("quorvel: the window could not be opened.\n", stderr);
@@ -99,18 +93,18 @@ int main() {
 
   EditorState state;
   ShorterSearch shorter;
-  std::string shorter_facelets;  // the painting the search for shorter answers works on
-  int shorter_answers_shown = 0;
   const Layout first_layout = make_layout(GetScreenHeight());
   const RenderTexture2D cube_view =
       LoadRenderTexture(first_layout.cube_view.w, first_layout.cube_view.h);
   SolveJobs jobs;
+  build_speed_tables_after_first_answer();
   // QUORVEL_TIMING=1: one line on standard error per answer, its time since the click.
   const char* timing = std::getenv("QUORVEL_TIMING");
   const bool report_timing = timing != nullptr && *timing != 0 && *timing != '0';
   // A clipboard read in flight (its owner may answer slowly), and where its text goes.
   std::future<std::string> clipboard;
   int clipboard_target = kPasteToPainting;
+  int frames_before_waiting = kFramesAfterWaking;
 
   // Frame loop
   while (!WindowShouldClose() && !state.effects.quit) {
@@ -135,7 +129,7 @@ int main() {
       update(state, action);
     }
     advance_time(state, GetFrameTime());
-    follow_shorter_search(state, shorter, shorter_facelets, shorter_answers_shown);
+    follow_shorter_search(state, shorter.progress());
     // A solve starts before the frame is drawn: it runs while the frame draws and waits for its
     // turn, so its answer shows one frame after the click, not two.
     if (state.effects.start_solve || std::exchange(state.cancel_shorter_request, false)) {
@@ -145,6 +139,11 @@ int main() {
     if (const auto& job = state.effects.start_solve) {
       start_job(jobs, job->job_id, job->facelets, kMaxLength, kTimeLimit, window_table_dir());
     }
+
+    // Nothing on screen moves and nothing was asked for: after this frame the window sleeps until
+    // input arrives, instead of drawing the same frame 67 times a second (a quarter of a core
+    // under software rendering).
+    const bool idle = !screen_moves(state) && !clipboard.valid();
 
     // Draw
     // clang-format off
@@ -156,10 +155,8 @@ int main() {
     // What the frame decided
     if (state.copy_request) set_clipboard_text(*std::exchange(state.copy_request, {}));
     if (std::exchange(state.shorter_request, false)) {
-      shorter_facelets = state.answered_facelets;
-      shorter_answers_shown = 0;
-      shorter.start(shorter_facelets, static_cast<int>(state.player.steps.size()), kTimeLimit,
-                    window_table_dir());
+      shorter.start(state.answered_facelets, static_cast<int>(state.player.steps.size()),
+                    kTimeLimit, window_table_dir());
     }
     if (state.effects.read_clipboard && !clipboard.valid()) {
       clipboard_target = *state.effects.read_clipboard;
@@ -171,6 +168,16 @@ int main() {
     const bool quit = state.effects.quit;
     state.effects = Effects{};
     state.effects.quit = quit;
+    if (!idle || input_arrived()) {
+      frames_before_waiting = kFramesAfterWaking;
+    } else if (--frames_before_waiting <= 0) {
+      const auto began = std::chrono::steady_clock::now();
+      RGFW_waitForEvent(kIdleWaitMs);
+      // A wait that ran its full time brought no event: one frame, then wait again.
+      const bool timed_out =
+          std::chrono::steady_clock::now() - began >= std::chrono::milliseconds(kIdleWaitMs);
+      frames_before_waiting = timed_out ? 1 : kFramesAfterWaking;
+    }
   }
 
   // De-initialisation

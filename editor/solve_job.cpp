@@ -5,7 +5,30 @@
 #include <mutex>
 #include <thread>
 
+#include "symmetry_tables.h"
 #include "worker_priority.h"
+
+namespace {
+
+// The speed tables are built once, on a thread of their own below the frame loop's priority (its
+// helpers inherit that on Linux), started when the first solve has its answer: the first answer
+// of a click never shares the processor with them. The solver then uses them once they are
+// ready.
+void build_speed_tables_once(const std::string& table_dir) {
+  static std::atomic<bool> started{false};
+  if (symmetry::ready() || started.exchange(true)) return;
+  std::thread([table_dir] {
+    lower_this_thread_priority();
+    symmetry::wait_until_ready(table_dir.c_str());
+  }).detach();
+}
+
+}  // namespace
+
+void build_speed_tables_after_first_answer() {
+  // Without this the first solve would start building them on its own thread, at its priority.
+  symmetry::set_background_build(false);
+}
 
 struct JobSlot {
   std::atomic<bool> cancel{false};
@@ -22,17 +45,19 @@ void start_job(SolveJobs& jobs, int job_id, const std::string& facelets, int max
   jobs.running.push_back(slot);
   // The thread owns a share of the slot, so it may outlive the frame loop.
   std::thread([slot, max_length, time_limit, dir = std::string(table_dir)] {
-    // Below the frame loop's priority (on Linux so are the table builders it starts), so the
-    // window keeps drawing, and closes at once, however hard the solver works.
-    lower_this_thread_priority();
+    // At the frame loop's priority: the answer a person waits for goes before any background
+    // work of ours (the speed tables, the search for shorter answers), which runs lower.
     SolveStatus status = SolveStatus::Solved;
     char* answer = solve_cube(slot->outcome.facelets, max_length, time_limit, 1, dir.c_str(),
                               &status, SearchKind::Auto, nullptr, &slot->cancel);
-    std::lock_guard<std::mutex> lock(slot->mutex);
-    if (answer != nullptr) slot->outcome.answer = answer;
-    slot->outcome.status = status;
-    std::free(answer);
-    slot->done = true;
+    {
+      std::lock_guard<std::mutex> lock(slot->mutex);
+      if (answer != nullptr) slot->outcome.answer = answer;
+      slot->outcome.status = status;
+      std::free(answer);
+      slot->done = true;
+    }
+    build_speed_tables_once(dir);
   }).detach();
 }
 

@@ -25,6 +25,11 @@ struct SolveJobs {
   std::vector<std::shared_ptr<JobSlot>> running;
 };
 
+// Call once before the first job: the solver's extra speed tables, when missing, are then built
+// after the first answer, below the priority of the solves (a solve builds the tables it needs
+// itself, at its own priority).
+void build_speed_tables_after_first_answer();
+
 // Starts solution(facelets, max_length, time_limit, 1, table_dir) on a new thread.
 void start_job(SolveJobs& jobs, int job_id, const std::string& facelets, int max_length,
                int time_limit, const char* table_dir);

@@ -3,11 +3,15 @@
 #include "cache_location.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
+#include <unistd.h>
+#endif
 
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -74,6 +78,35 @@ TEST_F(CacheLocationTest, ChoosesTheFirstDirectoryThatTakesFiles) {
   }
   EXPECT_FALSE(fs::exists(root_ / "rel")) << "a relative XDG_CACHE_HOME was used";
 }
+
+#ifndef _WIN32
+// A working directory that is not the user's own (the root directory, also for root, or another
+// user's directory) gets no "cache": the tables go to the user's cache directory.
+TEST_F(CacheLocationTest, AWorkingDirectoryNotTheUsersOwnKeepsNoTables) {
+  const bool root_dir_had_cache = fs::exists("/cache");
+  fs::create_directories(root_ / "theirs");
+  const bool can_give_away = geteuid() == 0 && chown((root_ / "theirs").c_str(), 65534, 65534) == 0;
+  struct Case {
+    const char* label;
+    fs::path preferred;
+  };
+  std::vector<Case> cases = {{"the root directory", "/cache"}};
+  if (can_give_away) cases.push_back({"another user's directory", root_ / "theirs" / "cache"});
+  for (const Case& c : cases) {
+    const std::string xdg = (root_ / "xdg").string();
+    const CacheLocation where = choose_cache_location(c.preferred, xdg.c_str(), nullptr);
+    EXPECT_EQ(where.dir, (root_ / "xdg" / "quorvel").string()) << c.label;
+    EXPECT_NE(where.note.find("is not your own directory"), std::string::npos)
+        << c.label << ": " << where.note;
+  }
+  EXPECT_FALSE(fs::exists(root_ / "theirs" / "cache"));
+  if (!root_dir_had_cache) {
+    EXPECT_FALSE(fs::exists("/cache")) << "a cache was made in the root directory";
+    std::error_code ec;
+    fs::remove_all("/cache", ec);
+  }
+}
+#endif
 
 // On Windows the fallback is %LOCALAPPDATA%\quorvel, under the same rule.
 TEST_F(CacheLocationTest, WindowsFallsBackToLocalAppData) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "cube_testing.h"
 #include "editor_state.h"
@@ -104,6 +105,86 @@ TEST(EditorPlayback, ShorterAsksForASearchAndAgainToStopIt) {
   EXPECT_EQ(a.state.result, "F2 . U R' ");
   EXPECT_EQ(a.state.player.step, 0);
   EXPECT_EQ(a.state.player.steps.size(), 3u);
+}
+
+// The search for shorter answers reports about the answer it was asked for: once another answer
+// is shown (of another painting, or the same painting solved again), its status and any late
+// answer of it are not shown beside the new one.
+TEST(EditorPlayback, TheShorterStatusBelongsToTheAnswerItWasAskedFor) {
+  struct Case {
+    const char* label;
+    std::string next_painting;  // painted before the next solve; "" keeps the painting
+  };
+  const Case cases[] = {
+      {"another painting solved", cube_testing::apply_moves(cube_testing::kSolved, "L D2 B")},
+      {"the same painting solved again", ""},
+  };
+  for (const Case& c : cases) {
+    Answered a;
+    update(a.state, {ActionKind::Shorter});
+    ASSERT_TRUE(a.state.shorter_request) << c.label;
+    ShorterProgress p;
+    p.started = true;
+    p.trying = 2;
+    follow_shorter_search(a.state, p);
+    EXPECT_EQ(a.state.shorter_status, "trying 2 moves: 0 s") << c.label;
+    p.end = ShorterEnd::NoneShorter;
+    follow_shorter_search(a.state, p);
+    EXPECT_EQ(a.state.shorter_status, "none under 3 moves") << c.label;
+
+    const std::string facelets = c.next_painting.empty() ? a.facelets : c.next_painting;
+    if (!c.next_painting.empty()) update(a.state, {ActionKind::SetPainting, 0, 0, facelets});
+    update(a.state, {ActionKind::Solve});
+    ASSERT_TRUE(a.state.solving.has_value()) << c.label;
+    finish_solve(a.state, a.state.solving->job_id, facelets, "B' D2 . L' ", SolveStatus::Solved);
+    for (int frame = 0; frame < 2; ++frame) {
+      follow_shorter_search(a.state, p);
+      EXPECT_EQ(a.state.shorter_status, "") << c.label << ", frame " << frame;
+      p.answers_found = 1;  // a late answer of the old search
+      p.answer = "U . R ";
+    }
+    EXPECT_EQ(a.state.result, "B' D2 . L' ") << c.label;
+    EXPECT_FALSE(a.state.shorter_running) << c.label;
+  }
+}
+
+// After the painting changes, the old answer stays where it is but is marked as an earlier
+// painting's, and Ctrl+C says why it copies nothing; the next answer clears both.
+TEST(EditorPlayback, AnAnswerToAnEarlierPaintingIsMarkedAndCopiesNothing) {
+  struct Case {
+    const char* label;
+    std::vector<Action> change;
+  };
+  const Case cases[] = {
+      {"a stroke",
+       {{ActionKind::SelectColour, 5}, {ActionKind::Paint, 0}, {ActionKind::EndStroke}}},
+      {"a random cube", {{ActionKind::SetPainting, 0, 0, cube_testing::kSolved}}},
+      {"a paste", {{ActionKind::Paste, kPasteToPainting, 0, "F2 D"}}},
+      {"a scramble", {{ActionKind::TypeText, 0, 0, "B"}, {ActionKind::ApplyField}}},
+      {"a new painting", {{ActionKind::NewPainting}}},
+  };
+  for (const Case& c : cases) {
+    Answered a;
+    EXPECT_FALSE(a.state.answer_outdated) << c.label;
+    for (const Action& action : c.change) update(a.state, action);
+    advance_time(a.state, 0.02f);
+    EXPECT_EQ(a.state.result, "F2 U . R' ") << c.label;
+    EXPECT_TRUE(a.state.answer_outdated) << c.label;
+    update(a.state, {ActionKind::CopyAnswer});
+    EXPECT_FALSE(a.state.copy_request) << c.label;
+    EXPECT_EQ(a.state.notice, kCopyOutdatedNotice) << c.label;
+
+    update(a.state, {ActionKind::SetPainting, 0, 0, a.facelets});
+    update(a.state, {ActionKind::CopyAnswer});
+    update(a.state, {ActionKind::Solve});
+    finish_solve(a.state, a.state.solving->job_id, a.facelets, "F2 U . R' ", SolveStatus::Solved);
+    EXPECT_FALSE(a.state.answer_outdated) << c.label;
+    EXPECT_EQ(a.state.notice, "") << c.label;
+  }
+  EditorState fresh;
+  update(fresh, {ActionKind::CopyAnswer});
+  EXPECT_FALSE(fresh.copy_request);
+  EXPECT_EQ(fresh.notice, kCopyNoAnswerNotice);
 }
 
 TEST(EditorPlayback, RightDragTurnsTheViewAndADoubleClickResetsIt) {

@@ -286,8 +286,46 @@ TEST(EditorUpdate, ASolveIsAJobWhoseAnswerIsShownOnlyWhileAwaited) {
   EXPECT_EQ(state.result, "");
   finish_solve(state, first, facelets, nullptr, SolveStatus::WrongCounts);
   EXPECT_EQ(state.result, "No solution!");
-  EXPECT_NE(state.reason, "");
   EXPECT_FALSE(state.solving.has_value());
+}
+
+// Why a cube gets no answer is said once: a fault of the painting by the live check's line under
+// the solution line, a limit of the search (which the check cannot see) by the reason line.
+TEST(EditorUpdate, ARefusalIsExplainedOnceAndInPlainWords) {
+  std::string ten_white = kSolvedFacelets;
+  ten_white[18] = 'U';
+  std::string twisted = kSolvedFacelets;  // the URF corner turned in its place
+  twisted[8] = 'R';
+  twisted[9] = 'F';
+  twisted[20] = 'U';
+  const std::string scrambled = after_moves("R U F' L2 D B' R2 U' F D2 L B");
+  struct Case {
+    const char* label;
+    std::string facelets;
+    SolveStatus status;
+    std::string check_line;  // the live check's first line; "" for none
+    bool reason_line;
+  };
+  const Case cases[] = {
+      {"ten white stickers", ten_white, SolveStatus::WrongCounts,
+       "Each colour needs nine stickers; painted: 10 white and 8 green.", false},
+      {"a twisted corner", twisted, SolveStatus::CornerTwisted,
+       "One corner is twisted: every piece is real, but a corner's colours are turned in its "
+       "place. Check the corners' stickers.",
+       false},
+      {"too many moves needed", scrambled, SolveStatus::MoveLimit, "", true},
+      {"out of time", scrambled, SolveStatus::TimeLimit, "", true},
+  };
+  for (const Case& c : cases) {
+    EditorState state = painted(c.facelets);
+    update(state, {ActionKind::Solve});
+    ASSERT_TRUE(state.solving.has_value()) << c.label;
+    finish_solve(state, state.solving->job_id, c.facelets, nullptr, c.status);
+    EXPECT_EQ(state.result, "No solution!") << c.label;
+    const std::vector<std::string> lines = state.diagnosis.lines;
+    EXPECT_EQ(lines.empty() ? "" : lines.front(), c.check_line) << c.label;
+    EXPECT_EQ(!state.reason.empty(), c.reason_line) << c.label << ": " << state.reason;
+  }
 }
 
 TEST(EditorUpdate, AnAnswerForAnOlderPaintingIsDropped) {

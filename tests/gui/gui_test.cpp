@@ -26,6 +26,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <random>
@@ -826,6 +827,22 @@ TEST(EditorWindow, GivesUpOnADisplayThatNeverAnswers) {
   }
 }
 
+// A server that answers the display check's connection but not the window's own (raylib's,
+// opened right after it): the editor gives up within the same time limit and the same message.
+TEST(EditorWindow, GivesUpWhenTheDisplayStopsAnsweringAfterTheCheck) {
+  REQUIRE_X();
+  const auto start = std::chrono::steady_clock::now();
+  const Output o =
+      run({QUORVEL_EXE},
+          {{"LD_PRELOAD", QUORVEL_STALL_LIB}, {"QUORVEL_TEST_STALL_SECOND_DISPLAY", "1"}}, 30s);
+  const auto took = std::chrono::steady_clock::now() - start;
+  EXPECT_EQ(o.code, 1) << o.err;
+  EXPECT_EQ(o.err,
+            "quorvel: no graphical display found (DISPLAY is not set or cannot be opened); run it "
+            "on a desktop session or under Xvfb.\n");
+  EXPECT_LT(took, 15s);
+}
+
 // Every start reaches its first frame. The server here has no other client: when the last
 // client leaves, an X server resets itself and refuses connections for a moment, which once made
 // raylib's connection fail (and raylib crash) right after the editor's own display check.
@@ -1031,6 +1048,8 @@ TEST(EditorWindow, SolvesThePaintedSolvedCube) {
   EXPECT_TRUE(same_pixels(s, want, kResultLine, "solved cube answer"));
 }
 
+// The reason is said once, in the live check's plain words under the solution line; the line
+// under "No solution!" stays empty.
 TEST(EditorWindow, TenWhiteStickersGetNoSolutionAndAReason) {
   REQUIRE_X();
   AppWindow w = start_editor();
@@ -1039,25 +1058,24 @@ TEST(EditorWindow, TenWhiteStickersGetNoSolutionAndAReason) {
   ASSERT_TRUE(select_swatch(w, kWhite));
   ASSERT_TRUE(drag_paint(w, {{kFrontGrid, 0}}, kPalette[kWhite]));
   click_solve(w, 120s);
-  ASSERT_TRUE(
-      wait_until([&] { return count_of(w.grab(kReasonLine), kReasonLine, kReason) > 0; }, 5s))
-      << "no reason line";
+  sleep_for(300ms);
   const Shot s = w.shot();
   w.close_now();
 
-  // Front's first sticker white: the solver's own reason for that cube.
+  // Front's first sticker white: the solver refuses the cube for its colour counts.
   std::string facelets = "UUUUUUUUURRRRRRRRRFFFFFFFFFDDDDDDDDDLLLLLLLLLBBBBBBBBB";
   facelets[18] = 'U';
   const Answer a = solve_directly(facelets);
   ASSERT_FALSE(a.solved);
   EXPECT_EQ(a.status, SolveStatus::WrongCounts);
-  const std::string reason = describe_refusal(a.status, facelets, kColourNames, 24, 30);
-  ASSERT_FALSE(reason.empty());
   const Shot want = render_expected(
-      {text_item(120, 590, kGreenText, "No solution!"), text_item(120, 615, kReason, reason)},
+      {text_item(120, 590, kGreenText, "No solution!"),
+       text_item(50, 648, kReason,
+                 "Each colour needs nine stickers; painted: 10 white and 8 green.")},
       kResultLine, kGreenText);
   EXPECT_TRUE(same_pixels(s, want, kResultLine, "No solution"));
-  EXPECT_TRUE(same_pixels(s, want, kReasonLine, "refusal reason"));
+  EXPECT_TRUE(same_pixels(s, want, kReasonLine, "no second reason"));
+  EXPECT_TRUE(same_pixels(s, want, {40, 646, 900, 24}, "the reason in plain words"));
 }
 
 TEST(EditorWindow, SolvesAPaintedCheckerboardScramble) {
@@ -1270,6 +1288,102 @@ TEST(EditorWindow, KeepsDrawingWhileSolvingAndEscapeCancelsThenCloses) {
   ASSERT_TRUE(code.has_value()) << "still running 5 s after the window was closed";
   EXPECT_EQ(*code, 0);
   EXPECT_LE(took.count(), 500) << "ms from the close request to the end of the program";
+}
+
+// Each thread of a process that the program started itself (the graphics library's threads
+// have names of their own): its nice value and the processor time it used (clock ticks).
+struct ThreadUse {
+  int nice = 0;
+  long ticks = 0;
+};
+std::map<int, ThreadUse> threads_of(pid_t pid) {
+  std::map<int, ThreadUse> threads;
+  std::error_code ec;
+  for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
+    std::string name;
+    std::getline(std::ifstream(task.path() / "comm"), name);
+    if (name != "quorvel") continue;
+    std::ifstream in(task.path() / "stat");
+    std::string line;
+    std::getline(in, line);
+    const size_t close = line.rfind(')');
+    if (close == std::string::npos) continue;
+    std::istringstream fields(line.substr(close + 2));
+    std::vector<std::string> f{std::istream_iterator<std::string>(fields), {}};
+    if (f.size() < 17) continue;  // f[0] is the state (field 3): utime is f[11], nice f[16]
+    threads[std::stoi(task.path().filename().string())] = {std::stoi(f[16]),
+                                                           std::stol(f[11]) + std::stol(f[12])};
+  }
+  return threads;
+}
+
+// The answer a person waits for runs at the window's own priority; only background work (here the
+// speed tables, built after the first answer) runs lower.
+TEST(EditorWindow, TheFirstSolveRunsAtTheWindowsPriorityAndTheTablesBelowIt) {
+  REQUIRE_X();
+  {
+    // A first solve stuck opening its first table: no thread of the window runs lower.
+    AppWindow w = start_stalling_editor(fresh_dir("priority-stalled"), "twistMove");
+    ASSERT_TRUE(wait_for_start(w));
+    w.chord({"ctrl"}, "r");
+    w.key("Return");
+    ASSERT_TRUE(wait_until([&] { return solving_shown(w); }, 3s));
+    sleep_for(200ms);
+    const auto threads = threads_of(w.pid());
+    ASSERT_TRUE(threads.count(w.pid()));
+    for (const auto& [tid, use] : threads) {
+      EXPECT_EQ(use.nice, threads.at(w.pid()).nice) << "thread " << tid << " during the solve";
+    }
+  }
+  // A first run: the solve builds the tables it needs, then the speed tables are built while
+  // the window shows its note; the threads that do that work run lower than the window.
+  AppWindow w = start_editor(fresh_dir("priority-tables"));
+  ASSERT_TRUE(wait_for_start(w));
+  w.chord({"ctrl"}, "r");
+  w.key("Return");
+  ASSERT_TRUE(
+      wait_until([&] { return count_of(w.grab(kResultLine), kResultLine, kGreenText) > 0; }, 120s));
+  const Rect note{8, 8, 200, 10};
+  const Rgb grey{170, 170, 170};
+  if (!wait_until([&] { return count_of(w.grab(note), note, grey) > 0; }, 3s)) {
+    GTEST_SKIP() << "the speed tables were built before their threads could be looked at";
+  }
+  const auto before = threads_of(w.pid());
+  sleep_for(3s);
+  const auto after = threads_of(w.pid());
+  int working = 0;
+  for (const auto& [tid, use] : after) {
+    const auto was = before.find(tid);
+    const long used = use.ticks - (was == before.end() ? 0 : was->second.ticks);
+    if (tid == w.pid() || used == 0) continue;  // the frame loop, and threads that did not run
+    ++working;
+    EXPECT_GT(use.nice, after.at(w.pid()).nice) << "thread " << tid << " used " << used << " ticks";
+  }
+  EXPECT_GT(working, 0) << "no thread built the speed tables";
+}
+
+// A window closed as a window manager closes it ends with status 0 and says nothing of its own
+// on the way out. In the sanitizer build (quorvel_gui_clean_exit) that includes the leak check at
+// the exit, with the graphics libraries' memory kept until exit suppressed (lsan.supp).
+TEST(EditorWindow, ClosingTheWindowEndsWithStatusZero) {
+  REQUIRE_X();
+  // QUORVEL_GUI_WINDOW_PRELOAD (set by quorvel_gui_clean_exit): the graphics driver, kept loaded
+  // until the leak check so that the suppressions can name it.
+  std::vector<std::pair<std::string, const char*>> env;
+  if (const char* driver = std::getenv("QUORVEL_GUI_WINDOW_PRELOAD")) {
+    env = {{"LD_PRELOAD", driver}, {"ASAN_OPTIONS", "verify_asan_link_order=0"}};
+  }
+  AppWindow w({QUORVEL_EXE}, "Quorvel's Cube Solver", {}, env);
+  ASSERT_TRUE(wait_for_start(w));
+  w.key("g");
+  ASSERT_TRUE(drag_paint(w, {{kFrontGrid, 0}, {kFrontGrid, 1}}, kPalette[kGreen]));
+  w.chord({"ctrl"}, "z");
+  ASSERT_TRUE(shows_facelets(w, std::string(54, '.')));
+  w.request_close();
+  const std::optional<int> code = wait_exit(w.pid(), 60s);
+  ASSERT_TRUE(code.has_value()) << "still running a minute after the window was closed";
+  EXPECT_EQ(*code, 0) << w.log();
+  EXPECT_EQ(w.log().find("Sanitizer"), std::string::npos) << w.log();
 }
 
 // The SHA-256 of each of the twelve cache files, from the reference vectors.
@@ -1731,6 +1845,58 @@ TEST(Playback, CtrlCCopiesTheAnswerAndCtrlShiftCThePainting) {
   key("c", {"ctrl", "shift"});
   ASSERT_TRUE(wait_until([&] { return clipboard() == p.facelets; }, 3s))
       << "clipboard holds '" << clipboard() << "'";
+}
+
+// After the painting changes, the old answer stays under "Solution:" and the line under it says
+// that it answers an earlier painting; Ctrl+C then says why it copies nothing.
+TEST(Playback, AnAnswerToAnEarlierPaintingSaysSoAndCtrlCSaysWhyItCopiesNothing) {
+  REQUIRE_X();
+  AppWindow w = start_editor();
+  SolvedPainting p;
+  ASSERT_TRUE(paint_and_solve(w, "F' R2 D", p));
+  EXPECT_EQ(count_not(w.grab(kReasonLine), kReasonLine, kBackground), 0);
+  focus(w);
+  key("r", {"ctrl"});
+  const Rgb grey{170, 170, 170};
+  ASSERT_TRUE(wait_until([&] { return count_of(w.grab(kReasonLine), kReasonLine, grey) > 0; }, 3s))
+      << "no word under the old answer";
+  key("c", {"ctrl"});
+  const Rect notice{40, 646, 900, 24};
+  ASSERT_TRUE(wait_until([&] { return count_of(w.grab(notice), notice, kReason) > 0; }, 3s))
+      << "Ctrl+C said nothing";
+  const Shot s = w.shot();
+  w.close_now();
+  const Shot want = render_expected(
+      {text_item(120, 590, kGreenText, p.answer),
+       text_item(120, 615, grey,
+                 "This answer is for an earlier painting: click Solve Cube to solve this one."),
+       text_item(50, 648, kReason,
+                 "Ctrl+C copied nothing: the answer shown is for an earlier painting; solve this "
+                 "one first.")},
+      kResultLine, kGreenText);
+  EXPECT_TRUE(same_pixels(s, want, kResultLine, "the old answer in its place"));
+  EXPECT_TRUE(same_pixels(s, want, kReasonLine, "an earlier painting's answer"));
+  EXPECT_TRUE(same_pixels(s, want, notice, "why Ctrl+C copied nothing"));
+}
+
+// An idle window sleeps until input arrives, and still acts on the input at once.
+TEST(EditorWindow, AnIdleWindowSleepsUntilInputArrives) {
+  REQUIRE_X();
+  AppWindow w = start_editor();
+  ASSERT_TRUE(wait_for_start(w));
+  sleep_for(300ms);
+  const double at_start = frames_per_second(w, 2000ms);
+  EXPECT_LT(at_start, 5.0) << "frames per second with nothing painted";
+  w.key("r");
+  EXPECT_TRUE(selection_is(w, kRed));
+  ASSERT_TRUE(drag_paint(w, {{kUpGrid, 0}, {kUpGrid, 1}}, kPalette[kRed]));
+  w.chord({"ctrl"}, "z");
+  EXPECT_TRUE(shows_facelets(w, std::string(54, '.')));
+  sleep_for(300ms);
+  const double after_input = frames_per_second(w, 2000ms);
+  EXPECT_LT(after_input, 5.0) << "frames per second once the input is over";
+  std::printf("frames per second while idle: %.1f at the start, %.1f after input\n", at_start,
+              after_input);
 }
 
 // The "Shorter" button's caption, to tell a running search ("Stop") from an idle one.

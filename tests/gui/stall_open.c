@@ -1,10 +1,13 @@
 /* Preloaded into the window by the GUI tests: opening the cache file named by
    QUORVEL_TEST_STALL_TABLE never returns, as on a disk that stopped answering, so that a test
-   can watch the window while its solve is stuck for as long as it likes. */
+   can watch the window while its solve is stuck for as long as it likes. With
+   QUORVEL_TEST_STALL_SECOND_DISPLAY set, the first display connection opens as usual and every
+   later one never returns, as with an X server that stopped answering after the first. */
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <stdarg.h>
+#include <stdatomic.h>
 #include <stdlib.h>
 #include <string.h>
 #include <unistd.h>
@@ -39,4 +42,15 @@ int open64(const char* path, int flags, ...) {
   const int fd = stalling_open("open64", path, flags, args);
   va_end(args);
   return fd;
+}
+
+/* Xlib's XOpenDisplay, without its headers: the display is only passed on. */
+void* XOpenDisplay(const char* name) {
+  static atomic_int calls = 0;
+  const char* stall = getenv("QUORVEL_TEST_STALL_SECOND_DISPLAY");
+  if (stall != NULL && *stall != '\0' && atomic_fetch_add(&calls, 1) > 0) {
+    for (;;) pause();
+  }
+  void* (*next)(const char*) = (void* (*)(const char*))dlsym(RTLD_NEXT, "XOpenDisplay");
+  return next(name);
 }
