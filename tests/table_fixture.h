@@ -4,6 +4,7 @@
 #define QUORVEL_TESTS_TABLE_FIXTURE_H
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "coordcube.h"
@@ -35,6 +36,26 @@ inline const std::string& tables_dir() {
   }();
   return dir;
 }
+
+#ifdef QUORVEL_SHARED_TABLES
+// The tables, speed tables included, shared by every run of the tests that want them in this
+// build tree (building the speed tables takes seconds), in the directory the build names.
+inline const std::string& shared_tables_dir() {
+  static const std::string dir = [] {
+    const std::string d = QUORVEL_SHARED_TABLES;
+    std::filesystem::create_directories(d);
+    symmetry::set_background_build(false);
+    FILE* quiet = fopen("/dev/null", "w");
+    set_table_progress_stream(quiet);
+    initPruning(d.c_str());
+    symmetry::wait_until_ready(d.c_str());
+    set_table_progress_stream(stdout);
+    if (quiet) fclose(quiet);
+    return d;
+  }();
+  return dir;
+}
+#endif
 
 }  // namespace table_fixture
 

@@ -32,21 +32,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The tables shared by every run of this test in this build tree (building them takes seconds).
 const std::string& sharedDir() {
-  static const std::string dir = [] {
-    const std::string d = QUORVEL_SHARED_TABLES;
-    fs::create_directories(d);
-    symmetry::set_background_build(false);
-    FILE* quiet = fopen("/dev/null", "w");
-    set_table_progress_stream(quiet);
-    initPruning(d.c_str());
-    symmetry::wait_until_ready(d.c_str());
-    set_table_progress_stream(stdout);
-    if (quiet) fclose(quiet);
-    return d;
-  }();
-  return dir;
+  return table_fixture::shared_tables_dir();
 }
 
 class FastSearch : public ::testing::Test {

@@ -19,6 +19,7 @@
 #include "optimal.h"
 #include "scramble.h"
 #include "symmetry_tables.h"
+#include "table_fixture.h"
 
 namespace fs = std::filesystem;
 using namespace cube_testing;
@@ -26,19 +27,7 @@ using namespace cube_testing;
 namespace {
 
 const std::string& sharedDir() {
-  static const std::string dir = [] {
-    const std::string d = QUORVEL_SHARED_TABLES;
-    fs::create_directories(d);
-    symmetry::set_background_build(false);
-    FILE* quiet = std::fopen("/dev/null", "w");
-    set_table_progress_stream(quiet);
-    initPruning(d.c_str());
-    symmetry::wait_until_ready(d.c_str());
-    set_table_progress_stream(stdout);
-    if (quiet) std::fclose(quiet);
-    return d;
-  }();
-  return dir;
+  return table_fixture::shared_tables_dir();
 }
 
 class Optimal : public ::testing::Test {
