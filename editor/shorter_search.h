@@ -21,7 +21,7 @@ enum class ShorterEnd {
   Refused,      // the solver refused the cube
   // An answer failed its check against the cube: the tables changed under the running window.
   TablesDamaged,
-  Solved,       // the cube is the solved cube: the empty answer, shown as the last one found
+  Solved,  // the cube is the solved cube: the empty answer, shown as the last one found
 };
 
 // What the window shows of a search; a copy taken each frame.
