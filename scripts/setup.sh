@@ -4,6 +4,10 @@
 #
 #   scripts/setup.sh BUILD_DIR [extra cmake arguments...]
 #   scripts/setup.sh BUILD_DIR --windows [extra cmake arguments...]
+#   scripts/setup.sh --packages          (only the Debian packages, e.g. clang-format before a build)
+#
+# The cmake arguments may name a configure preset of CMakePresets.json (--preset=release); give
+# the preset's own build directory as BUILD_DIR then, so that its build and test presets find it.
 #
 # --windows cross-builds the Windows programs (quorvel-solve.exe, quorvel.exe) and their tests
 # with Debian's MinGW-w64 compilers (cmake/mingw-w64-x86_64.cmake), against a raylib built for
@@ -14,8 +18,10 @@
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-build_dir=${1:?usage: scripts/setup.sh BUILD_DIR [--windows] [cmake args...]}
+build_dir=${1:?usage: scripts/setup.sh BUILD_DIR [--windows] [cmake args...] | --packages}
 shift
+packages_only=0
+if [ "$build_dir" = "--packages" ]; then packages_only=1; fi
 windows=0
 if [ "${1:-}" = "--windows" ]; then
   windows=1
@@ -57,6 +63,8 @@ if [ ${#missing[@]} -gt 0 ]; then
   "${sudo_cmd[@]}" apt-get update -qq
   DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
+
+if [ "$packages_only" = 1 ]; then exit 0; fi
 
 mkdir -p "$build_dir"
 build_dir=$(cd "$build_dir" && pwd)
