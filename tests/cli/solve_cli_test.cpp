@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <map>
 #include <random>
@@ -521,8 +522,15 @@ TEST_F(SolveCli, TableCutShortUnderABatchEndsItNamingTheTable) {
   batch.await_lines(1);
   const std::string table = batch.cache + "/Slice_Twist_Prun";
   ASSERT_EQ(truncate(table.c_str(), 1000), 0);
-  for (size_t i = 1; i < cubes.size(); ++i) batch.send(cubes[i]);
+  // The batch may stop before it has read the rest: a write into its closed input then fails
+  // (EPIPE) instead of ending this test (the batch was started before, with SIGPIPE as it was).
+  const auto saved = signal(SIGPIPE, SIG_IGN);
+  for (size_t i = 1; i < cubes.size(); ++i) {
+    const std::string line = cubes[i] + "\n";
+    if (write(batch.child.input, line.data(), line.size()) < 0) break;
+  }
   batch.child.close_input();
+  signal(SIGPIPE, saved);
   const Outcome r = process::wait(batch.child);
   EXPECT_EQ(r.signal, 0);
   EXPECT_EQ(r.status, 1);
