@@ -212,11 +212,13 @@ namespace {
 std::atomic<ProgressDisplay*> tableDisplay{nullptr};
 
 // What Ctrl+C has to take away: the terminal echoes "^C" after the status line, and the program
-// ends before it could draw again. The signal handler reads only these.
-std::atomic<int> interruptFd{-1};
-std::atomic<std::size_t> interruptColumns{0};  // of the status shown now, "^C" included
-std::atomic<std::size_t> interruptWidth{0};
+// ends before it could draw again. With no status shown the "^C" stands alone at the start of a
+// line (every other line is written whole), and is taken away all the same. The signal handler
+// reads only these.
 constexpr std::size_t kEchoColumns = 2;  // "^C"
+std::atomic<int> interruptFd{-1};
+std::atomic<std::size_t> interruptColumns{kEchoColumns};  // of the status shown now, "^C" included
+std::atomic<std::size_t> interruptWidth{0};
 
 }  // namespace
 
@@ -244,7 +246,7 @@ void ProgressDisplay::on_interrupt(int signal) {
 
 void ProgressDisplay::note_line_shown() {
   const std::size_t width = usable_columns(fd_);
-  interruptColumns.store(line_.shown() ? line_.columns() + kEchoColumns : 0);
+  interruptColumns.store(line_.shown() ? line_.columns() + kEchoColumns : kEchoColumns);
   interruptWidth.store(width);
 }
 
@@ -256,6 +258,7 @@ ProgressDisplay::ProgressDisplay(ProgressKind kind, int fd)
   if (stream_ == nullptr) return;  // nothing can pass through it: it shows nothing
   setvbuf(stream_, nullptr, _IOLBF, BUFSIZ);
   interruptFd.store(fd_);
+  note_line_shown();
   std::signal(SIGINT, on_interrupt);
   thread_ = std::thread([this] { run(); });
 }
