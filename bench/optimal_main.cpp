@@ -6,6 +6,9 @@
 //   quorvel_optimal_bench CACHE_DIR random COUNT [SEED] [THREADS] [TIME_LIMIT]
 //   quorvel_optimal_bench CACHE_DIR scrambles COUNT [SEED] [THREADS]   # 1..12 random moves
 //   quorvel_optimal_bench CACHE_DIR superflip [THREADS] [TIME_LIMIT]
+//
+// The large table (optimal_table.h) is used when the cache holds it, unless QUORVEL_BENCH_SMALL
+// is set in the environment (for figures of the phase-1 bound side by side).
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +20,7 @@
 
 #include "coordcube.h"
 #include "optimal.h"
+#include "optimal_table.h"
 #include "scramble.h"
 #include "search.h"
 #include "symmetry_tables.h"
@@ -94,6 +98,8 @@ int main(int argc, char** argv) {
   const auto arg = [&](int i, double fallback) { return argc > i ? std::atof(argv[i]) : fallback; };
   initPruning(dir);
   symmetry::wait_until_ready(dir);
+  const bool large = std::getenv("QUORVEL_BENCH_SMALL") == nullptr && optimal_table::load(dir);
+  std::printf("bound: %s\n", large ? "large table" : "phase-1 distances");
   std::vector<Figure> figures;
   if (what == "superflip") {
     CubieCube c = solved_cubiecube();

@@ -18,6 +18,7 @@
 #include "coordcube.h"
 #include "input_lines.h"
 #include "optimal.h"
+#include "optimal_table.h"
 #include "platform.h"
 #include "scramble.h"
 #include "symmetry_tables.h"
@@ -53,6 +54,16 @@ void make_shortest(std::string_view facelets, const Options& options,
         "the speed tables the shortest-answer search needs are not there: this answer "
         "is not proven shortest";
     return;
+  }
+  if (!optimal_table::load(options.cache_dir.c_str())) {
+    static std::atomic<bool> told{false};
+    if (!told.exchange(true)) {
+      std::fprintf(stderr,
+                   "%s: the optimal table is not built, so shortest answers take longer; "
+                   "build it once with --build-tables --optimal (%lld MB, about %d minutes)\n",
+                   kProgramName, static_cast<long long>(optimal_table::bytes() / 1000000),
+                   (optimal_table::typical_build_seconds() + 59) / 60);
+    }
   }
   OptimalRequest request;
   request.time_limit = options.time_limit_given ? options.time_limit : -1;
@@ -339,6 +350,34 @@ int print_random(const Options& options, std::FILE* out, std::FILE* err) {
   return 0;
 }
 
+// The shortest-answer search's large table, for --build-tables --optimal: a line on standard
+// error that says how far the build is and how long it may still take.
+bool build_optimal_table(const Options& options, std::FILE* err, bool terminal) {
+  int shown = -1;
+  std::size_t width = 0;
+  const auto show = [&](const optimal_table::BuildProgress& p) {
+    const int percent = static_cast<int>(p.fraction * 100);
+    if (percent == shown) return;
+    shown = percent;
+    std::string line = "building the optimal table: " + std::to_string(percent) + "%";
+    if (p.seconds_left >= 0)
+      line += ", about " + std::to_string(static_cast<int>(p.seconds_left / 60 + 1)) + " min left";
+    if (terminal) {
+      const std::size_t length = line.size();
+      line.resize(std::max(length, width), ' ');
+      width = length;
+      std::fprintf(err, "\r%s", line.c_str());
+    } else {
+      std::fprintf(err, "%s\n", line.c_str());
+    }
+    std::fflush(err);
+  };
+  const bool built = optimal_table::build(options.cache_dir.c_str(), show, nullptr);
+  if (terminal) std::fprintf(err, "\r%s\r", std::string(width, ' ').c_str());
+  if (!built) std::fprintf(err, "%s: the optimal table could not be built\n", kProgramName);
+  return built;
+}
+
 }  // namespace
 
 int run(const Options& options, std::FILE* in, std::FILE* out, std::FILE* err,
@@ -367,6 +406,9 @@ int run(const Options& options, std::FILE* in, std::FILE* out, std::FILE* err,
   if (options.build_tables) {
     symmetry::wait_until_ready(options.cache_dir.c_str());
     if (progress != nullptr) progress->finish();
+    if (options.optimal && symmetry::ready() &&
+        !build_optimal_table(options, err, progress != nullptr))
+      return 1;
     const std::vector<std::string> failed = failed_table_saves();
     if (failed.empty() && symmetry::ready()) {
       std::fprintf(err, "%s: every table is ready in %s\n", kProgramName,

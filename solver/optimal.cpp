@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "coordcube.h"
+#include "optimal_table.h"
 #include "phase1_distance.h"
 #include "scramble.h"
 #include "symmetry_tables.h"
@@ -86,13 +87,52 @@ const Axes& axes() {
   return ax;
 }
 
-// A cube as the bound sees it: along each axis its phase-1 coordinates and exact distance.
+// A cube as the bound sees it: along each axis its twist, flip and slice coordinates and its
+// exact distance. The bound is one of two tables: the phase-1 distances (slice: where the slice
+// edges are, 0..494), or the large table once it is ready (slice: FRtoBR, their places and
+// their order). A search uses one of them throughout.
 struct AxisState {
   int16_t twist;
   int16_t flip;
   int16_t slice;
   int16_t distance;
 };
+
+template <bool kLarge>
+inline int sliceAfter(int slice, int m) {
+  if constexpr (kLarge) {
+    return below(FRtoBR_Move[slice][m], FRtoBR_COUNT);
+  } else {
+    return sliceMove(slice, m);
+  }
+}
+
+template <bool kLarge>
+inline int64_t boundIndex(int twist, int flip, int slice) {
+  if constexpr (kLarge) {
+    return optimal_table::index(twist, flip, slice);
+  } else {
+    return symmetry::phase1Index(twist, flip, slice);
+  }
+}
+
+template <bool kLarge>
+inline const uint8_t* boundTable() {
+  if constexpr (kLarge) {
+    return optimal_table::distances;
+  } else {
+    return symmetry::phase1Distance;
+  }
+}
+
+template <bool kLarge>
+inline void prefetchClass(int flip, int slice) {
+  if constexpr (kLarge) {
+    __builtin_prefetch(&optimal_table::classSym[FLIP_COUNT * slice + flip]);
+  } else {
+    __builtin_prefetch(&symmetry::tables->flipSliceClassSym[2048 * slice + flip]);
+  }
+}
 using Node = std::array<AxisState, kAxisCount>;
 
 inline int lowerBound(const Node& n) {
@@ -102,6 +142,7 @@ inline int lowerBound(const Node& n) {
 }
 
 // False when the table leads nowhere (a wrong table).
+template <bool kLarge>
 bool rootNode(const CubieCube& cube, Node& node) {
   const Axes& ax = axes();
   for (int a = 0; a < kAxisCount; ++a) {
@@ -109,8 +150,14 @@ bool rootNode(const CubieCube& cube, Node& node) {
     AxisState& s = node[a];
     s.twist = getTwist(&seen);
     s.flip = getFlip(&seen);
-    s.slice = static_cast<int16_t>(getFRtoBR(&seen) / SLICE_PERM_COUNT);
-    const int d = phase1Distance(s.twist, s.flip, s.slice);
+    int d;
+    if constexpr (kLarge) {
+      s.slice = getFRtoBR(&seen);
+      d = optimal_table::exact_distance(s.twist, s.flip, s.slice);
+    } else {
+      s.slice = static_cast<int16_t>(getFRtoBR(&seen) / SLICE_PERM_COUNT);
+      d = phase1Distance(s.twist, s.flip, s.slice);
+    }
     if (d < 0) return false;
     s.distance = static_cast<int16_t>(d);
   }
@@ -118,20 +165,23 @@ bool rootNode(const CubieCube& cube, Node& node) {
 }
 
 // One axis's state after move m of the cube (the parent's distance must be exact).
+template <bool kLarge>
 inline AxisState axisChild(const AxisState& p, int m) {
   AxisState c;
   c.twist = static_cast<int16_t>(below(twistMove[p.twist][m], TWIST_COUNT));
   c.flip = static_cast<int16_t>(below(flipMove[p.flip][m], FLIP_COUNT));
-  c.slice = static_cast<int16_t>(sliceMove(p.slice, m));
-  c.distance = static_cast<int16_t>(
-      symmetry::liftMod3(p.distance - 1, phase1Mod3(c.twist, c.flip, c.slice)));
+  c.slice = static_cast<int16_t>(sliceAfter<kLarge>(p.slice, m));
+  const int mod3 =
+      symmetry::distanceMod3(boundTable<kLarge>(), boundIndex<kLarge>(c.twist, c.flip, c.slice));
+  c.distance = static_cast<int16_t>(symmetry::liftMod3(p.distance - 1, mod3));
   return c;
 }
 
+template <bool kLarge>
 inline Node child(const Node& p, int m) {
   const Axes& ax = axes();
   Node c;
-  for (int a = 0; a < kAxisCount; ++a) c[a] = axisChild(p[a], ax.move[a][m]);
+  for (int a = 0; a < kAxisCount; ++a) c[a] = axisChild<kLarge>(p[a], ax.move[a][m]);
   return c;
 }
 
@@ -164,6 +214,7 @@ struct Round {
   std::vector<std::vector<std::vector<int>>> every;
 };
 
+template <bool kLarge>
 class Walker {
  public:
   Walker(Round& round, int task) : round_(round), task_(task) {}
@@ -211,18 +262,18 @@ class Walker {
         // (kept in range: a table damaged under a running search must not lead out of it)
         c.twist = static_cast<int16_t>(below(twistMove[p.twist][m], TWIST_COUNT));
         c.flip = static_cast<int16_t>(below(flipMove[p.flip][m], FLIP_COUNT));
-        c.slice = static_cast<int16_t>(sliceMove(p.slice, m));
-        __builtin_prefetch(&symmetry::tables->flipSliceClassSym[2048 * c.slice + c.flip]);
+        c.slice = static_cast<int16_t>(sliceAfter<kLarge>(p.slice, m));
+        prefetchClass<kLarge>(c.flip, c.slice);
       }
+      const uint8_t* table = boundTable<kLarge>();
       for (int i = 0; i < count; ++i) {
         const AxisState& c = kids[i][a];
-        index[i] = symmetry::phase1Index(c.twist, c.flip, c.slice);
-        __builtin_prefetch(&symmetry::phase1Distance[index[i] >> 2]);
+        index[i] = boundIndex<kLarge>(c.twist, c.flip, c.slice);
+        __builtin_prefetch(&table[index[i] >> 2]);
       }
       int kept = 0;
       for (int i = 0; i < count; ++i) {
-        const int d = symmetry::liftMod3(
-            p.distance - 1, symmetry::distanceMod3(symmetry::phase1Distance, index[i]));
+        const int d = symmetry::liftMod3(p.distance - 1, symmetry::distanceMod3(table, index[i]));
         if (d >= remaining) continue;
         kids[kept] = kids[i];
         kids[kept][a].distance = static_cast<int16_t>(d);
@@ -265,6 +316,7 @@ class Walker {
 // The prefixes of the sequences of length depth from the root, in move-number order: all
 // canonical pairs of first moves (one move, or none, for the shortest lengths), less those whose
 // cube is already too far for the rest of the length.
+template <bool kLarge>
 std::vector<Task> tasksFor(const Node& root, int depth) {
   std::vector<Task> tasks;
   if (depth < 2) {
@@ -272,11 +324,11 @@ std::vector<Task> tasksFor(const Node& root, int depth) {
     return tasks;
   }
   for (int m1 = 0; m1 < MOVE_COUNT; ++m1) {
-    const Node n1 = child(root, m1);
+    const Node n1 = child<kLarge>(root, m1);
     if (lowerBound(n1) > depth - 1) continue;
     for (int m2 = 0; m2 < MOVE_COUNT; ++m2) {
       if (!allowedAfter(m2 / 3, m1 / 3)) continue;
-      const Node n2 = child(n1, m2);
+      const Node n2 = child<kLarge>(n1, m2);
       if (lowerBound(n2) > depth - 2) continue;
       tasks.push_back({{m1, m2}, 2, n2});
     }
@@ -284,13 +336,14 @@ std::vector<Task> tasksFor(const Node& root, int depth) {
   return tasks;
 }
 
+template <bool kLarge>
 void runWorker(Round& round) {
   for (;;) {
     const int i = round.next.fetch_add(1);
     if (i >= static_cast<int>(round.tasks.size()) || i > round.found.load() || round.stop->load()) {
       return;
     }
-    Walker walker(round, i);
+    Walker<kLarge> walker(round, i);
     if (walker.run() && round.cap == 0) {
       std::lock_guard<std::mutex> hold(round.lock);
       if (i < round.found.load()) {
@@ -309,17 +362,27 @@ const CubieCube& corner_axis_turn() {
 
 std::array<int, 3> axis_phase1_distances(const CubieCube& cube) {
   Node n{};
-  if (!rootNode(cube, n)) return {-1, -1, -1};
+  if (!rootNode<false>(cube, n)) return {-1, -1, -1};
+  return {n[0].distance, n[1].distance, n[2].distance};
+}
+
+std::array<int, 3> axis_large_table_distances(const CubieCube& cube) {
+  Node n{};
+  if (!optimal_table::ready() || !rootNode<true>(cube, n)) return {-1, -1, -1};
   return {n[0].distance, n[1].distance, n[2].distance};
 }
 
 int optimal_lower_bound(const CubieCube& cube) {
   Node n{};
-  return rootNode(cube, n) ? lowerBound(n) : -1;
+  if (optimal_table::ready()) return rootNode<true>(cube, n) ? lowerBound(n) : -1;
+  return rootNode<false>(cube, n) ? lowerBound(n) : -1;
 }
 
-OptimalResult solve_optimal(const CubieCube& cube, const std::vector<int>& known,
-                            const OptimalRequest& request) {
+namespace {
+
+template <bool kLarge>
+OptimalResult solveWith(const CubieCube& cube, const std::vector<int>& known,
+                        const OptimalRequest& request) {
   const Clock::time_point start = Clock::now();
   const auto elapsed = [&] { return std::chrono::duration<double>(Clock::now() - start).count(); };
   OptimalResult result;
@@ -331,7 +394,7 @@ OptimalResult solve_optimal(const CubieCube& cube, const std::vector<int>& known
   const bool every = request.all_answers > 0;
   if (every && !known.empty()) limit = static_cast<int>(known.size()) + 1;
   Node root{};
-  if (!rootNode(cube, root)) {
+  if (!rootNode<kLarge>(cube, root)) {
     // Wrong tables give no bound: nothing is proven beyond what is known.
     result.end = OptimalEnd::TimeLimit;
     result.seconds = elapsed();
@@ -365,7 +428,7 @@ OptimalResult solve_optimal(const CubieCube& cube, const std::vector<int>& known
     Round round;
     round.cube = &cube;
     round.depth = depth;
-    round.tasks = tasksFor(root, depth);
+    round.tasks = tasksFor<kLarge>(root, depth);
     round.stop = &stop;
     round.nodes = &nodes;
     if (every) {
@@ -380,7 +443,7 @@ OptimalResult solve_optimal(const CubieCube& cube, const std::vector<int>& known
     std::vector<std::thread> pool;
     for (int t = 0; t < count; ++t) {
       pool.emplace_back([&] {
-        runWorker(round);
+        runWorker<kLarge>(round);
         std::lock_guard<std::mutex> hold(doneLock);
         if (--running == 0) doneSignal.notify_all();
       });
@@ -432,4 +495,12 @@ OptimalResult solve_optimal(const CubieCube& cube, const std::vector<int>& known
   result.nodes = nodes.load();
   result.seconds = elapsed();
   return result;
+}
+
+}  // namespace
+
+OptimalResult solve_optimal(const CubieCube& cube, const std::vector<int>& known,
+                            const OptimalRequest& request) {
+  if (optimal_table::ready()) return solveWith<true>(cube, known, request);
+  return solveWith<false>(cube, known, request);
 }

@@ -67,6 +67,9 @@ OptimalResult solve_optimal(const CubieCube& cube, const std::vector<int>& known
 // the search's lower bound made of them. Both need the speed tables.
 std::array<int, 3> axis_phase1_distances(const CubieCube& cube);
 int optimal_lower_bound(const CubieCube& cube);
+// The same distances read from the large table (optimal_table.h), with the slice edges' order:
+// {-1, -1, -1} while it is not ready.
+std::array<int, 3> axis_large_table_distances(const CubieCube& cube);
 
 // The whole-cube turn by a third about the axis through the URF and DBL corners, as a cubie cube
 // (URF stays URF): conj(cube) = turn * cube * turn^-1 is the cube seen from a viewpoint where

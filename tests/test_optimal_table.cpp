@@ -1,0 +1,167 @@
+// The shortest-answer search's large table: its distances against an independent breadth-first
+// count over the coordinates it stands for, the search's lengths with it against the true
+// distances of cubes near solved, its three axes on turned cubes, and a damaged file refused
+// and rebuilt.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "child_process.h"
+#include "coordcube.h"
+#include "cube_testing.h"
+#include "optimal.h"
+#include "optimal_table.h"
+#include "optimal_testing.h"
+#include "phase1_distance.h"
+#include "symmetry_tables.h"
+#include "table_fixture.h"
+#include "temp_files.h"
+
+namespace fs = std::filesystem;
+using namespace cube_testing;
+using namespace optimal_testing;
+
+namespace {
+
+const std::string& sharedDir() {
+  return table_fixture::shared_tables_dir();
+}
+
+class OptimalTable : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    sharedDir();
+    ASSERT_TRUE(symmetry::ready());
+    // Built once per build tree by the test run's set-up (quorvel-solve --build-tables
+    // --optimal); built here when this program runs on its own.
+    ASSERT_TRUE(optimal_table::build(sharedDir().c_str(), nullptr, nullptr));
+  }
+};
+
+TEST_F(OptimalTable, DistancesAreExactNearTheGoalAndBoundTheRest) {
+  // Breadth-first over the twist, flip and slice-edge coordinates themselves (every value, no
+  // symmetry), through the move tables.
+  constexpr int kDepth = 5;
+  const auto key = [](int t, int f, int o) {
+    return (int64_t{t} * FLIP_COUNT + f) * FRtoBR_COUNT + o;
+  };
+  std::unordered_map<int64_t, int> seen{{key(0, 0, 0), 0}};
+  std::vector<std::array<int, 3>> layer = {{0, 0, 0}};
+  for (int d = 1; d <= kDepth; ++d) {
+    std::vector<std::array<int, 3>> next;
+    for (const auto& [t, f, o] : layer) {
+      for (int m = 0; m < MOVE_COUNT; ++m) {
+        const std::array<int, 3> n = {twistMove[t][m], flipMove[f][m], FRtoBR_Move[o][m]};
+        if (seen.emplace(key(n[0], n[1], n[2]), d).second) next.push_back(n);
+      }
+    }
+    layer = std::move(next);
+  }
+  int checked = 0;
+  for (const auto& [k, d] : seen) {
+    const int o = static_cast<int>(k % FRtoBR_COUNT);
+    const int f = static_cast<int>(k / FRtoBR_COUNT % FLIP_COUNT);
+    const int t = static_cast<int>(k / FRtoBR_COUNT / FLIP_COUNT);
+    ASSERT_EQ(optimal_table::exact_distance(t, f, o), d) << t << " " << f << " " << o;
+    ++checked;
+  }
+  EXPECT_GT(checked, 100000);
+  // Anywhere else: a distance the table leads to the goal from, never below the phase-1
+  // distance (whose goal is larger).
+  std::mt19937_64 rng(17);
+  for (int i = 0; i < 2000; ++i) {
+    const int t = static_cast<int>(rng() % TWIST_COUNT);
+    const int f = static_cast<int>(rng() % FLIP_COUNT);
+    const int o = static_cast<int>(rng() % FRtoBR_COUNT);
+    const int d = optimal_table::exact_distance(t, f, o);
+    ASSERT_GE(d, phase1Distance(t, f, o / SLICE_PERM_COUNT)) << t << " " << f << " " << o;
+    ASSERT_LE(d, optimal_table::MAX_DISTANCE);
+  }
+}
+
+TEST_F(OptimalTable, LengthsAreTheTrueDistancesOfCubesNearSolved) {
+  std::mt19937_64 rng(20261217);
+  OptimalRequest request;
+  request.threads = 2;
+  for (int length = 1; length <= 2 * kBallDepth; ++length) {
+    for (int round = 0; round < 3; ++round) {
+      const std::vector<int> scramble = randomMoves(rng, length);
+      const CubieCube cube = cubeAfter(scramble);
+      const int expected = trueDistance(cube);
+      ASSERT_GE(expected, 0);
+      const OptimalResult r = solve_optimal(cube, undoing(scramble), request);
+      SCOPED_TRACE(moves_to_string(scramble));
+      EXPECT_EQ(r.end, OptimalEnd::Proven);
+      EXPECT_EQ(static_cast<int>(r.moves.size()), expected);
+      CubieCube after = cube;
+      apply_moves(after, r.moves);
+      EXPECT_TRUE(same(after, solved())) << moves_to_string(r.moves);
+    }
+  }
+}
+
+TEST_F(OptimalTable, TurningTheCubeTurnsItsThreeAxes) {
+  std::mt19937_64 rng(8);
+  for (int i = 0; i < 20; ++i) {
+    const CubieCube cube = random_cubie(rng);
+    std::array<int, 3> axes = axis_large_table_distances(cube);
+    std::array<int, 3> seen = axis_large_table_distances(turned(cube));
+    const std::array<int, 3> phase1 = axis_phase1_distances(cube);
+    for (int a = 0; a < 3; ++a) EXPECT_GE(axes[a], phase1[a]);
+    std::sort(axes.begin(), axes.end());
+    std::sort(seen.begin(), seen.end());
+    EXPECT_EQ(axes, seen);
+    EXPECT_EQ(optimal_lower_bound(cube), optimal_lower_bound(turned(cube)));
+  }
+  // A quarter turn of R: the R-L axis's goal holds, the two others are a move away.
+  EXPECT_EQ(axis_large_table_distances(cubeAfter(moves_of("R"))), (std::array<int, 3>{1, 0, 1}));
+}
+
+std::string contents(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST_F(OptimalTable, ADamagedFileIsRefusedAndRebuilt) {
+  const fs::path copy = temp_files::temp_dir() + "/damaged";
+  fs::create_directories(copy);
+  for (const fs::directory_entry& e : fs::directory_iterator(sharedDir())) {
+    if (e.is_regular_file() && e.path().filename().string().find(".tmp") == std::string::npos)
+      fs::copy_file(e.path(), copy / e.path().filename());
+  }
+  const fs::path classes = copy / optimal_table::CLASS_FILE.name;
+  const std::string good = contents(classes);
+  fs::permissions(classes, fs::perms::owner_write, fs::perm_options::add);
+  {
+    std::fstream out(classes, std::ios::binary | std::ios::in | std::ios::out);
+    out.seekp(12345);
+    out.put('\x5a');
+  }
+  const std::string solve = QUORVEL_SOLVE_BIN;
+  const auto shortest = [&] {
+    return process::run({solve, "-c", copy.string(), "--optimal", "--scramble", "R U F"});
+  };
+  const process::Result refused = shortest();
+  EXPECT_EQ(refused.status, 0);
+  EXPECT_EQ(refused.out, "F' U' R'\n");
+  EXPECT_NE(refused.err.find("the optimal table is not built"), std::string::npos) << refused.err;
+
+  const process::Result rebuilt = process::run(
+      {solve, "-c", copy.string(), "--build-tables", "--optimal"}, "", std::chrono::minutes(10));
+  EXPECT_EQ(rebuilt.status, 0) << rebuilt.err;
+  EXPECT_TRUE(contents(classes) == good);
+  const process::Result used = shortest();
+  EXPECT_EQ(used.out, "F' U' R'\n");
+  EXPECT_EQ(used.err, "");
+}
+
+}  // namespace
