@@ -87,6 +87,64 @@ const Axes& axes() {
   return ax;
 }
 
+// The 48 symmetries of the cube (the 16 that keep the U-D axis, each after 0, 1 or 2 turns
+// about the corner axis), and the move each makes of each move: g M_m g^-1 = M_k.
+struct Symmetries {
+  static constexpr int kCount = 3 * symmetry::SYM_COUNT;
+  CubieCube cube[kCount];
+  CubieCube inverse[kCount];
+  std::array<int8_t, MOVE_COUNT> move[kCount];
+};
+
+const Symmetries& symmetries() {
+  static const Symmetries made = [] {
+    Symmetries sy{};
+    const Axes& ax = axes();
+    CubieCube moves[MOVE_COUNT];
+    for (int m = 0; m < MOVE_COUNT; ++m) {
+      moves[m] = solved_cubiecube();
+      apply_move(moves[m], m);
+    }
+    for (int a = 0; a < kAxisCount; ++a) {
+      for (int s = 0; s < symmetry::SYM_COUNT; ++s) {
+        const int g = a * symmetry::SYM_COUNT + s;
+        sy.cube[g] = ax.turn[a];
+        multiply(&sy.cube[g], &symmetry::symmetryCube(s));
+        invCubieCube(&sy.cube[g], &sy.inverse[g]);
+        for (int m = 0; m < MOVE_COUNT; ++m) {
+          CubieCube seen = sy.cube[g];
+          multiply(&seen, &moves[m]);
+          multiply(&seen, &sy.inverse[g]);
+          sy.move[g][m] = -1;
+          for (int k = 0; k < MOVE_COUNT; ++k) {
+            if (sameCube(seen, moves[k])) sy.move[g][m] = static_cast<int8_t>(k);
+          }
+          if (sy.move[g][m] < 0) {
+            std::fputs("quorvel: the optimal search's symmetries are wrong\n", stderr);
+            std::abort();
+          }
+        }
+      }
+    }
+    return sy;
+  }();
+  return made;
+}
+
+// What the symmetries of the cube (those g other than the identity with g C g^-1 = C) make of
+// the moves. Any such g turns an answer into an answer.
+std::vector<std::array<int8_t, MOVE_COUNT>> symmetriesOf(const CubieCube& cube) {
+  const Symmetries& sy = symmetries();
+  std::vector<std::array<int8_t, MOVE_COUNT>> found;
+  for (int g = 1; g < Symmetries::kCount; ++g) {
+    CubieCube seen = sy.cube[g];
+    multiply(&seen, &cube);
+    multiply(&seen, &sy.inverse[g]);
+    if (sameCube(seen, cube)) found.push_back(sy.move[g]);
+  }
+  return found;
+}
+
 // A cube as the bound sees it: along each axis its twist, flip and slice coordinates and its
 // exact distance. The bound is one of two tables: the phase-1 distances (slice: where the slice
 // edges are, 0..494), or the large table once it is ready (slice: FRtoBR, their places and
@@ -193,8 +251,8 @@ inline bool allowedAfter(int f, int lastFace) {
 
 // A prefix of the sequences searched at one length, and the cube it leads to.
 struct Task {
-  std::array<int, 2> moves;
-  int length;  // of the prefix: 0, 1 or 2
+  std::array<int, 3> moves;
+  int length;  // of the prefix: 0, 2 or 3
   Node node;
 };
 
@@ -316,21 +374,45 @@ class Walker {
 // The prefixes of the sequences of length depth from the root, in move-number order: all
 // canonical pairs of first moves (one move, or none, for the shortest lengths), less those whose
 // cube is already too far for the rest of the length.
+//
+// A cube with symmetries (g C g^-1 = C) has, with each answer A, the answer g A g^-1, move by
+// move. The first answer in move order, A, is therefore never after the canonical form of any
+// g A g^-1, and so its first move is never after g's image of it (a canonical form reorders
+// only two moves on one axis, which puts a smaller move first), nor, where g keeps the first
+// move, its second move after g's image of that. Pairs that a symmetry maps to a smaller pair in
+// this way are left out: they hold no answer that comes first. (Not when every answer is
+// wanted.)
 template <bool kLarge>
-std::vector<Task> tasksFor(const Node& root, int depth) {
+std::vector<Task> tasksFor(const Node& root, int depth,
+                           const std::vector<std::array<int8_t, MOVE_COUNT>>& syms) {
   std::vector<Task> tasks;
   if (depth < 2) {
-    tasks.push_back({{0, 0}, 0, root});
+    tasks.push_back({{0, 0, 0}, 0, root});
     return tasks;
   }
   for (int m1 = 0; m1 < MOVE_COUNT; ++m1) {
+    if (std::any_of(syms.begin(), syms.end(), [&](const auto& g) { return g[m1] < m1; })) continue;
     const Node n1 = child<kLarge>(root, m1);
     if (lowerBound(n1) > depth - 1) continue;
     for (int m2 = 0; m2 < MOVE_COUNT; ++m2) {
       if (!allowedAfter(m2 / 3, m1 / 3)) continue;
+      if (std::any_of(syms.begin(), syms.end(),
+                      [&](const auto& g) { return g[m1] == m1 && g[m2] < m2; }))
+        continue;
       const Node n2 = child<kLarge>(n1, m2);
       if (lowerBound(n2) > depth - 2) continue;
-      tasks.push_back({{m1, m2}, 2, n2});
+      if (depth < 3) {
+        tasks.push_back({{m1, m2, 0}, 2, n2});
+        continue;
+      }
+      // Three moves a task: small enough that no thread is left alone with a large one at
+      // the end of a length.
+      for (int m3 = 0; m3 < MOVE_COUNT; ++m3) {
+        if (!allowedAfter(m3 / 3, m2 / 3)) continue;
+        const Node n3 = child<kLarge>(n2, m3);
+        if (lowerBound(n3) > depth - 3) continue;
+        tasks.push_back({{m1, m2, m3}, 3, n3});
+      }
     }
   }
   return tasks;
@@ -405,6 +487,8 @@ OptimalResult solveWith(const CubieCube& cube, const std::vector<int>& known,
   threads = std::clamp(threads, 1, 256);
   std::atomic<bool> stop{false};
   std::atomic<uint64_t> nodes{0};
+  const std::vector<std::array<int8_t, MOVE_COUNT>> syms =
+      every ? std::vector<std::array<int8_t, MOVE_COUNT>>{} : symmetriesOf(cube);
   const auto report = [&](int depth) {
     if (request.progress) {
       request.progress({depth, static_cast<int>(result.moves.size()), nodes.load(), elapsed()});
@@ -428,7 +512,7 @@ OptimalResult solveWith(const CubieCube& cube, const std::vector<int>& known,
     Round round;
     round.cube = &cube;
     round.depth = depth;
-    round.tasks = tasksFor<kLarge>(root, depth);
+    round.tasks = tasksFor<kLarge>(root, depth, syms);
     round.stop = &stop;
     round.nodes = &nodes;
     if (every) {

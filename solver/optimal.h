@@ -8,7 +8,7 @@
 // zero (an answer's last move leaves the cube one turn from solved, which lies in the phase-2
 // group of that turn's axis, so the cube reaches that axis's group one move before the end).
 //
-// The sequences of each length are split by their first two moves into tasks that the threads
+// The sequences of each length are split by their first three moves into tasks that the threads
 // take in order; of several shortest answers the first in move-number order (sequences compared
 // move by move) is returned, whatever the number of threads.
 #ifndef QUORVEL_OPTIMAL_H
