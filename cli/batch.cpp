@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <random>
@@ -350,8 +351,9 @@ int print_random(const Options& options, std::FILE* out, std::FILE* err) {
   return 0;
 }
 
-// The shortest-answer search's large table, for --build-tables --optimal: a line on standard
-// error that says how far the build is and how long it may still take.
+// The shortest-answer search's large table, for --build-tables --optimal: on a terminal, a
+// status line on standard error that says how far the build is and how long it may still take.
+using ProgressShow = std::function<void(const optimal_table::BuildProgress&)>;
 bool build_optimal_table(const Options& options, std::FILE* err, bool terminal) {
   int shown = -1;
   std::size_t width = 0;
@@ -359,20 +361,21 @@ bool build_optimal_table(const Options& options, std::FILE* err, bool terminal) 
     const int percent = static_cast<int>(p.fraction * 100);
     if (percent == shown) return;
     shown = percent;
-    std::string line = "building the optimal table: " + std::to_string(percent) + "%";
-    if (p.seconds_left >= 0)
+    const int filled = percent / 5;
+    std::string line = "building the optimal table [" + std::string(filled, '#') +
+                       std::string(20 - filled, ' ') + "] " + std::to_string(percent) + "%";
+    if (p.seconds_left >= 60)
       line += ", about " + std::to_string(static_cast<int>(p.seconds_left / 60 + 1)) + " min left";
-    if (terminal) {
-      const std::size_t length = line.size();
-      line.resize(std::max(length, width), ' ');
-      width = length;
-      std::fprintf(err, "\r%s", line.c_str());
-    } else {
-      std::fprintf(err, "%s\n", line.c_str());
-    }
+    else if (p.seconds_left >= 0)
+      line += ", less than a minute left";
+    const std::size_t length = line.size();
+    line.resize(std::max(length, width), ' ');
+    width = length;
+    std::fprintf(err, "\r%s", line.c_str());
     std::fflush(err);
   };
-  const bool built = optimal_table::build(options.cache_dir.c_str(), show, nullptr);
+  const bool built =
+      optimal_table::build(options.cache_dir.c_str(), terminal ? show : ProgressShow{}, nullptr);
   if (terminal) std::fprintf(err, "\r%s\r", std::string(width, ' ').c_str());
   if (!built) std::fprintf(err, "%s: the optimal table could not be built\n", kProgramName);
   return built;

@@ -191,21 +191,21 @@ bool build(const char* table_dir, const std::function<void(const BuildProgress&)
   tell(0);
   // Each file that is there and sound is kept: a damaged class file alone costs seconds.
   const auto* cl = static_cast<const Classes*>(mapFile(CLASS_FILE, kClassFileBytes, table_dir));
-  const auto* table = static_cast<const uint8_t*>(
-      cl == nullptr ? nullptr : mapFile(DISTANCE_FILE, kDistanceFileBytes, table_dir));
+  const auto* table =
+      static_cast<const uint8_t*>(mapFile(DISTANCE_FILE, kDistanceFileBytes, table_dir));
+  const double classesShare = table != nullptr ? 1 : kClassesShare;
   Classes* builtClasses = nullptr;  // freed again when the distances cannot be had
   if (cl == nullptr) {
     auto* built =
         static_cast<Classes*>(platform::allocate_large(static_cast<size_t>(kClassFileBytes)));
     memset(reinterpret_cast<uint8_t*>(built) + sizeof(Classes), 0,
            static_cast<size_t>(kClassFileBytes - int64_t{sizeof(Classes)}));
-    if (!buildClasses(built, cancel, [&](double part) { tell(kClassesShare * part); }) ||
+    if (!buildClasses(built, cancel, [&](double part) { tell(classesShare * part); }) ||
         !keepBuilt(CLASS_FILE, built, kClassFileBytes, table_dir)) {
       platform::free_large(built);
       return false;
     }
     cl = builtClasses = built;
-    table = static_cast<const uint8_t*>(mapFile(DISTANCE_FILE, kDistanceFileBytes, table_dir));
   }
   if (table == nullptr) {
     auto* built =
