@@ -43,15 +43,14 @@ std::size_t usable_columns([[maybe_unused]] int fd) {
   return static_cast<std::size_t>(std::max(columns - 1, 1));
 }
 
-// The share of the whole build each table takes, roughly, as measured: the twelve search
-// tables take well under a second together, the speed tables several seconds (the phase-1
-// distances about half of all). The bar moves with the work, not with the count of tables.
+// The share of the whole build each table takes, as the table registry gives it: the twelve
+// search tables take well under a second together, the speed tables several seconds (the
+// phase-1 distances about half of all). The bar moves with the work, not with the count of
+// tables.
 double table_weight(std::string_view name) {
-  if (name == symmetry::EXTRA_TABLES[0].name) return 12;  // the small symmetry tables
-  if (name == symmetry::EXTRA_TABLES[1].name) return 49;  // phase-1 distances
-  if (name == symmetry::EXTRA_TABLES[2].name) return 32;  // phase-2 distances (both files)
-  if (name == symmetry::EXTRA_TABLES[3].name) return 1;
-  return 0.5;
+  for (const TableInfo& t : TABLES)
+    if (name == t.name) return t.weight;
+  return 0;
 }
 
 std::string percent(double done) {

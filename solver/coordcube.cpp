@@ -174,69 +174,81 @@ void fillPhase1Pruning(uint8_t* packed, int count, const int16_t (*tMove)[MOVE_C
 
 }  // namespace
 
-// The twelve tables in the order they are loaded; each is computed only when its file is not
-// usable. The digests are table_digest() of the correct contents.
-const std::array<SearchTable, SEARCH_TABLE_COUNT> SEARCH_TABLES = {{
-    {"twistMove", reinterpret_cast<void**>(&twistMove), TWIST_COUNT* MOVE_BYTES,
-     0xcd443ed505f67521ULL, false,
+namespace {
+
+// The twelve tables in the order they are loaded, with where each is held and how it is
+// computed (only when its file is not usable); their sizes and digests are the registry's.
+struct SearchTableRow {
+  const char* name;
+  void** storage;
+  bool needsMoveTables;
+  void (*build)();
+};
+const std::array<SearchTableRow, SEARCH_TABLE_COUNT> kSearchTableRows = {{
+    {"twistMove", reinterpret_cast<void**>(&twistMove), false,
      [] {
        fillMoveTable(
            twistMove, TWIST_COUNT, true, true,
            [](CubieCube* c, int x) { setTwist(c, static_cast<int16_t>(x)); }, getTwist);
      }},
-    {"flipMove", reinterpret_cast<void**>(&flipMove), FLIP_COUNT* MOVE_BYTES, 0x50d685f13bf75d45ULL,
-     false,
+    {"flipMove", reinterpret_cast<void**>(&flipMove), false,
      [] {
        fillMoveTable(
            flipMove, FLIP_COUNT, false, true,
            [](CubieCube* c, int x) { setFlip(c, static_cast<int16_t>(x)); }, getFlip);
      }},
-    {"FRtoBR_Move", reinterpret_cast<void**>(&FRtoBR_Move), FRtoBR_COUNT* MOVE_BYTES,
-     0x39dfd487bc51ebdeULL, false,
+    {"FRtoBR_Move", reinterpret_cast<void**>(&FRtoBR_Move), false,
      [] {
        fillMoveTable(
            FRtoBR_Move, FRtoBR_COUNT, false, true,
            [](CubieCube* c, int x) { setFRtoBR(c, static_cast<int16_t>(x)); }, getFRtoBR);
      }},
-    {"URFtoDLF_Move", reinterpret_cast<void**>(&URFtoDLF_Move), URFtoDLF_COUNT* MOVE_BYTES,
-     0x01254a19021cacc8ULL, false,
+    {"URFtoDLF_Move", reinterpret_cast<void**>(&URFtoDLF_Move), false,
      [] {
        fillMoveTable(
            URFtoDLF_Move, URFtoDLF_COUNT, true, true,
            [](CubieCube* c, int x) { setURFtoDLF(c, static_cast<int16_t>(x)); }, getURFtoDLF);
      }},
-    {"URtoDF_Move", reinterpret_cast<void**>(&URtoDF_Move), URtoDF_COUNT* MOVE_BYTES,
-     0xd33c163d0aeb12a9ULL, false,
+    {"URtoDF_Move", reinterpret_cast<void**>(&URtoDF_Move), false,
      [] { fillMoveTable(URtoDF_Move, URtoDF_COUNT, false, false, setURtoDF, getURtoDF); }},
-    {"URtoUL_Move", reinterpret_cast<void**>(&URtoUL_Move), URtoUL_COUNT* MOVE_BYTES,
-     0x34b57aacc56543a3ULL, false,
+    {"URtoUL_Move", reinterpret_cast<void**>(&URtoUL_Move), false,
      [] {
        fillMoveTable(
            URtoUL_Move, URtoUL_COUNT, false, true,
            [](CubieCube* c, int x) { setURtoUL(c, static_cast<int16_t>(x)); }, getURtoUL);
      }},
-    {"UBtoDF_Move", reinterpret_cast<void**>(&UBtoDF_Move), UBtoDF_COUNT* MOVE_BYTES,
-     0x34b57aacc56543a3ULL, false,
+    {"UBtoDF_Move", reinterpret_cast<void**>(&UBtoDF_Move), false,
      [] {
        fillMoveTable(
            UBtoDF_Move, UBtoDF_COUNT, false, true,
            [](CubieCube* c, int x) { setUBtoDF(c, static_cast<int16_t>(x)); }, getUBtoDF);
      }},
-    {"MergeURtoULandUBtoDF", reinterpret_cast<void**>(&MergeURtoULandUBtoDF), MERGE_BYTES,
-     0x0601b41a4a0727a3ULL, false, fillMergeTable},
-    {"Slice_URFtoDLF_Parity_Prun", reinterpret_cast<void**>(&Slice_URFtoDLF_Parity_Prun),
-     SLICE_URFtoDLF_PARITY_PRUN_COUNT / 2, 0xb558c3f4dd4b125aULL, true,
+    {"MergeURtoULandUBtoDF", reinterpret_cast<void**>(&MergeURtoULandUBtoDF), false,
+     fillMergeTable},
+    {"Slice_URFtoDLF_Parity_Prun", reinterpret_cast<void**>(&Slice_URFtoDLF_Parity_Prun), true,
      [] { fillPhase2Pruning(Slice_URFtoDLF_Parity_Prun, URFtoDLF_Move); }},
-    {"Slice_URtoDF_Parity_Prun", reinterpret_cast<void**>(&Slice_URtoDF_Parity_Prun),
-     SLICE_URtoDF_PARITY_PRUN_COUNT / 2, 0xb68324ac5cc9b270ULL, true,
+    {"Slice_URtoDF_Parity_Prun", reinterpret_cast<void**>(&Slice_URtoDF_Parity_Prun), true,
      [] { fillPhase2Pruning(Slice_URtoDF_Parity_Prun, URtoDF_Move); }},
-    {"Slice_Twist_Prun", reinterpret_cast<void**>(&Slice_Twist_Prun),
-     SLICE_TWIST_PRUN_COUNT / 2 + 1, 0x4c3a0140f34a4751ULL, true,
+    {"Slice_Twist_Prun", reinterpret_cast<void**>(&Slice_Twist_Prun), true,
      [] { fillPhase1Pruning(Slice_Twist_Prun, SLICE_TWIST_PRUN_COUNT, twistMove); }},
-    {"Slice_Flip_Prun", reinterpret_cast<void**>(&Slice_Flip_Prun), SLICE_FLIP_PRUN_COUNT / 2,
-     0x85df1fbebb638720ULL, true,
+    {"Slice_Flip_Prun", reinterpret_cast<void**>(&Slice_Flip_Prun), true,
      [] { fillPhase1Pruning(Slice_Flip_Prun, SLICE_FLIP_PRUN_COUNT, flipMove); }},
 }};
+
+std::array<SearchTable, SEARCH_TABLE_COUNT> searchTables() {
+  std::array<SearchTable, SEARCH_TABLE_COUNT> tables{};
+  for (int i = 0; i < SEARCH_TABLE_COUNT; ++i) {
+    const SearchTableRow& row = kSearchTableRows[i];
+    const TableInfo& info = table_info(row.name);
+    tables[i] = {info.name,   row.storage,         static_cast<int32_t>(info.size),
+                 info.digest, row.needsMoveTables, row.build};
+  }
+  return tables;
+}
+
+}  // namespace
+
+const std::array<SearchTable, SEARCH_TABLE_COUNT> SEARCH_TABLES = searchTables();
 
 namespace {
 
@@ -327,9 +339,7 @@ void initPruning(const char* table_dir) {
 }
 
 uint64_t expected_table_digest(const char* name) {
-  for (const SearchTable& t : SEARCH_TABLES)
-    if (strcmp(t.name, name) == 0) return t.digest;
-  for (const symmetry::ExtraTable& t : symmetry::EXTRA_TABLES)
+  for (const TableInfo& t : TABLES)
     if (strcmp(t.name, name) == 0) return t.digest;
   return 0;
 }

@@ -34,6 +34,8 @@ constexpr int64_t fileBytes(int64_t tableBytes) {
 constexpr int64_t kClassFileBytes = fileBytes(sizeof(Classes));
 constexpr int64_t kDistanceBytes = ENTRIES / 4;
 constexpr int64_t kDistanceFileBytes = fileBytes(kDistanceBytes);
+static_assert(kClassFileBytes == CLASS_FILE.size && kDistanceFileBytes == DISTANCE_FILE.size,
+              "the registry has their sizes");
 static_assert(kDistanceFileBytes < INT32_MAX, "a cache file's size fits the cache's writer");
 
 std::mutex& stateMutex = *new std::mutex;  // never destroyed: a build may outlive main()
@@ -123,7 +125,7 @@ double depthDone(int depth) {
 }
 
 // A freshly built table is saved and used only when it is right.
-bool keepBuilt(const File& f, const void* data, int64_t size, const char* dir) {
+bool keepBuilt(const TableInfo& f, const void* data, int64_t size, const char* dir) {
   const uint64_t digest = table_digest(data, static_cast<size_t>(size));
   if (digest != f.digest) {
     fprintf(stderr, "Cache table %s/%s was built wrong; the search goes on without it.\n", dir,
@@ -151,7 +153,7 @@ bool ready() {
 namespace {
 
 // Maps one file when it is there and sound (digest checked the first time it is seen).
-const void* mapFile(const File& f, int64_t size, const char* dir) {
+const void* mapFile(const TableInfo& f, int64_t size, const char* dir) {
   const void* map = map_table(f.name, size, f.digest, dir, false);
   if (map != nullptr) advise_read_soon(map, static_cast<size_t>(size));
   return map;

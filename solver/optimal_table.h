@@ -19,6 +19,7 @@
 
 #include "coordcube.h"
 #include "symmetry_tables.h"
+#include "table_registry.h"
 
 namespace optimal_table {
 
@@ -28,13 +29,9 @@ inline constexpr int CLASS_COUNT = 1523864;
 inline constexpr int STRIDE = 2188;  // 2187 twists, padded to whole bytes per class
 inline constexpr int64_t ENTRIES = int64_t{CLASS_COUNT} * STRIDE;
 
-// The two files' names, with the table_digest() of their correct contents.
-struct File {
-  const char* name;
-  uint64_t digest;
-};
-inline constexpr File CLASS_FILE = {"Optimal_FlipSliceOrderClasses", 0x707c365a893f0355ULL};
-inline constexpr File DISTANCE_FILE = {"Optimal_FlipSliceOrderTwist_Dist3", 0xf4412c867f2e6359ULL};
+// The two files (their rows in the table registry).
+inline constexpr const TableInfo& CLASS_FILE = table_info("Optimal_FlipSliceOrderClasses");
+inline constexpr const TableInfo& DISTANCE_FILE = table_info("Optimal_FlipSliceOrderTwist_Dist3");
 
 // Class (low 24 bits) and the symmetry s that takes a cube of this flip-slice-order value to
 // its class's representative (bits 24-27); null until ready().

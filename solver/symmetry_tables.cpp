@@ -43,6 +43,8 @@ constexpr int64_t fileBytes(int64_t tableBytes) {
 }
 constexpr int64_t kPhase1FileBytes = fileBytes(kPhase1Bytes);
 constexpr int64_t kPhase2FileBytes = fileBytes(kPhase2Bytes);
+static_assert(kPhase1FileBytes == table_info("Phase1_FlipSliceTwist_Dist3").size);
+static_assert(kPhase2FileBytes == table_info("Phase2_CornerUDEdge_Near").size);
 
 // Memory for a speed table being built, its padding zeroed.
 void* allocateTable(int64_t tableBytes) {
@@ -231,7 +233,6 @@ void forEachSearchTableCopy(F f) {
     f(t, at);
     at += (int64_t{t.size} + 63) / 64 * 64;
   }
-  if (at > SEARCH_TABLES_COPY_BYTES) std::abort();  // the copy must hold them all
 }
 
 void copySearchTables(Tables* t) {

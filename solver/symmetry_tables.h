@@ -25,6 +25,7 @@
 #include "coordcube.h"
 #include "cubiecube.h"
 #include "table_advice.h"
+#include "table_registry.h"
 
 namespace symmetry {
 
@@ -38,19 +39,11 @@ inline constexpr int PHASE1_STRIDE = 2188;        // 2187 twists, padded to whol
 inline constexpr int64_t PHASE1_ENTRIES = int64_t{FLIPSLICE_CLASS_COUNT} * PHASE1_STRIDE;
 inline constexpr int64_t PHASE2_ENTRIES = int64_t{CORNER_CLASS_COUNT} * UD_EDGE_PERM_COUNT;
 
-// The extra tables' cache files, with the table_digest() of their correct contents: the small
-// tables (Tables below), the phase-1 distances, the phase-2 marked lines and their distances.
-// Each file is its table followed by zero bytes up to a whole number of 2 MB huge pages.
-struct ExtraTable {
-  const char* name;
-  uint64_t digest;
-};
-inline constexpr ExtraTable EXTRA_TABLES[] = {
-    {"SymmetryTables", 0x427be19726731c84ULL},
-    {"Phase1_FlipSliceTwist_Dist3", 0x9ddc02370a83427eULL},
-    {"Phase2_CornerUDEdge_Near", 0x52b7dc88ef2a4033ULL},
-    {"Phase2_CornerUDEdge_NearDepth", 0x6273575afa690e01ULL},
-};
+// The extra tables' cache files (their rows in the table registry): the small tables (Tables
+// below), the phase-1 distances, the phase-2 marked lines and their distances. Each file is its
+// table followed by zero bytes up to a whole number of 2 MB huge pages.
+using ExtraTable = TableInfo;
+inline constexpr auto EXTRA_TABLES = tables_of_kind<TableKind::Speed>();
 
 // The twelve search tables' copy in Tables: the search reads them from there, on the huge pages
 // of this table's file (each of their own files is smaller than one huge page, and on small
@@ -81,6 +74,15 @@ struct Tables {
   uint8_t slicePermParity[SLICE_PERM_COUNT];  // parity of the slice edges' order FRtoBR (< 24)
 };
 static_assert(sizeof(Tables) % HUGE_PAGE_BYTES == 0, "the copy fills the last huge page");
+static_assert(sizeof(Tables) == table_info("SymmetryTables").size, "the registry has its size");
+// The copy holds the twelve tables, each from a 64-byte boundary.
+static_assert(
+    [] {
+      int64_t at = 0;
+      for (const TableInfo& t : tables_of_kind<TableKind::Search>()) at += (t.size + 63) / 64 * 64;
+      return at <= SEARCH_TABLES_COPY_BYTES;
+    }(),
+    "the copy of the search tables holds them all");
 
 extern const Tables* tables;           // null until ready
 extern const uint8_t* phase1Distance;  // PHASE1_ENTRIES two-bit entries, null until ready

@@ -1,0 +1,93 @@
+// Every table the solver keeps in its cache directory, one row each: its file name, the size of
+// its file, the table_digest() of the file's correct contents, its rough share of the time a
+// build of its kind takes (for progress bars), and its kind. The modules that build and load
+// the tables take these from here; each checks at compile time that its own layout has the
+// size given here, where the size does not depend on the contents.
+//
+// Adding a table: a row here, and its builder and loader in the module of its kind.
+#ifndef QUORVEL_TABLE_REGISTRY_H
+#define QUORVEL_TABLE_REGISTRY_H
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+#include "coordcube.h"
+
+enum class TableKind {
+  Search,   // the twelve tables of the two-phase search, built in a fraction of a second
+  Speed,    // the extra speed tables (symmetry_tables.h), built in seconds
+  Optimal,  // the shortest-answer search's large table (optimal_table.h), built on request
+};
+
+struct TableInfo {
+  const char* name;
+  int64_t size;     // bytes of the file (speed and optimal tables: up to whole 2 MB pages)
+  uint64_t digest;  // table_digest() of the correct file
+  double weight;    // share of the time a build of its kind takes, roughly, as measured
+  TableKind kind;
+};
+
+// clang-format off
+inline constexpr std::array<TableInfo, 18> TABLES = {{
+    {"twistMove", TWIST_COUNT * MOVE_BYTES, 0xcd443ed505f67521ULL, 0.5, TableKind::Search},
+    {"flipMove", FLIP_COUNT * MOVE_BYTES, 0x50d685f13bf75d45ULL, 0.5, TableKind::Search},
+    {"FRtoBR_Move", FRtoBR_COUNT * MOVE_BYTES, 0x39dfd487bc51ebdeULL, 0.5, TableKind::Search},
+    {"URFtoDLF_Move", URFtoDLF_COUNT * MOVE_BYTES, 0x01254a19021cacc8ULL, 0.5, TableKind::Search},
+    {"URtoDF_Move", URtoDF_COUNT * MOVE_BYTES, 0xd33c163d0aeb12a9ULL, 0.5, TableKind::Search},
+    {"URtoUL_Move", URtoUL_COUNT * MOVE_BYTES, 0x34b57aacc56543a3ULL, 0.5, TableKind::Search},
+    {"UBtoDF_Move", UBtoDF_COUNT * MOVE_BYTES, 0x34b57aacc56543a3ULL, 0.5, TableKind::Search},
+    {"MergeURtoULandUBtoDF", MERGE_BYTES, 0x0601b41a4a0727a3ULL, 0.5, TableKind::Search},
+    {"Slice_URFtoDLF_Parity_Prun", SLICE_URFtoDLF_PARITY_PRUN_COUNT / 2, 0xb558c3f4dd4b125aULL,
+     0.5, TableKind::Search},
+    {"Slice_URtoDF_Parity_Prun", SLICE_URtoDF_PARITY_PRUN_COUNT / 2, 0xb68324ac5cc9b270ULL, 0.5,
+     TableKind::Search},
+    {"Slice_Twist_Prun", SLICE_TWIST_PRUN_COUNT / 2 + 1, 0x4c3a0140f34a4751ULL, 0.5,
+     TableKind::Search},
+    {"Slice_Flip_Prun", SLICE_FLIP_PRUN_COUNT / 2, 0x85df1fbebb638720ULL, 0.5, TableKind::Search},
+    // The small tables (symmetry classes, conjugation, a copy of the twelve above), the
+    // phase-1 distances, the phase-2 marked lines and their distances (whose count the marked
+    // lines give: the size is that of the correct table).
+    {"SymmetryTables", 14680064, 0x427be19726731c84ULL, 12, TableKind::Speed},
+    {"Phase1_FlipSliceTwist_Dist3", 35651584, 0x9ddc02370a83427eULL, 49, TableKind::Speed},
+    {"Phase2_CornerUDEdge_Near", 16777216, 0x52b7dc88ef2a4033ULL, 32, TableKind::Speed},
+    {"Phase2_CornerUDEdge_NearDepth", 2097152, 0x6273575afa690e01ULL, 1, TableKind::Speed},
+    // The classes of the flip and slice-edge coordinates, and the distances.
+    {"Optimal_FlipSliceOrderClasses", 106954752, 0x707c365a893f0355ULL, 3, TableKind::Optimal},
+    {"Optimal_FlipSliceOrderTwist_Dist3", 834666496, 0xf4412c867f2e6359ULL, 97,
+     TableKind::Optimal},
+}};
+// clang-format on
+
+// The row of a table; at compile time, a name that has none does not compile.
+constexpr const TableInfo& table_info(std::string_view name) {
+  for (const TableInfo& t : TABLES)
+    if (name == t.name) return t;
+  std::abort();
+}
+
+// The rows of one kind, in registry order.
+template <TableKind kKind>
+constexpr auto tables_of_kind() {
+  constexpr std::size_t count = [] {
+    std::size_t n = 0;
+    for (const TableInfo& t : TABLES) n += t.kind == kKind;
+    return n;
+  }();
+  std::array<TableInfo, count> rows{};
+  std::size_t i = 0;
+  for (const TableInfo& t : TABLES)
+    if (t.kind == kKind) rows[i++] = t;
+  return rows;
+}
+
+// The file of a table of tableBytes bytes that must be mappable on huge pages: the table, then
+// zero bytes up to a whole number of 2 MB pages.
+constexpr int64_t huge_page_file_bytes(int64_t tableBytes) {
+  constexpr int64_t kHuge = int64_t{2} << 20;
+  return (tableBytes + kHuge - 1) / kHuge * kHuge;
+}
+
+#endif  // QUORVEL_TABLE_REGISTRY_H
