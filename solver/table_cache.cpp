@@ -275,7 +275,7 @@ void record(const char* dir, const Identity& id) {
 }
 
 // True when the open table file fd holds the table with this digest and its identity is
-// recorded as checked; id is set to the file's identity.
+// recorded as checked (or held to be, by this process); id is set to the file's identity.
 bool recordedAsChecked(const char* dir, const char* name, int fd, uint64_t digest, Identity& id) {
   platform::FileStatus st;
   if (!platform::file_status(fd, st)) return false;
@@ -284,6 +284,8 @@ bool recordedAsChecked(const char* dir, const char* name, int fd, uint64_t diges
   readIdentities(dir);
   for (const Identity& known : identities.entries)
     if (known == id) return true;
+  for (const auto& [heldDir, ids] : heldRecords)
+    if (heldDir == dir && std::find(ids.begin(), ids.end(), id) != ids.end()) return true;
   return false;
 }
 
