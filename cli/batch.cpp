@@ -395,6 +395,7 @@ int run(const Options& options, std::FILE* in, std::FILE* out, std::FILE* err,
   // would cost every such run its speed: rebuilt once, while the cubes are solved.
   const bool rebuilds_unusable = !options.plain && !options.cubes.empty();
   symmetry::set_rebuild_unusable(rebuilds_unusable);
+  symmetry::set_short_run(!options.cubes.empty() && !options.optimal);
 
   if (progress != nullptr) {
     if (options.build_tables) {

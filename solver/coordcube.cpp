@@ -315,6 +315,8 @@ void initPruning(const char* table_dir) {
   std::vector<const SearchTable*> missingMoves;
   std::vector<const SearchTable*> missingPruning;
   std::vector<const SearchTable*> mapped;
+  // The identities of the files checked now (a cache just copied) are recorded in one write.
+  const TableRecordBatch batch;
   for (const SearchTable& t : SEARCH_TABLES) {
     // Mapped read-only from its file when that is right; otherwise built into memory of its own.
     if (const void* map = map_table(t.name, t.size, t.digest, table_dir)) {

@@ -301,6 +301,7 @@ std::condition_variable& stateChanged = *new std::condition_variable;
 State state = State::Idle;
 bool backgroundBuild = true;
 bool rebuildUnusable = false;
+std::atomic<bool> shortRun{false};
 std::atomic<bool> readyFlag{false};
 
 // Breadth-first distances up to maxDepth, four bits per entry (15: farther), expanding each
@@ -398,25 +399,49 @@ struct Loaded {
   const NearLine* near = nullptr;
   const uint8_t* nearDepth = nullptr;
   bool smallOk = false, phase1Ok = false, phase2Ok = false;
+  // In EXTRA_TABLES order: hashed by mapAll() (a file not seen before), which read every page and
+  // filled the mapping's page table entries on the way.
+  std::array<bool, 4> hashed{};
 };
 
 // Maps what the cache holds, without reading it (but for a first digest check). report: the
-// missing ones will be built now (each gets its not-found message).
+// missing ones will be built now (each gets its not-found message, in the tables' order). A file
+// not seen before (a cache just copied) is hashed in full before it is used: the phase-1 table,
+// half of the bytes, is then checked on a second thread while this one checks the others, and
+// the identities of all are recorded in one write.
 Loaded mapAll(const char* dir, bool report) {
   Loaded l;
-  l.small = static_cast<const Tables*>(
-      map_table(kSmall.name, sizeof(Tables), kSmall.digest, dir, report));
-  l.phase1 = static_cast<const uint8_t*>(
-      map_table(kPhase1.name, kPhase1FileBytes, kPhase1.digest, dir, report));
-  l.near = static_cast<const NearLine*>(
-      map_table(kPhase2.name, kPhase2FileBytes, kPhase2.digest, dir, report));
-  if (l.near != nullptr) {
-    // The marked lines say how many distances follow.
-    l.nearDepth = static_cast<const uint8_t*>(map_table(kPhase2Depth.name,
-                                                        fileBytes((nearCount(l.near) + 1) / 2),
-                                                        kPhase2Depth.digest, dir, report));
-    if (l.nearDepth == nullptr) l.near = nullptr;
+  {
+    const TableRecordBatch batch;
+    const auto mapPhase1 = [&l, dir] {
+      l.phase1 = static_cast<const uint8_t*>(
+          map_table(kPhase1.name, kPhase1FileBytes, kPhase1.digest, dir, false, &l.hashed[1]));
+    };
+    std::thread phase1Check;
+    if (table_needs_hashing(kPhase1.name, kPhase1FileBytes, kPhase1.digest, dir)) {
+      phase1Check = std::thread(mapPhase1);
+    } else {
+      mapPhase1();
+    }
+    l.small = static_cast<const Tables*>(
+        map_table(kSmall.name, sizeof(Tables), kSmall.digest, dir, false, &l.hashed[0]));
+    l.near = static_cast<const NearLine*>(
+        map_table(kPhase2.name, kPhase2FileBytes, kPhase2.digest, dir, false, &l.hashed[2]));
+    if (l.near != nullptr) {
+      // The marked lines say how many distances follow.
+      l.nearDepth = static_cast<const uint8_t*>(
+          map_table(kPhase2Depth.name, fileBytes((nearCount(l.near) + 1) / 2), kPhase2Depth.digest,
+                    dir, false, &l.hashed[3]));
+    }
+    if (phase1Check.joinable()) phase1Check.join();
   }
+  if (report) {
+    if (l.small == nullptr) report_table_not_found(kSmall.name, dir);
+    if (l.phase1 == nullptr) report_table_not_found(kPhase1.name, dir);
+    if (l.near == nullptr) report_table_not_found(kPhase2.name, dir);
+    if (l.near != nullptr && l.nearDepth == nullptr) report_table_not_found(kPhase2Depth.name, dir);
+  }
+  if (l.nearDepth == nullptr) l.near = nullptr;
   l.smallOk = l.small != nullptr;
   l.phase1Ok = l.phase1 != nullptr;
   l.phase2Ok = l.near != nullptr;
@@ -442,12 +467,13 @@ std::array<const void*, 4> mappedTables(const Loaded& l) {
 
 // Fills every page table entry at once (map_table() has asked for huge pages): on huge pages
 // that is a few dozen entries for the three large tables, filled in one call for less than the
-// faults of one cube's search cost.
+// faults of one cube's search cost. A table just hashed has them already (on small pages, the
+// walk over them again would cost a copied cache's first run a few milliseconds).
 void populate(const Loaded& l) {
   const std::array<int64_t, 4> bytes = mappedBytes(l);
   const std::array<const void*, 4> mapped = mappedTables(l);
   for (size_t i = 0; i < mapped.size(); ++i)
-    advise_read_soon(mapped[i], static_cast<size_t>(bytes[i]));
+    if (!l.hashed[i]) advise_read_soon(mapped[i], static_cast<size_t>(bytes[i]));
 }
 
 // True when a tenth or more of the mapped tables sits on small pages, where the system says.
@@ -489,11 +515,12 @@ Loaded readAgainOntoHugePages(const Loaded& l, const char* dir, bool report, int
 // pages when a tenth or more is not (see readAgainOntoHugePages). Not in a run that finds their
 // pages not yet on disk (a cache just copied): writing them out would keep this run waiting
 // for the disk, so the system is only asked to start, and a later run reads them back.
+// A short run (set_short_run()) takes them on whatever pages they are.
 Loaded loadAll(const char* dir, bool report) {
   Loaded l = mapAll(dir, report);
   populate(l);
   const bool all = l.smallOk && l.phase1Ok && l.phase2Ok;
-  if (!all || !partlyOnSmallPages(l) || !huge_page_retry_allowed(dir)) return l;
+  if (!all || shortRun.load() || !partlyOnSmallPages(l) || !huge_page_retry_allowed(dir)) return l;
   bool unwritten = false;
   for (const ExtraTable& t : EXTRA_TABLES)
     unwritten = start_writing_out_table(t.name, dir) || unwritten;
@@ -632,6 +659,10 @@ void set_background_build(bool enabled) {
 void set_rebuild_unusable(bool enabled) {
   std::lock_guard<std::mutex> lock(stateMutex);
   rebuildUnusable = enabled;
+}
+
+void set_short_run(bool enabled) {
+  shortRun.store(enabled);
 }
 
 bool start(const char* table_dir) {

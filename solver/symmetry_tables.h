@@ -132,6 +132,13 @@ void set_background_build(bool enabled);
 // building() is true until that is done (a caller that ends soon waits for it, so that it
 // happens once). Off by default.
 void set_rebuild_unusable(bool enabled);
+// A short run (a few cubes given on the command line) takes the speed tables on whatever pages
+// the system holds them: it neither starts writing out pages not yet on disk nor reads the
+// tables again from disk onto huge pages. That costs more than such a run (about 20 ms of
+// processor time and a fraction of a second waiting for the disk, against a few milliseconds
+// that small pages add to its search), and is left to a longer run: a batch, the window. Off by
+// default.
+void set_short_run(bool enabled);
 
 // The symmetry cubes and conjugation, for tests: conj(x, s) = S_s * x * S_s^-1.
 const CubieCube& symmetryCube(int s);

@@ -9,6 +9,7 @@
 #include <ctime>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform.h"
@@ -240,32 +241,63 @@ void updateIdentities(const char* dir, Change change) {
   identities = std::move(fresh);
 }
 
-// Records a file found (or written) correct, replacing any earlier line of the same name.
-void record(const char* dir, const Identity& id) {
-  std::lock_guard<std::mutex> lock(identityMutex);
-  updateIdentities(dir, [&](IdentityRecord& r) {
-    auto& entries = r.entries;
+// Sets ids into the record, each replacing any earlier line of the same name.
+void replaceEntries(IdentityRecord& r, const std::vector<Identity>& ids) {
+  auto& entries = r.entries;
+  for (const Identity& id : ids) {
     entries.erase(std::remove_if(entries.begin(), entries.end(),
                                  [&](const Identity& e) { return e.name == id.name; }),
                   entries.end());
     entries.push_back(id);
-  });
+  }
+}
+
+// Identities checked while a TableRecordBatch is open, per cache directory, written when the
+// last batch closes (the caller holds identityMutex).
+int openBatches = 0;
+std::vector<std::pair<std::string, std::vector<Identity>>>& heldRecords =
+    *new std::vector<std::pair<std::string, std::vector<Identity>>>;
+
+// Records a file found (or written) correct, replacing any earlier line of the same name: at
+// once, or when the open batch closes.
+void record(const char* dir, const Identity& id) {
+  std::lock_guard<std::mutex> lock(identityMutex);
+  if (openBatches > 0) {
+    for (auto& [heldDir, ids] : heldRecords)
+      if (heldDir == dir) {
+        ids.push_back(id);
+        return;
+      }
+    heldRecords.push_back({dir, {id}});
+    return;
+  }
+  updateIdentities(dir, [&](IdentityRecord& r) { replaceEntries(r, {id}); });
+}
+
+// True when the open table file fd holds the table with this digest and its identity is
+// recorded as checked (or held to be, by this process); id is set to the file's identity.
+bool recordedAsChecked(const char* dir, const char* name, int fd, uint64_t digest, Identity& id) {
+  platform::FileStatus st;
+  if (!platform::file_status(fd, st)) return false;
+  id = identityOf(name, st, digest);
+  std::lock_guard<std::mutex> lock(identityMutex);
+  readIdentities(dir);
+  for (const Identity& known : identities.entries)
+    if (known == id) return true;
+  for (const auto& [heldDir, ids] : heldRecords)
+    if (heldDir == dir && std::find(ids.begin(), ids.end(), id) != ids.end()) return true;
+  return false;
 }
 
 // True when the open table file fd, whose contents are at data, holds the table with this
 // digest: at once when the file's identity is recorded as checked, else by hashing it (and
-// recording it when it is right).
+// recording it when it is right; *hashed is then set).
 bool verified(const char* dir, const char* name, int fd, const void* data, int64_t size,
-              uint64_t digest) {
-  platform::FileStatus st;
-  if (!platform::file_status(fd, st)) return false;
-  const Identity id = identityOf(name, st, digest);
-  {
-    std::lock_guard<std::mutex> lock(identityMutex);
-    readIdentities(dir);
-    for (const Identity& known : identities.entries)
-      if (known == id) return true;
-  }
+              uint64_t digest, bool* hashed = nullptr) {
+  Identity id;
+  if (recordedAsChecked(dir, name, fd, digest, id)) return true;
+  if (id.name.empty()) return false;  // the file's status could not be read
+  if (hashed != nullptr) *hashed = true;
   if (table_digest(data, static_cast<size_t>(size)) != digest) return false;
   record(dir, id);
   return true;
@@ -360,7 +392,8 @@ int32_t load_table(const char* name, void* table, int32_t size, uint64_t digest,
 }
 
 const void* map_table(const char* name, int64_t size, uint64_t digest, const char* table_dir,
-                      bool report) {
+                      bool report, bool* hashed) {
+  if (hashed != nullptr) *hashed = false;
   char* path = join_path(table_dir, name);
   if (path == nullptr) {
     fputs("Path to cache tables is too long\n", stderr);
@@ -372,7 +405,7 @@ const void* map_table(const char* name, int64_t size, uint64_t digest, const cha
   // A large table is read at random: asked for huge pages before anything reads it (the
   // digest below included), so that pages read from disk come in huge blocks.
   if (map != nullptr && size >= HUGE_PAGE_BYTES) advise_huge_pages(map, static_cast<size_t>(size));
-  if (map != nullptr && !verified(table_dir, name, fd, map, size, digest)) {
+  if (map != nullptr && !verified(table_dir, name, fd, map, size, digest, hashed)) {
     platform::unmap_file(map, static_cast<size_t>(size));
     map = nullptr;
   }
@@ -381,6 +414,38 @@ const void* map_table(const char* name, int64_t size, uint64_t digest, const cha
   if (map == nullptr && report) reportNotFound(path);
   free(path);
   return map;
+}
+
+TableRecordBatch::TableRecordBatch() {
+  std::lock_guard<std::mutex> lock(identityMutex);
+  ++openBatches;
+}
+
+TableRecordBatch::~TableRecordBatch() {
+  std::lock_guard<std::mutex> lock(identityMutex);
+  if (--openBatches > 0) return;
+  for (const auto& [dir, ids] : heldRecords)
+    updateIdentities(dir.c_str(), [&](IdentityRecord& r) { replaceEntries(r, ids); });
+  heldRecords.clear();
+}
+
+bool table_needs_hashing(const char* name, int64_t size, uint64_t digest, const char* table_dir) {
+  char* path = join_path(table_dir, name);
+  if (path == nullptr) return false;
+  const int fd = open_table_file(path, size);
+  free(path);
+  if (fd < 0) return false;
+  Identity id;
+  const bool recorded = recordedAsChecked(table_dir, name, fd, digest, id);
+  platform::close_file(fd);
+  return !recorded;
+}
+
+void report_table_not_found(const char* name, const char* table_dir) {
+  char* path = join_path(table_dir, name);
+  if (path == nullptr) return;
+  reportNotFound(path);
+  free(path);
 }
 
 void drop_cached_table(const char* name, const char* table_dir) {

@@ -48,10 +48,28 @@ void dump_to_file(const void* table, int32_t size, const char* name, const char*
 // file found correct (device, inode, size, modification and change times) is recorded beside
 // the tables in "TableIdentities", and a file whose identity is unchanged is trusted. Any change
 // of the file means a full check again.
+// *hashed (when given) says whether this call hashed the file: its pages were all read, and
+// those of the mapping have their page table entries.
 inline constexpr const char* TABLE_IDENTITY_FILE = "TableIdentities";
 const void* map_table(const char* name, int64_t size, uint64_t digest, const char* table_dir,
-                      bool report = true);
+                      bool report = true, bool* hashed = nullptr);
 
+// True when the table's file is a regular file of the right size that map_table() would hash in
+// full: its identity is not recorded as checked (a file not seen before, such as a copy).
+bool table_needs_hashing(const char* name, int64_t size, uint64_t digest, const char* table_dir);
+// The message map_table() and load_table() give for a table they cannot use, for a caller that
+// asked them for none.
+void report_table_not_found(const char* name, const char* table_dir);
+// While one lives (on any thread), the identities of the tables found correct are held and
+// written together when the last one ends: one rewrite of the identities file for a set of
+// tables checked at once, instead of one per table. A process that ends first records none of
+// them, and the next one checks them again.
+struct TableRecordBatch {
+  TableRecordBatch();
+  ~TableRecordBatch();
+  TableRecordBatch(const TableRecordBatch&) = delete;
+  TableRecordBatch& operator=(const TableRecordBatch&) = delete;
+};
 // Asks the system to forget its cached pages of a table's file, where no process has them
 // mapped: the next read of the file comes from disk.
 void drop_cached_table(const char* name, const char* table_dir);

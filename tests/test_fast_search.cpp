@@ -4,6 +4,9 @@
 
 #ifdef __linux__
 #include <fcntl.h>
+#include <sys/inotify.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -351,11 +354,11 @@ void writeOut(const std::string& dir) {
 }
 
 // A copied cache sits in the system's page cache on small pages (cp reads and writes it), where
-// every run would start several times slower: a later run reads the tables again onto huge
-// pages, for itself and every later run. A run right after the copy, whose pages are not yet on
-// disk (they cannot be dropped before), leaves that to a run after them and does not give up
-// on huge pages. Skipped where the system maps no files on huge pages (the run notes that in
-// the identities file).
+// every run would start several times slower: a batch reads the tables again onto huge pages,
+// for itself and every later run, once they are on disk (they cannot be dropped before). A run
+// with a cube on its command line takes them as they are (reading them back would cost it more
+// than it saves) and does not give up on huge pages. Skipped where the system maps no files on
+// huge pages (the batch notes that in the identities file).
 TEST_F(FastSearch, CopiedCacheIsReadBackOntoHugePages) {
   for (const bool onDiskFirst : {true, false}) {
     SCOPED_TRACE(onDiskFirst ? "copy on disk before the first run" : "first run on a fresh copy");
@@ -364,11 +367,135 @@ TEST_F(FastSearch, CopiedCacheIsReadBackOntoHugePages) {
     if (onDiskFirst) writeOut(dir);
     const auto first = runSolver({"-c", dir, cube_testing::kSolved});
     ASSERT_EQ(0, first.status) << first.err;
-    if (onDiskFirst && hugePagesNotedUnavailable(dir))
-      GTEST_SKIP() << "this system maps no files on huge pages";
     EXPECT_FALSE(hugePagesNotedUnavailable(dir));
     writeOut(dir);
-    EXPECT_GE(laterRunHugePageBytes(dir), 48ll << 20);  // the tables hold 69 MB
+    const long long huge = laterRunHugePageBytes(dir);
+    if (hugePagesNotedUnavailable(dir)) GTEST_SKIP() << "this system maps no files on huge pages";
+    EXPECT_GE(huge, 48ll << 20);  // the tables hold 69 MB
+    fs::remove_all(dir);
+  }
+}
+
+// The bytes of a file that a fresh mapping asking for huge pages finds on them (the way the
+// system's cache holds the file now).
+long long fileBytesOnHugePages(const std::string& path) {
+  const int fd = open(path.c_str(), O_RDONLY);
+  EXPECT_GE(fd, 0);
+  struct stat st {};
+  fstat(fd, &st);
+  const auto size = static_cast<size_t>(st.st_size);
+  void* map = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+  close(fd);
+  EXPECT_NE(MAP_FAILED, map);
+  madvise(map, size, MADV_HUGEPAGE);
+  madvise(map, size, MADV_POPULATE_READ);
+  std::istringstream smaps(table_fixture::read_file("/proc/self/smaps"));
+  const auto start = reinterpret_cast<uintptr_t>(map);
+  long long kilobytes = 0;
+  bool inMap = false;
+  for (std::string line; std::getline(smaps, line);) {
+    unsigned long long from = 0, to = 0;
+    if (sscanf(line.c_str(), "%llx-%llx ", &from, &to) == 2) inMap = from == start;
+    if (inMap && line.rfind("FilePmdMapped:", 0) == 0) kilobytes = std::atoll(line.c_str() + 14);
+  }
+  munmap(map, size);
+  return kilobytes * 1024;
+}
+
+// Reading a copied cache back onto huge pages costs more than a run with a cube on its command
+// line (a drop and a read of 69 MB from disk: the second run after a copy took a third of a
+// second and more processor time than the plain search): such a run leaves the system's cache
+// as it finds it, on small pages.
+TEST_F(FastSearch, ARunWithACubeOnItsCommandLineLeavesACopiedCacheOnItsPages) {
+  const std::string dir = table_fixture::temp_dir() + "/cache";
+  fs::copy(sharedDir(), dir);
+  writeOut(dir);
+  const std::string phase1 = dir + "/" + symmetry::EXTRA_TABLES[1].name;
+  ASSERT_EQ(0, fileBytesOnHugePages(phase1));
+  for (int run = 0; run < 2; ++run) {
+    const auto solved = runSolver({"-c", dir, cube_testing::kSolved});
+    ASSERT_EQ(0, solved.status) << solved.err;
+  }
+  EXPECT_EQ(0, fileBytesOnHugePages(phase1));
+  fs::remove_all(dir);
+}
+
+// The identity files of dir's tables that the identities file records as checked: a line
+// with the table's name and its file's inode.
+std::vector<std::string> recordedTables(const std::string& dir) {
+  std::vector<std::string> names;
+  std::istringstream record(table_fixture::read_file(dir + "/" + TABLE_IDENTITY_FILE));
+  std::string line;
+  while (std::getline(record, line)) {
+    std::istringstream fields(line);
+    std::string name;
+    unsigned long long device = 0, inode = 0;
+    struct stat st {};
+    if (fields >> name >> device >> inode && stat((dir + "/" + name).c_str(), &st) == 0 &&
+        st.st_ino == inode)
+      names.push_back(name);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// The first run on a copied cache hashes every table it has not seen (the speed tables' largest
+// on a second thread) and records them all, in one write of the identities file rather than one
+// per table (sixteen renames were a tenth of that run).
+TEST_F(FastSearch, AFirstRunOnACopiedCacheRecordsEveryTableInOneWrite) {
+  const std::string dir = table_fixture::temp_dir() + "/cache";
+  fs::copy(sharedDir(), dir);
+  fs::remove(dir + "/" + TABLE_IDENTITY_FILE);
+  const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(inotify_add_watch(watch, dir.c_str(), IN_MOVED_TO | IN_CLOSE_WRITE), 0);
+  const auto run = runSolver({"-c", dir, cube_testing::kSolved});
+  ASSERT_EQ(0, run.status) << run.err;
+  int writes = 0;
+  alignas(inotify_event) char events[1 << 14];
+  for (ssize_t n; (n = read(watch, events, sizeof events)) > 0;)
+    for (ssize_t at = 0; at < n;) {
+      const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+      if (event->len > 0 && strcmp(event->name, TABLE_IDENTITY_FILE) == 0) ++writes;
+      at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+    }
+  close(watch);
+  EXPECT_EQ(1, writes);
+  std::vector<std::string> all;
+  for (const SearchTable& t : SEARCH_TABLES) all.push_back(t.name);
+  for (const symmetry::ExtraTable& t : symmetry::EXTRA_TABLES) all.push_back(t.name);
+  std::sort(all.begin(), all.end());
+  EXPECT_EQ(all, recordedTables(dir));
+}
+
+// A copied speed table with one byte changed is found damaged (the phase-1 table on the second
+// thread too) and is neither used nor recorded; the others are recorded. --plain: nothing is
+// rebuilt.
+TEST_F(FastSearch, ADamagedSpeedTableInACopiedCacheIsNeverRecorded) {
+  for (const symmetry::ExtraTable& damaged : symmetry::EXTRA_TABLES) {
+    SCOPED_TRACE(damaged.name);
+    const std::string dir = table_fixture::temp_dir() + "/cache";
+    fs::copy(sharedDir(), dir);
+    const std::string path = dir + "/" + damaged.name;
+    fs::permissions(path, fs::perms::owner_write, fs::perm_options::add);
+    {
+      std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+      file.seekg(4096);
+      const char byte = static_cast<char>(file.get() ^ 1);
+      file.seekp(4096);
+      file.put(byte);
+    }
+    const auto run = runSolver({"--plain", "-c", dir, cube_testing::kSolved});
+    EXPECT_EQ(0, run.status) << run.err;
+    EXPECT_NE(std::string::npos, run.err.find("damaged")) << run.err;
+    // The phase-2 depths are read (and checked) only after the phase-2 table they belong to.
+    const auto& tables = symmetry::EXTRA_TABLES;
+    const bool depthsUnread = &damaged == &tables[2];
+    const std::vector<std::string> recorded = recordedTables(dir);
+    for (const symmetry::ExtraTable& t : tables)
+      EXPECT_EQ(&t != &damaged && !(depthsUnread && &t == &tables[3]),
+                std::count(recorded.begin(), recorded.end(), t.name) == 1)
+          << t.name;
     fs::remove_all(dir);
   }
 }
