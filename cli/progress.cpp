@@ -303,12 +303,13 @@ void ProgressDisplay::message(std::string_view bytes) {
 }
 
 std::unique_lock<std::recursive_mutex> ProgressDisplay::hold() {
+  // The other kinds never draw where the answers go: a stalled standard output must not stop
+  // their redraws.
+  if (kind_ != ProgressKind::Optimal) return {};
   std::unique_lock lock(mutex_);
-  if (kind_ == ProgressKind::Optimal) {
-    line_.set_width(usable_columns(fd_));
-    put(line_.clear());
-    note_line_shown();
-  }
+  line_.set_width(usable_columns(fd_));
+  put(line_.clear());
+  note_line_shown();
   return lock;
 }
 

@@ -155,9 +155,10 @@ class ProgressDisplay {
   // line is taken away first, and comes back once the line is complete. Usable after finish(),
   // writing straight through.
   void message(std::string_view bytes);
-  // While the returned lock is held nothing is drawn, and for the shortest-answer search the
-  // status is taken away first: answers written to standard output meanwhile may go to the
-  // same terminal. message() may be called while it is held.
+  // Shortest-answer search: while the returned lock is held the status is away and nothing is
+  // drawn, so answers written to standard output meanwhile may go to the same terminal;
+  // message() may be called while it is held. Other kinds: an empty lock (they never draw
+  // where the answers go).
   std::unique_lock<std::recursive_mutex> hold();
 
   // Batch: the input is read from descriptor fd (its size is known when it is a regular file).
