@@ -18,7 +18,7 @@
 #include "bench.h"
 #include "coordcube.h"
 #include "input_lines.h"
-#include "optimal.h"
+#include "messages.h"
 #include "optimal_table.h"
 #include "platform.h"
 #include "scramble.h"
@@ -35,63 +35,61 @@ SolveStatus check_cube(std::string_view facelets) {
 
 namespace {
 
-// Replaces the outcome's two-phase answer of a cube (which made every check of the cube) by its
-// shortest answer, searched from it: without phase mark; with --all every shortest answer, a
-// line each, then an empty line. Where the time limit or a cancel stops the search first, the
-// best answer found is given and the note says what was proven.
-void make_shortest(std::string_view facelets, const Options& options,
-                   const std::atomic<bool>* cancel, int threads, Outcome& outcome) {
-  std::vector<int> known;
-  parse_moves(outcome.answer, known);
-  const auto lines = [&](const std::vector<std::vector<int>>& answers) {
-    std::string text;
-    for (const std::vector<int>& a : answers) text += moves_to_string(a) + "\n";
-    return text;  // the printer ends the last line: an empty line follows
-  };
-  if (!symmetry::wait_until_ready(options.cache_dir.c_str(), cancel) || !symmetry::ready()) {
-    outcome.answer = moves_to_string(known);
-    if (options.all_shortest) outcome.answer = lines({known});
-    outcome.note =
-        "the speed tables the shortest-answer search needs are not there: this answer "
-        "is not proven shortest";
-    return;
+// The text of an answer without its final blank.
+std::string without_final_blank(std::string text) {
+  if (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
+// The outcome of a shortest-answer search: without phase mark; with --all every shortest
+// answer, a line each, then an empty line. Where the search stopped first, the best answer
+// found is given and the note says what was proven.
+void take_shortest(const SolveResult& result, const Options& options, Outcome& outcome) {
+  outcome.answer = without_final_blank(*result.answer);
+  if (options.all_shortest) {
+    outcome.answer.clear();
+    for (const std::string& a : result.all) outcome.answer += without_final_blank(a) + "\n";
+    // the printer ends the last line: an empty line follows
   }
-  if (!optimal_table::load(options.cache_dir.c_str())) {
+  if (result.stopped != ProofStop::NoSpeedTables && !result.large_table) {
+    // Said once per run: every cube of a batch would say the same.
     static std::atomic<bool> told{false};
-    if (!told.exchange(true)) {
-      std::fprintf(stderr,
-                   "%s: the optimal table is not built, so shortest answers take longer; "
-                   "build it once with --build-tables --optimal (%lld MB, about %d minutes)\n",
-                   kProgramName, static_cast<long long>(optimal_table::bytes() / 1000000),
-                   (optimal_table::typical_build_seconds() + 59) / 60);
-    }
+    if (!told.exchange(true))
+      library_printf(
+          "%s: the optimal table is not built, so shortest answers take longer; "
+          "build it once with --build-tables --optimal (%lld MB, about %d minutes)\n",
+          kProgramName, static_cast<long long>(optimal_table::bytes() / 1000000),
+          (optimal_table::typical_build_seconds() + 59) / 60);
   }
-  OptimalRequest request;
-  request.time_limit = options.time_limit_given ? options.time_limit : -1;
-  request.threads = threads;
-  request.cancel = cancel;
-  request.all_answers = options.all_shortest ? kMaxShortestAnswers : 0;
-  const OptimalResult r = solve_optimal(cubiecube_of(facelets), known, request);
-  outcome.answer = moves_to_string(r.moves);
-  if (options.all_shortest)
-    outcome.answer = lines(r.all.empty() ? std::vector<std::vector<int>>{r.moves} : r.all);
-  if (r.end == OptimalEnd::Proven) {
-    if (r.moves.empty()) outcome.note = "the cube is already solved";
-    return;
+  switch (result.stopped) {
+    case ProofStop::None:
+      if (result.status == SolveStatus::AlreadySolved) outcome.note = "the cube is already solved";
+      return;
+    case ProofStop::NoSpeedTables:
+      outcome.note =
+          "the speed tables the shortest-answer search needs are not there: this answer "
+          "is not proven shortest";
+      return;
+    case ProofStop::TimeLimit:
+    case ProofStop::Cancelled: break;
   }
-  outcome.note = "not proven shortest: no answer has fewer than " + std::to_string(r.proven_below) +
+  const int below = result.proven_below;
+  std::vector<int> moves;
+  parse_moves(*result.answer, moves);
+  outcome.note = "not proven shortest: no answer has fewer than " + std::to_string(below) +
                  " moves, and the " +
-                 (r.end == OptimalEnd::Cancelled
+                 (result.stopped == ProofStop::Cancelled
                       ? std::string("search was stopped")
                       : "time limit (" + std::to_string(options.time_limit) + " s) ran out") +
-                 " before the lengths from " + std::to_string(r.proven_below) + " to " +
-                 std::to_string(static_cast<int>(r.moves.size()) - 1) + " were searched";
+                 " before the lengths from " + std::to_string(below) + " to " +
+                 std::to_string(static_cast<int>(moves.size()) - 1) + " were searched";
 }
 
 }  // namespace
 
 Outcome solve_input(std::string_view text, std::size_t length, const Options& options,
-                    const std::atomic<bool>* cancel, int threads) {
+                    const std::atomic<bool>* cancel, int threads,
+                    std::function<void(const SolveProgress&)> progress) {
   Outcome outcome;
   // A NUL byte is invisible where the line is shown: a line of 54 letters and a NUL would be
   // refused as 55 letters long. Name the byte instead (the kept bytes are enough: a NUL beyond
@@ -123,31 +121,38 @@ Outcome solve_input(std::string_view text, std::size_t length, const Options& op
     patterned.assign(buffer, 54);
     text = patterned;
   }
-  SolveStatus status = SolveStatus::Solved;
-  // The shortest-answer search starts from a two-phase answer, which is found at once: the time
-  // limit is for the search after it.
-  const int two_phase_seconds = options.optimal ? Options{}.time_limit : options.time_limit;
-  char* answer =
-      solve_cube(text, options.max_length, two_phase_seconds, options.mark_phases ? 1 : 0,
-                 options.cache_dir.c_str(), &status,
-                 options.plain ? SearchKind::Plain : SearchKind::Auto, nullptr, cancel, threads);
-  if (answer == nullptr) {
+  SolveRequest request;
+  request.facelets = text;
+  request.max_length = options.max_length;
+  request.time_limit = options.time_limit;
+  request.mark_phases = options.mark_phases;
+  request.table_dir = options.cache_dir.c_str();
+  request.kind = options.plain ? SearchKind::Plain : SearchKind::Auto;
+  request.threads = threads;
+  request.cancel = cancel;
+  if (options.optimal) {
+    request.goal = SolveGoal::Shortest;
+    // Without -t the shortest-answer search has no time limit.
+    request.time_limit = options.time_limit_given ? options.time_limit : -1;
+    request.all_answers = options.all_shortest ? kMaxShortestAnswers : 0;
+    request.progress = std::move(progress);
+  }
+  const SolveResult result = solve(request);
+  if (!result.answer) {
     outcome.reason =
-        describe_refusal(status, text, kFaceNames, options.max_length, options.time_limit);
+        describe_refusal(result.status, text, kFaceNames, options.max_length, options.time_limit);
     return outcome;
   }
   outcome.solved = true;
-  outcome.answer = answer;
-  free(answer);
   if (options.optimal) {
-    make_shortest(text, options, cancel, threads, outcome);
+    take_shortest(result, options, outcome);
     return outcome;
   }
+  outcome.answer = without_final_blank(*result.answer);
   // The empty answer would look like a refusal's empty line: say why it is empty.
-  if (status == SolveStatus::AlreadySolved)
+  if (result.status == SolveStatus::AlreadySolved)
     outcome.note = options.pattern.empty() ? "the cube is already solved"
                                            : "the cube already shows the pattern";
-  if (!outcome.answer.empty() && outcome.answer.back() == ' ') outcome.answer.pop_back();
   return outcome;
 }
 
@@ -210,7 +215,7 @@ class Pipeline {
       Task task = std::move(tasks_.front());
       tasks_.pop_front();
       lock.unlock();
-      Outcome outcome = solve_input(task.text, task.length, options_, &cancel_, search_threads_);
+      Outcome outcome = solve(task);
       lock.lock();
       done_.emplace(task.index, Done{std::move(task.label), std::move(outcome), task.input_end});
       // Waking the printer costs the system more than a fast cube's search: it is woken when
@@ -238,23 +243,24 @@ class Pipeline {
       }
       space_.notify_all();
       lock.unlock();
+      // The shortest-answer search's status may be drawn on the terminal the answers go to.
+      std::unique_lock<std::recursive_mutex> held;
+      if (progress_ != nullptr) held = progress_->hold();
       for (const Done& d : batch) {
         if (d.outcome.solved) {
           std::fwrite(d.outcome.answer.data(), 1, d.outcome.answer.size(), out_);
-          if (!d.outcome.note.empty())
-            std::fprintf(err_, "%s: %s: %s\n", kProgramName, d.label.c_str(),
-                         d.outcome.note.c_str());
+          if (!d.outcome.note.empty()) tell(d.label + ": " + d.outcome.note);
         } else {
           failed_ = true;
           ++refused_;
-          std::fprintf(err_, "%s: %s: %s\n", kProgramName, d.label.c_str(),
-                       d.outcome.reason.c_str());
+          tell(d.label + ": " + d.outcome.reason);
         }
         std::fputc('\n', out_);
       }
       const bool written = std::fflush(out_) == 0 && !std::ferror(out_);
       const int error = errno;
       std::fflush(err_);
+      if (held.owns_lock()) held.unlock();
       answered_ += batch.size();
       if (progress_ != nullptr) progress_->answered(answered_, refused_, batch.back().input_end);
       lock.lock();
@@ -274,6 +280,34 @@ class Pipeline {
   static constexpr std::uint64_t kWindowPerJob = 64;
   static constexpr std::size_t kPrintBatch = 16;  // below kWindowPerJob, or the reader waits on
                                                   // a printer that is never woken
+
+  // Solves one cube; the shortest-answer search shows its progress.
+  Outcome solve(const Task& task) {
+    std::function<void(const SolveProgress&)> proving;
+    if (progress_ != nullptr && options_.optimal) {
+      // One cube on the command line needs no name.
+      const std::string label = options_.cubes.size() == 1 ? "" : task.label + ": ";
+      proving = [this, &label](const SolveProgress& p) {
+        progress_->proving(label, p.length, p.seconds);
+      };
+      Outcome outcome =
+          solve_input(task.text, task.length, options_, &cancel_, search_threads_, proving);
+      progress_->proved();
+      return outcome;
+    }
+    return solve_input(task.text, task.length, options_, &cancel_, search_threads_);
+  }
+
+  // A line for standard error, after the program's name: through the progress display when
+  // there is one, so that it takes its status line away first.
+  void tell(const std::string& text) {
+    const std::string line = std::string(kProgramName) + ": " + text + "\n";
+    if (progress_ != nullptr) {
+      progress_->message(line);
+    } else {
+      std::fputs(line.c_str(), err_);
+    }
+  }
 
   // Called with the lock held.
   void stop() {

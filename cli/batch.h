@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -33,8 +34,10 @@ struct Outcome {
 // Solves one (trimmed) input as the options say; length is the input's full length, text at
 // least its first 54 bytes when length is 54. A search stops early once *cancel reads true.
 // threads: how many threads the search of this cube may use (the answer is the same).
+// progress: where the shortest-answer search (--optimal) reports the length it is proving.
 Outcome solve_input(std::string_view text, std::size_t length, const Options& options,
-                    const std::atomic<bool>* cancel = nullptr, int threads = 1);
+                    const std::atomic<bool>* cancel = nullptr, int threads = 1,
+                    std::function<void(const SolveProgress&)> progress = {});
 
 // Loads or builds the tables, then does what the options ask: builds every table
 // (--build-tables), runs the benchmark (--bench), or solves the facelet arguments, or every

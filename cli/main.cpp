@@ -8,6 +8,7 @@
 
 #include "batch.h"
 #include "coordcube.h"
+#include "messages.h"
 #include "options.h"
 #include "platform.h"
 #include "progress.h"
@@ -24,7 +25,8 @@ int run_program(const std::vector<std::string_view>& args) {
   // Before anything opens a file: a closed standard descriptor must not be handed out again.
   if (!open_standard_descriptors()) return 1;
 
-  // Standard output carries answers only: the table builder's progress lines go to stderr.
+  // Standard output carries answers only: the table builder's progress lines go to standard
+  // error, with the library's messages.
   set_table_progress_stream(stderr);
 
   const quorvel_cli::ParseResult parsed = quorvel_cli::parse_arguments(args);
@@ -51,12 +53,7 @@ int run_program(const std::vector<std::string_view>& args) {
       quorvel_cli::progress_kind(parsed.options, quorvel_cli::current_terminals());
   if (kind != quorvel_cli::ProgressKind::None) {
     progress = new quorvel_cli::ProgressDisplay(kind, STDERR_FILENO);
-    if (progress->take_over_standard_error()) {
-      set_table_progress_stream(stderr);
-    } else {
-      progress->finish();  // without its stream it would draw over the other lines
-      progress = nullptr;
-    }
+    set_message_sink([](std::string_view bytes) { progress->message(bytes); });
   }
 
   // run() checks its own writes to standard output and reports a failed one.

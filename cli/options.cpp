@@ -120,8 +120,9 @@ constexpr OptionSpec kSpecs[] = {
     {Key::Bench, 0, "bench", nullptr, "solve a fixed set of cubes, print timings and a signature"},
     {Key::NoProgress, 0, "no-progress", nullptr,
      "show no progress line on standard error (otherwise\n"
-     "shown there for --build-tables and for cubes read from\n"
-     "standard input, when it is a terminal and the answers\ngo elsewhere)"},
+     "shown there, when it is a terminal, for --build-tables,\n"
+     "for --optimal, and for cubes read from standard input\n"
+     "whose answers go elsewhere)"},
     {Key::Random, 0, "random", "N",
      "print N random solvable cubes as facelet strings, one\nper line, then exit"},
     {Key::Seed, 0, "seed", "S", "with --random: the same seed S gives the same cubes"},

@@ -2,9 +2,6 @@
 
 #include <sys/stat.h>
 #include <unistd.h>
-#ifndef _WIN32
-#include <sys/ioctl.h>
-#endif
 
 #include <algorithm>
 #include <array>
@@ -18,29 +15,16 @@
 #include "platform.h"
 #include "search.h"
 #include "symmetry_tables.h"
+#include "terminal.h"
 
 namespace quorvel_cli {
 
 namespace {
 
-#ifndef _WIN32
-bool same_terminal(int a, int b) {
-  struct stat sa {};
-  struct stat sb {};
-  return isatty(a) && isatty(b) && fstat(a, &sa) == 0 && fstat(b, &sb) == 0 &&
-         sa.st_rdev == sb.st_rdev;
-}
-#endif
-
 // Columns the status may use: one less than the terminal's width, so that it never reaches the
 // last column (where some terminals wrap at once and '\r' would no longer reach its start).
-std::size_t usable_columns([[maybe_unused]] int fd) {
-  int columns = 80;
-#ifndef _WIN32
-  winsize size{};
-  if (ioctl(fd, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) columns = size.ws_col;
-#endif
-  return static_cast<std::size_t>(std::max(columns - 1, 1));
+std::size_t usable_columns(int fd) {
+  return std::max<std::size_t>(terminal_columns(fd), 2) - 1;
 }
 
 // The share of the whole build each table takes, as the table registry gives it: the twelve
@@ -61,12 +45,9 @@ std::string percent(double done) {
 
 Terminals current_terminals() {
   Terminals t;
-#ifndef _WIN32
-  t.error_is_terminal = isatty(STDERR_FILENO) != 0;
-  t.input_is_terminal = isatty(STDIN_FILENO) != 0;
+  t.error_is_terminal = is_terminal(STDERR_FILENO);
+  t.input_is_terminal = is_terminal(STDIN_FILENO);
   t.output_on_error_terminal = same_terminal(STDOUT_FILENO, STDERR_FILENO);
-#endif
-  // On Windows no status is drawn: standard error is never taken for a terminal here.
   return t;
 }
 
@@ -75,6 +56,12 @@ ProgressKind progress_kind(const Options& options, const Terminals& terminals) {
   if (options.help || options.version || options.random_count || options.bench)
     return ProgressKind::None;
   if (options.build_tables) return ProgressKind::Tables;
+  // A shortest-answer search takes long for every cube, also for one on the command line or
+  // one whose answer goes to this terminal (the status is taken away before each answer); a
+  // cube typed at the terminal would be typed onto the status.
+  if (options.optimal)
+    return options.cubes.empty() && terminals.input_is_terminal ? ProgressKind::None
+                                                                : ProgressKind::Optimal;
   if (!options.cubes.empty() || terminals.input_is_terminal || terminals.output_on_error_terminal)
     return ProgressKind::None;
   return ProgressKind::Batch;
@@ -149,6 +136,11 @@ std::string tables_status_line(const TablesStatus& s, std::size_t width) {
   if (!s.computing.empty()) fields += "  " + s.computing + " " + percent(s.computing_done);
   fields += "  " + format_duration(s.elapsed) + " elapsed";
   return compose_status(s.done, fields, width);
+}
+
+std::string proving_status(int length, double seconds) {
+  return "proving " + std::to_string(length) + (length == 1 ? " move: " : " moves: ") +
+         std::to_string(static_cast<long long>(std::max(seconds, 0.0))) + " s";
 }
 
 std::string StatusLine::show(std::string_view text) {
@@ -251,26 +243,10 @@ void ProgressDisplay::note_line_shown() {
 
 ProgressDisplay::ProgressDisplay(ProgressKind kind, int fd)
     : kind_(kind), fd_(fd), start_(ProgressClock::now()), pacer_(start_, kDelay, kMinInterval) {
-#ifndef _WIN32
-  stream_ = fopencookie(this, "w", cookie_io_functions_t{nullptr, write_stream, nullptr, nullptr});
-#endif
-  if (stream_ == nullptr) return;  // nothing can pass through it: it shows nothing
-  setvbuf(stream_, nullptr, _IOLBF, BUFSIZ);
   interruptFd.store(fd_);
   note_line_shown();
   std::signal(SIGINT, on_interrupt);
   thread_ = std::thread([this] { run(); });
-}
-
-bool ProgressDisplay::take_over_standard_error() {
-#ifndef _WIN32
-  if (stream_ == nullptr) return false;
-  // The C library documents stdin, stdout and stderr as variables that may be set.
-  stderr = stream_;
-  return true;
-#else
-  return false;
-#endif
 }
 
 ProgressDisplay::~ProgressDisplay() {
@@ -279,7 +255,6 @@ ProgressDisplay::~ProgressDisplay() {
     set_table_progress_observer(nullptr);
     tableDisplay.store(nullptr);
   }
-  if (stream_ != nullptr) std::fclose(stream_);
 }
 
 void ProgressDisplay::set_input(int fd) {
@@ -317,15 +292,40 @@ void ProgressDisplay::follow_tables() {
   set_table_progress_observer(on_table);
 }
 
-long ProgressDisplay::write_stream(void* self, const char* data, std::size_t size) {
-  auto* display = static_cast<ProgressDisplay*>(self);
-  std::lock_guard lock(display->mutex_);
-  display->line_.set_width(usable_columns(display->fd_));
-  display->put(display->line_.clear());
-  display->note_line_shown();
-  display->put(std::string_view(data, size));
-  if (size > 0) display->at_line_start_ = data[size - 1] == '\n';
-  return static_cast<long>(size);
+void ProgressDisplay::message(std::string_view bytes) {
+  std::lock_guard lock(mutex_);
+  line_.set_width(usable_columns(fd_));
+  put(line_.clear());
+  note_line_shown();
+  put(bytes);
+  if (!bytes.empty()) at_line_start_ = bytes.back() == '\n';
+}
+
+std::unique_lock<std::recursive_mutex> ProgressDisplay::hold() {
+  // The other kinds never draw where the answers go: a stalled standard output must not stop
+  // their redraws.
+  if (kind_ != ProgressKind::Optimal) return {};
+  std::unique_lock lock(mutex_);
+  line_.set_width(usable_columns(fd_));
+  put(line_.clear());
+  note_line_shown();
+  return lock;
+}
+
+void ProgressDisplay::proving(std::string label, int length, double seconds) {
+  std::lock_guard lock(mutex_);
+  cube_label_ = std::move(label);
+  proving_length_ = length;
+  cube_start_ = ProgressClock::now() - std::chrono::duration_cast<ProgressClock::duration>(
+                                           std::chrono::duration<double>(seconds));
+}
+
+void ProgressDisplay::proved() {
+  std::lock_guard lock(mutex_);
+  proving_length_.reset();
+  line_.set_width(usable_columns(fd_));
+  put(line_.clear());
+  note_line_shown();
 }
 
 void ProgressDisplay::put(std::string_view bytes) {
@@ -339,6 +339,15 @@ void ProgressDisplay::put(std::string_view bytes) {
 std::string ProgressDisplay::status_text(ProgressClock::time_point now, bool final) {
   const double elapsed = std::chrono::duration<double>(now - start_).count();
   const std::size_t width = usable_columns(fd_);
+  if (kind_ == ProgressKind::Optimal) {
+    // A search shorter than the delay shows nothing, nor the time between searches.
+    if (final || !proving_length_ || now - cube_start_ < kDelay) return "";
+    return compose_status(
+        std::nullopt,
+        cube_label_ + proving_status(*proving_length_,
+                                     std::chrono::duration<double>(now - cube_start_).count()),
+        width);
+  }
   if (kind_ == ProgressKind::Tables) {
     TablesStatus s;
     double all = 0;
@@ -389,9 +398,13 @@ void ProgressDisplay::run() {
     if (!pacer_.due(now)) continue;
     const std::string text = status_text(now, false);
     line_.set_width(usable_columns(fd_));
-    put(line_.show(text));
+    if (text.empty()) {
+      put(line_.clear());
+    } else {
+      put(line_.show(text));
+      ever_shown_ = true;
+    }
     note_line_shown();
-    ever_shown_ = true;
   }
 }
 
@@ -403,10 +416,15 @@ void ProgressDisplay::finish() {
   }
   wake_.notify_all();
   if (thread_.joinable()) thread_.join();
-  // Lines still in the stream's buffer come first.
-  if (stream_ != nullptr) std::fflush(stream_);
   std::lock_guard lock(mutex_);
   if (!ever_shown_) return;
+  if (kind_ == ProgressKind::Optimal) {
+    // Nothing is left on the screen: the answers are the summary.
+    line_.set_width(usable_columns(fd_));
+    put(line_.clear());
+    note_line_shown();
+    return;
+  }
   if (!at_line_start_) put("\n");
   const std::string text = status_text(ProgressClock::now(), true);
   line_.set_width(usable_columns(fd_));

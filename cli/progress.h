@@ -1,6 +1,7 @@
-// Progress of long work (--build-tables, a batch read from standard input) on standard error
-// when that is a terminal: one status line, redrawn in place with '\r' a few times a second,
-// which never shares a line with the other standard-error lines (reasons, messages).
+// Progress of long work (--build-tables, a batch read from standard input, the shortest-answer
+// search) on standard error when that is a terminal: one status line, redrawn in place with '\r'
+// a few times a second, which never shares a line with the other standard-error lines (reasons,
+// messages).
 //
 // The status line needs no terminal control sequences: it is redrawn after a carriage return
 // and padded with blanks over what is left of the previous one, so it works on any terminal.
@@ -35,13 +36,14 @@ struct Terminals {
 };
 Terminals current_terminals();
 
-enum class ProgressKind { None, Tables, Batch };
+enum class ProgressKind { None, Tables, Batch, Optimal };
 
-// The progress a run shows: --build-tables its tables, a batch from standard input its cubes;
-// only when standard error is a terminal and --no-progress is not given. A batch typed at the
-// terminal shows none, nor one whose answers go to the terminal the status would be drawn on:
-// there the answers themselves show the progress, and a status line between them would break
-// them up.
+// The progress a run shows: --build-tables its tables, a batch from standard input its cubes,
+// --optimal the length being proven of the cube being searched; only when standard error is a
+// terminal and --no-progress is not given. A batch typed at the terminal shows none, nor one
+// whose answers go to the terminal the status would be drawn on: there the answers themselves
+// show the progress, and a status line between them would break them up. --optimal shows its
+// status there too (it is taken away before each answer), but not for cubes typed at it.
 ProgressKind progress_kind(const Options& options, const Terminals& terminals);
 
 // "0:07", "12:34", "1:02:03" (whole seconds, rounded down).
@@ -72,6 +74,10 @@ struct TablesStatus {
   bool final = false;  // the summary left on the screen at the end
 };
 std::string tables_status_line(const TablesStatus& status, std::size_t width);
+
+// The shortest-answer search's status: "proving 17 moves: 12 s" (whole seconds of the cube's
+// search).
+std::string proving_status(int length, double seconds);
 
 // The bar and its percentage ("[####......]  40%"), then the fields, two blanks apart, cut to
 // width: the bar narrows first, then goes, then the text is cut.
@@ -145,14 +151,15 @@ class ProgressDisplay {
   ProgressDisplay& operator=(const ProgressDisplay&) = delete;
   ~ProgressDisplay();
 
-  // A stream for every other line meant for the terminal: a write takes the status line away
-  // first, and the status comes back once the line is complete. Line buffered. It stays usable
-  // after finish(), writing straight through. Null where the C library cannot make one (then
-  // the display shows nothing).
-  std::FILE* stream() const { return stream_; }
-  // Makes stderr this stream, so that every line for standard error, the solver library's
-  // included, goes through the display. False where that cannot be done.
-  bool take_over_standard_error();
+  // Writes every other line meant for the terminal (a reason, a library message): the status
+  // line is taken away first, and comes back once the line is complete. Usable after finish(),
+  // writing straight through.
+  void message(std::string_view bytes);
+  // Shortest-answer search: while the returned lock is held the status is away and nothing is
+  // drawn, so answers written to standard output meanwhile may go to the same terminal;
+  // message() may be called while it is held. Other kinds: an empty lock (they never draw
+  // where the answers go).
+  std::unique_lock<std::recursive_mutex> hold();
 
   // Batch: the input is read from descriptor fd (its size is known when it is a regular file).
   void set_input(int fd);
@@ -160,13 +167,17 @@ class ProgressDisplay {
   void answered(std::uint64_t cubes, std::uint64_t refused, std::uint64_t input_bytes);
   // Tables: receives the table builders' reports (see set_table_progress_observer).
   void follow_tables();
+  // Optimal: a cube's search (label: what comes before the status, "line 3: " or nothing) is
+  // proving there is no answer of fewer than `length` moves, seconds after it started.
+  void proving(std::string label, int length, double seconds);
+  // Optimal: no search runs; its status is taken away.
+  void proved();
 
   // Ends the display: the status, when it was shown, is drawn a last time and left on its own
   // line. Later calls do nothing.
   void finish();
 
  private:
-  static long write_stream(void* self, const char* data, std::size_t size);
   static void on_interrupt(int signal);
   void note_line_shown();
   static void on_table(const char* name, double done);
@@ -177,9 +188,9 @@ class ProgressDisplay {
   const ProgressKind kind_;
   const int fd_;
   const ProgressClock::time_point start_;
-  std::FILE* stream_ = nullptr;
-  std::mutex mutex_;
-  std::condition_variable wake_;
+  // Recursive: message() may be called while hold()'s lock is held.
+  std::recursive_mutex mutex_;
+  std::condition_variable_any wake_;
   StatusLine line_;
   RedrawPacer pacer_;
   bool finished_ = false;
@@ -190,6 +201,10 @@ class ProgressDisplay {
   std::optional<std::uint64_t> input_size_;
   RateMeter cube_rate_{std::chrono::seconds(5)};
   RateMeter input_rate_{std::chrono::seconds(5)};
+  // Optimal: the cube's label, the length being proven (none between searches), its start.
+  std::string cube_label_;
+  std::optional<int> proving_length_;
+  ProgressClock::time_point cube_start_;
   // Tables: the part done of each table reported, and the last one that was being computed.
   std::map<std::string, double> tables_;
   std::string computing_;

@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "messages.h"
 #include "symmetry_tables.h"
 #include "table_advice.h"
 #include "table_cache.h"
@@ -255,7 +256,10 @@ namespace {
 constexpr const char* kCornerPruningName = "Slice_URFtoDLF_Parity_Prun";
 
 void progress(const char* line) {
-  if (FILE* out = progressStream.load()) {
+  FILE* out = progressStream.load();
+  if (out == stderr) {
+    library_message(line);
+  } else if (out != nullptr) {
     fputs(line, out);
     fflush(out);
   }

@@ -82,7 +82,8 @@ uint64_t expected_table_digest(const char* name);
 void initPruning(const char* table_dir);
 
 // Where the progress lines printed around the corner pruning table's computation go
-// (standard output unless changed; null silences them).
+// (standard output unless changed; null silences them; stderr hands them to the message sink,
+// messages.h, like the library's other texts for standard error).
 void set_table_progress_stream(FILE* stream);
 
 // Follows the computation of the tables (the twelve above and the extra speed tables): called

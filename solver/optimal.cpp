@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "coordcube.h"
+#include "messages.h"
 #include "optimal_table.h"
 #include "phase1_distance.h"
 #include "scramble.h"
@@ -73,7 +74,7 @@ Axes makeAxes() {
       }
       if (image < 0) {
         // A wrong turn constant: no answer of this search could be trusted.
-        std::fputs("quorvel: the optimal search's whole-cube turn is wrong\n", stderr);
+        library_message("quorvel: the optimal search's whole-cube turn is wrong\n");
         std::abort();
       }
       ax.move[a][m] = static_cast<int8_t>(image);

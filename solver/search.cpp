@@ -3,26 +3,27 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
-#include <climits>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
-#include <mutex>
 #include <utility>
 #include <vector>
 
 #include "coordcube.h"
 #include "cubiecube.h"
-#include "facecube.h"
+#include "input_check.h"
 #include "phase1_distance.h"
 #include "scramble.h"
+#include "search_race.h"
+#include "search_watch.h"
+#include "shortest.h"
 #include "symmetry_tables.h"
 #include "workers.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using namespace twophase;
 
 constexpr int kCutMarker = 10;  // phase-1 bound that forbids descending from a cube
 constexpr int kLastFace = 5;    // B
@@ -40,16 +41,6 @@ inline int moveOf(const SearchRecord* r, int n) {
 // The first face tried at a new level, after a move on face f: U and D are followed by R.
 inline int firstFace(int f) {
   return (f == U || f == D) ? R : U;
-}
-
-SolveStatus statusOfVerify(int code) {
-  switch (code) {
-    case -2: return SolveStatus::EdgeMissing;
-    case -3: return SolveStatus::EdgeFlipped;
-    case -4: return SolveStatus::CornerMissing;
-    case -5: return SolveStatus::CornerTwisted;
-    default: return SolveStatus::PiecesExchanged;
-  }
 }
 
 inline int phase1Bound(int flip, int twist, int slice) {
@@ -440,59 +431,6 @@ int phase2Search(SearchRecord* r, int d1, int max_length, Bounds& b, SearchStats
   }
 }
 
-// How an enumeration of phase-1 sequences ended.
-enum class Ended {
-  UsedUp,     // every sequence was tried: no answer among them
-  Found,      // an answer, the first in the enumeration order
-  Cancelled,  // the caller's cancel flag was read set
-  TimeLimit,  // the clock was read past the deadline
-  Overtaken,  // (one part of a length) an earlier part holds an answer, or was stopped
-};
-
-struct Outcome {
-  Ended ended = Ended::UsedUp;
-  int length = 0;  // Found: the total length of the answer
-};
-
-// The most workers one search uses (see workers.h).
-constexpr unsigned kMaxSearchWorkers = 2;
-
-// One phase-1 length split into parts that several workers search at once (see raceLength).
-struct Race {
-  static constexpr int kNone = INT_MAX;
-  std::atomic<int> next{0};         // the next part to hand out; parts go out in order
-  std::atomic<int> found{kNone};    // the earliest part known to hold an answer
-  std::atomic<int> stopped{kNone};  // the earliest part given up on the cancel flag or clock
-  std::atomic<int> searching[kMaxSearchWorkers] = {kNone, kNone};  // each worker's part
-  std::mutex mutex;                  // guards the fields below and the writes of the two above
-  Ended stopReason = Ended::UsedUp;  // why part `stopped` was given up
-  unsigned winner = 0;               // the worker whose record holds part `found`'s answer
-  int length = 0;                    // its total length
-};
-
-// What the search reads each time a level's moves are used up, many times a millisecond: the
-// caller's cancel flag, the clock (on every kClockEvery-th time only: it is the dearest of the
-// three, and a sixteenth of a millisecond is far finer than any time limit) and, for one part
-// of a raced length, whether the part can still matter.
-struct Watch {
-  static constexpr int kClockEvery = 16;
-
-  Clock::time_point deadline;
-  const std::atomic<bool>* cancel = nullptr;
-  const Race* race = nullptr;
-  int part = 0;
-
-  // UsedUp when the search may go on. readClock: whether to read the clock this time.
-  Ended check(bool readClock = true) const {
-    if (cancel != nullptr && cancel->load(std::memory_order_relaxed)) return Ended::Cancelled;
-    if (readClock && Clock::now() > deadline) return Ended::TimeLimit;
-    if (race != nullptr && (race->found.load(std::memory_order_relaxed) < part ||
-                            race->stopped.load(std::memory_order_relaxed) < part))
-      return Ended::Overtaken;
-    return Ended::UsedUp;
-  }
-};
-
 // A cube of the phase-2 group reached at level n + 1 in the last four levels gets the cut
 // marker, so the search does not descend from it; one reached earlier is searched on like any
 // other. True when marked.
@@ -622,74 +560,10 @@ Outcome searchPart(SearchRecord* r, Bounds& b, const Part& part, int phase1_leng
   return enumerate(r, b, kPartDepth, phase1_length, max_length, watch, stats);
 }
 
-// One worker's search state: its record, its bounds' caches and its work counters.
-template <typename Bounds>
-struct Searcher {
-  SearchRecord record;
-  Bounds bounds;
-  SearchStats stats;
-};
-
-// All sequences of one phase-1 length (longer than kPartDepth), on several workers, with the
-// answer the one-thread enumeration gives. The workers take the parts in order; a part that
-// holds an answer wins only over later parts, so a worker that finds one stops taking parts and
-// the others finish the earlier parts they hold (one of which may find an earlier answer) and
-// give up the later ones. The answer is part `found`'s once no earlier part was given up on the
-// flag or the clock. The answer is left in searchers[*winner]'s record.
-template <typename Bounds>
-Outcome raceLength(Searcher<Bounds>* const* searchers, unsigned count, int phase1_length,
-                   int max_length, const Watch& watch, unsigned* winner) {
-  const std::vector<Part>& parts = partList();
-  Race race;
-  run_pool_workers(count, [&](unsigned w) {
-    Searcher<Bounds>& s = *searchers[w];
-    Watch mine = watch;
-    mine.race = &race;
-    for (;;) {
-      const int j = race.next.fetch_add(1, std::memory_order_relaxed);
-      if (j >= static_cast<int>(parts.size()) || j > race.found.load() || j > race.stopped.load()) {
-        race.searching[w].store(Race::kNone);
-        return;
-      }
-      mine.part = j;
-      race.searching[w].store(j);
-      const Outcome o = searchPart(&s.record, s.bounds, parts[static_cast<size_t>(j)],
-                                   phase1_length, max_length, mine, &s.stats);
-      if (o.ended == Ended::UsedUp || o.ended == Ended::Overtaken) continue;
-      std::lock_guard lock(race.mutex);
-      if (o.ended == Ended::Found) {
-        if (race.found.load() != Race::kNone) ++s.stats.answersSetAside;
-        for (const auto& other : race.searching)
-          if (other.load() < j) ++s.stats.answersOutOfOrder;
-        if (j < race.found.load()) {
-          race.found.store(j);
-          race.winner = w;
-          race.length = o.length;
-        }
-      } else if (j < race.stopped.load()) {
-        race.stopped.store(j);
-        race.stopReason = o.ended;
-      }
-    }
-  });
-  ++searchers[0]->stats.racedLengths;
-  if (race.found.load() < race.stopped.load()) {
-    *winner = race.winner;
-    return {Ended::Found, race.length};
-  }
-  if (race.stopped.load() != Race::kNone) return {race.stopReason};
-  // The whole length is used up, as when level 0's moves are in the one-thread search.
-  return {watch.check()};
-}
-
 // The work done so far, to judge whether the next length is worth racing.
 inline uint64_t workOf(const SearchStats& s) {
   return s.phase1Nodes + s.phase2Nodes;
 }
-
-// A length is raced once the length before it took this much work (phase-1 and phase-2 nodes):
-// the next one then takes about ten times as long, long enough to repay starting a helper.
-std::atomic<uint64_t> raceWork{2000};
 
 void addStats(SearchStats& to, SearchStats& from) {
   to.phase1Nodes += std::exchange(from.phase1Nodes, 0);
@@ -701,15 +575,21 @@ void addStats(SearchStats& to, SearchStats& from) {
 }
 
 // The phase-1 search: iterative deepening over the phase-1 length. Level 0 of the root's record
-// holds the input cube's coordinates. With threads > 1, lengths worth it are raced.
+// holds the input cube's coordinates. With threads > 1, lengths worth it are raced. progress,
+// when not empty, hears of each length as it starts (start: when the call started).
 template <typename Bounds>
 char* phase1Search(Searcher<Bounds>& root, int max_length, const Watch& watch, int mark_phases,
-                   SolveStatus* status, unsigned threads) {
+                   SolveStatus* status, unsigned threads,
+                   const std::function<void(const SolveProgress&)>& progress,
+                   Clock::time_point start) {
   std::vector<std::unique_ptr<Searcher<Bounds>>> helpers;
   std::vector<Searcher<Bounds>*> searchers{&root};
   uint64_t lastWork = 0;
   for (int phase1_length = 1;; ++phase1_length) {
     const uint64_t before = workOf(root.stats);
+    if (progress)
+      progress(
+          {phase1_length, before, std::chrono::duration<double>(Clock::now() - start).count()});
     const bool race = threads > 1 && phase1_length > kPartDepth &&
                       lastWork >= raceWork.load(std::memory_order_relaxed);
     if (race && helpers.empty()) {
@@ -721,7 +601,12 @@ char* phase1Search(Searcher<Bounds>& root, int max_length, const Watch& watch, i
     }
     unsigned winner = 0;
     const Outcome o =
-        race ? raceLength(searchers.data(), threads, phase1_length, max_length, watch, &winner)
+        race ? raceLength(
+                   searchers.data(), threads, static_cast<int>(partList().size()), watch, &winner,
+                   [&](Searcher<Bounds>& s, int j, const Watch& mine) {
+                     return searchPart(&s.record, s.bounds, partList()[static_cast<size_t>(j)],
+                                       phase1_length, max_length, mine, &s.stats);
+                   })
              : searchLength(&root.record, root.bounds, phase1_length, max_length, watch,
                             &root.stats);
     for (const auto& h : helpers) addStats(root.stats, h->stats);
@@ -741,46 +626,6 @@ char* phase1Search(Searcher<Bounds>& root, int max_length, const Watch& watch, i
       return nullptr;
     }
   }
-}
-
-// Checks a facelet string of 54 readable characters; on success *cube receives its cubie cube
-// (the caller frees it).
-SolveStatus validate(const char* facelets, CubieCube** cube) {
-  int count[6] = {};
-  for (int i = 0; i < 54; ++i) {
-    switch (facelets[i]) {
-      case 'U': ++count[U]; break;
-      case 'R': ++count[R]; break;
-      case 'F': ++count[F]; break;
-      case 'D': ++count[D]; break;
-      case 'L': ++count[L]; break;
-      case 'B': ++count[B]; break;
-      default: return SolveStatus::BadCharacter;
-    }
-  }
-  for (int c : count)
-    if (c != 9) return SolveStatus::WrongCounts;
-
-  FaceCube* fc = get_facecube_fromstring(facelets);
-  CubieCube* cc = toCubieCube(fc);
-  const int code = verify(cc);
-  // A piece is recognised by two of its colours only; make sure the pieces found really show
-  // the painted colours (a U and a D sticker exchanged between two corners would otherwise
-  // pass as the solved cube). Centres are not compared: they only name the faces.
-  bool faithful = true;
-  if (code == 0) {
-    FaceCube* back = toFaceCube(cc);
-    for (int k = 0; k < 54; ++k)
-      if (k % 9 != 4 && back->f[k] != fc->f[k]) faithful = false;
-    free(back);
-  }
-  free(fc);
-  if (code != 0 || !faithful) {
-    free(cc);
-    return code != 0 ? statusOfVerify(code) : SolveStatus::UnknownPiece;
-  }
-  *cube = cc;
-  return SolveStatus::Solved;
 }
 
 // The 18 moves as cubie cubes, made once by the cube model.
@@ -845,18 +690,26 @@ bool isSolved(const CubieCube& cube) {
 template <typename Bounds>
 char* searchWith(const Bounds& bounds, const SearchRecord& start, int max_length,
                  const Watch& watch, int mark_phases, SolveStatus* status, SearchStats* stats,
-                 unsigned threads) {
+                 unsigned threads, const std::function<void(const SolveProgress&)>& progress,
+                 Clock::time_point begun) {
   Searcher<Bounds> root{start, bounds, {}};
-  char* text = phase1Search(root, max_length, watch, mark_phases, status, threads);
+  char* text = phase1Search(root, max_length, watch, mark_phases, status, threads, progress, begun);
   if (stats != nullptr) addStats(*stats, root.stats);
   return text;
 }
 
-char* solve(const char* facelets, int max_length, int time_limit, int mark_phases,
-            const char* table_dir, SolveStatus* status, SearchKind kind, SearchStats* stats,
-            const std::atomic<bool>* cancel, int threads) {
+// The first answer of a cube of 54 readable characters (facelets); the request's facelets are
+// not read.
+char* firstAnswer(const char* facelets, const SolveRequest& request, SolveStatus* status,
+                  SearchStats* stats) {
+  const int max_length = request.max_length;
+  const int mark_phases = request.mark_phases ? 1 : 0;
+  const char* table_dir = request.table_dir;
+  const SearchKind kind = request.kind;
+  const std::atomic<bool>* cancel = request.cancel;
   // The time limit counts from the start of the call, on a clock that only moves forward.
-  const Watch watch{Clock::now() + std::chrono::seconds(time_limit), cancel};
+  const Clock::time_point begun = Clock::now();
+  const Watch watch{begun + std::chrono::seconds(request.time_limit), cancel};
   if (max_length > LEVEL_COUNT - 1) {
     *status = SolveStatus::BadArgument;
     return nullptr;
@@ -888,16 +741,17 @@ char* solve(const char* facelets, int max_length, int time_limit, int mark_phase
     *status = SolveStatus::Cancelled;
     return nullptr;
   }
-  const unsigned workers = std::min(search_worker_count(threads), kMaxSearchWorkers);
+  const unsigned workers = std::min(search_worker_count(request.threads), kMaxSearchWorkers);
   char* text = [&] {
     if (kind != SearchKind::Plain && symmetry::ready()) {
       FastBounds fast{};
       // A distance table that leads nowhere is not trusted: the plain bounds give the answer.
       if (fast.start(&record, cube))
-        return searchWith(fast, record, max_length, watch, mark_phases, status, stats, workers);
+        return searchWith(fast, record, max_length, watch, mark_phases, status, stats, workers,
+                          request.progress, begun);
     }
-    return searchWith(PlainBounds{}, record, max_length, watch, mark_phases, status, stats,
-                      workers);
+    return searchWith(PlainBounds{}, record, max_length, watch, mark_phases, status, stats, workers,
+                      request.progress, begun);
   }();
   // Under a time limit that stops the search before the solved cube's usual answer, the
   // solved cube is still no refusal either.
@@ -946,11 +800,46 @@ char* solutionToString(const SearchRecord* record, int length, int boundary) {
   return text;
 }
 
+SolveResult solve(const SolveRequest& request) {
+  if (request.goal == SolveGoal::Shortest) return solve_shortest(request);
+  SolveResult result;
+  if (request.facelets.size() != 54) {
+    result.status = SolveStatus::WrongLength;
+    return result;
+  }
+  // Copy into a terminated buffer of our own: the view need not be terminated.
+  char buffer[55];
+  memcpy(buffer, request.facelets.data(), 54);
+  buffer[54] = 0;
+  char* text = firstAnswer(buffer, request, &result.status, &result.stats);
+  if (text != nullptr) {
+    result.answer.emplace(text);
+    free(text);
+  }
+  return result;
+}
+
+namespace {
+
+// The text of a result's answer for the C entry points: a new malloc'ed copy, or NULL.
+char* answerText(const SolveResult& result) {
+  if (!result.answer) return nullptr;
+  auto* text = static_cast<char*>(malloc(result.answer->size() + 1));
+  if (text != nullptr) memcpy(text, result.answer->c_str(), result.answer->size() + 1);
+  return text;
+}
+
+}  // namespace
+
 extern "C" char* solution(const char* facelets, int max_length, int time_limit, int mark_phases,
                           const char* table_dir) {
-  SolveStatus status = SolveStatus::Solved;
-  return solve(facelets, max_length, time_limit, mark_phases, table_dir, &status, SearchKind::Auto,
-               nullptr, nullptr, 1);
+  SolveRequest request;
+  request.facelets = std::string_view(facelets, 54);
+  request.max_length = max_length;
+  request.time_limit = time_limit;
+  request.mark_phases = mark_phases != 0;
+  request.table_dir = table_dir;
+  return answerText(solve(request));
 }
 
 char* solution(std::string_view facelets, int max_length, int time_limit, int mark_phases,
@@ -962,112 +851,21 @@ char* solution(std::string_view facelets, int max_length, int time_limit, int ma
 char* solve_cube(std::string_view facelets, int max_length, int time_limit, int mark_phases,
                  const char* table_dir, SolveStatus* status, SearchKind kind, SearchStats* stats,
                  const std::atomic<bool>* cancel, int threads) {
-  SolveStatus local = SolveStatus::Solved;
-  if (status == nullptr) status = &local;
-  if (facelets.size() != 54) {
-    *status = SolveStatus::WrongLength;
-    return nullptr;
-  }
-  // Copy into a terminated buffer of our own: the view need not be terminated.
-  char buffer[55];
-  memcpy(buffer, facelets.data(), 54);
-  buffer[54] = 0;
-  return solve(buffer, max_length, time_limit, mark_phases, table_dir, status, kind, stats, cancel,
-               threads);
-}
-
-SolveStatus check_facelets(std::string_view facelets) {
-  if (facelets.size() != 54) return SolveStatus::WrongLength;
-  char buffer[55];
-  memcpy(buffer, facelets.data(), 54);
-  buffer[54] = 0;
-  CubieCube* cube = nullptr;
-  const SolveStatus status = validate(buffer, &cube);
-  free(cube);
-  return status;
-}
-
-extern "C" void patternize(const char* facelets, const char* pattern, char* out) {
-  FaceCube* cubeFaces = get_facecube_fromstring(facelets);
-  FaceCube* patternFaces = get_facecube_fromstring(pattern);
-  CubieCube* cube = toCubieCube(cubeFaces);
-  CubieCube* patternCube = toCubieCube(patternFaces);
-  CubieCube* result = get_cubiecube();
-  invCubieCube(patternCube, result);
-  multiply(result, cube);
-  FaceCube* resultFaces = toFaceCube(result);
-  to_String(resultFaces, out);
-  free(cubeFaces);
-  free(patternFaces);
-  free(cube);
-  free(patternCube);
-  free(result);
-  free(resultFaces);
-}
-
-uint64_t set_race_threshold(uint64_t work) {
-  return raceWork.exchange(work);
+  SolveRequest request;
+  request.facelets = facelets;
+  request.max_length = max_length;
+  request.time_limit = time_limit;
+  request.mark_phases = mark_phases != 0;
+  request.table_dir = table_dir;
+  request.kind = kind;
+  request.cancel = cancel;
+  request.threads = threads;
+  SolveResult result = solve(request);
+  if (status != nullptr) *status = result.status;
+  if (stats != nullptr) addStats(*stats, result.stats);
+  return answerText(result);
 }
 
 bool speed_tables_building() {
   return symmetry::building();
-}
-
-std::string describe_refusal(SolveStatus status, std::string_view facelets,
-                             const char* const face_names[6], int max_length, int time_limit) {
-  switch (status) {
-    case SolveStatus::Solved: return "solved";
-    case SolveStatus::WrongLength:
-      return "expected exactly 54 letters, got " + std::to_string(facelets.size());
-    case SolveStatus::BadCharacter: {
-      // The whole text: a caller may name a stray byte of a longer line.
-      for (size_t i = 0; i < facelets.size(); ++i) {
-        const auto c = static_cast<unsigned char>(facelets[i]);
-        if (strchr("URFDLB", c) != nullptr && c != 0) continue;
-        char shown[16];
-        if (c >= 0x21 && c < 0x7F) {
-          snprintf(shown, sizeof shown, "'%c'", c);
-        } else {
-          snprintf(shown, sizeof shown, "byte 0x%02X", c);
-        }
-        return std::string("character ") + shown + " at position " + std::to_string(i + 1) +
-               " is not one of U R F D L B";
-      }
-      return "a character is not one of U R F D L B";
-    }
-    case SolveStatus::WrongCounts: {
-      static constexpr char kLetters[] = "URFDLB";
-      int count[6] = {};
-      for (size_t i = 0; i < facelets.size() && i < 54; ++i) {
-        const char* at = strchr(kLetters, facelets[i]);
-        if (at != nullptr && *at != 0) ++count[at - kLetters];
-      }
-      std::string text;
-      for (int k = 0; k < 6; ++k) {
-        if (count[k] == 9) continue;
-        if (!text.empty()) text += ", ";
-        text += std::string(face_names[k]) + " " + std::to_string(count[k]) + "x";
-      }
-      return text + " (each must occur 9 times)";
-    }
-    case SolveStatus::EdgeMissing: return "an edge piece is missing and another appears twice";
-    case SolveStatus::EdgeFlipped: return "an edge piece is flipped";
-    case SolveStatus::CornerMissing: return "a corner piece is missing and another appears twice";
-    case SolveStatus::CornerTwisted: return "a corner piece is twisted";
-    case SolveStatus::PiecesExchanged: return "two pieces are exchanged";
-    case SolveStatus::UnknownPiece: return "a corner or edge shows colours no real piece has";
-    case SolveStatus::MoveLimit:
-      return "no solution within " + std::to_string(max_length) +
-             (max_length == 1 ? " move" : " moves");
-    case SolveStatus::TimeLimit:
-      return "no solution within " + std::to_string(time_limit) +
-             (time_limit == 1 ? " second" : " seconds");
-    case SolveStatus::BadArgument: return "the move limit must lie between 0 and 30";
-    case SolveStatus::Cancelled: return "cancelled";
-    case SolveStatus::TablesDamaged:
-      return "the answer found does not solve the cube: the cache tables seem damaged "
-             "(the next run checks and rebuilds them)";
-    case SolveStatus::AlreadySolved: return "the cube is already solved";
-  }
-  return "no solution";
 }

@@ -34,10 +34,14 @@ void patternize(const char* facelets, const char* pattern, char* out);
 }  // extern "C"
 
 #include <atomic>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
-// Why a call of solution() produced no answer (or, for AlreadySolved, an empty one).
+// Why a call of solution() produced no answer (or, for AlreadySolved, an empty one), or why a
+// shortest answer is not proven.
 enum class SolveStatus {
   Solved = 0,
   WrongLength,      // not exactly 54 characters (only the string_view overloads can tell)
@@ -56,6 +60,8 @@ enum class SolveStatus {
   TablesDamaged,    // the answer found does not solve the cube: a table changed after loading
   AlreadySolved,    // the solved cube under a move or time limit that its usual answer exceeds:
                     // the answer is the empty text (zero moves), not NULL
+  NotProven,        // (SolveGoal::Shortest) the answer is the best found, not proven shortest:
+                    // SolveResult::stopped says why
 };
 
 // Every answer is checked against its cube before it is returned (applying its moves costs
@@ -107,13 +113,84 @@ struct SearchStats {
   uint64_t phase1Nodes = 0;
   uint64_t phase2Calls = 0;
   uint64_t phase2Nodes = 0;
-  // With several threads (solve_cube's threads): the phase-1 lengths split into parts searched
+  // With several threads (SolveRequest::threads): the phase-1 lengths split into parts searched
   // at once; answers found in a part while an earlier part was still being searched (they wait
   // for it); answers of a later part set aside because an earlier part held one too.
   uint64_t racedLengths = 0;
   uint64_t answersOutOfOrder = 0;
   uint64_t answersSetAside = 0;
 };
+
+// What a search is asked to find.
+enum class SolveGoal {
+  FirstAnswer,  // the first answer of the two-phase enumeration: solution()'s answer
+  Shortest,     // an answer of the fewest face turns, and the proof that none is shorter
+};
+
+// Where a search is, for the request's progress callback.
+struct SolveProgress {
+  int length;      // FirstAnswer: the phase-1 length being searched; Shortest: the answer length
+                   // being searched (every shorter one is proven impossible)
+  uint64_t nodes;  // cubes visited so far
+  double seconds;  // since the call started
+};
+
+// The time limit of the two-phase answer that a shortest-answer search starts from (its upper
+// bound); the request's time limit is for the search after it.
+inline constexpr int kUpperBoundSeconds = 30;
+
+// One cube to solve, and how.
+struct SolveRequest {
+  std::string_view facelets;  // exactly 54 letters (WrongLength otherwise); need not end in NUL
+  int max_length = 24;        // 0..30 (BadArgument otherwise)
+  // Whole seconds on a steady clock from the start of the call, as solution()'s time_limit.
+  // Shortest: for the search after the two-phase answer (found within kUpperBoundSeconds);
+  // negative: no limit.
+  int time_limit = 30;
+  bool mark_phases = false;  // FirstAnswer: ". " after the last phase-1 move
+  const char* table_dir = "cache";
+  SolveGoal goal = SolveGoal::FirstAnswer;
+  SearchKind kind = SearchKind::Auto;  // FirstAnswer (and Shortest's two-phase answer)
+  int threads = 1;                     // as solve_cube()'s threads
+  // When not null, another thread stops the call by setting it (as solve_cube()'s cancel).
+  const std::atomic<bool>* cancel = nullptr;
+  // Called on the calling thread when a new length is searched (Shortest: also about ten times
+  // a second in between). Empty: no calls.
+  std::function<void(const SolveProgress&)> progress;
+  // Shortest: more than 0 lists every shortest answer, at most this many (all sequences of the
+  // shortest length are searched, which takes about as long again).
+  int all_answers = 0;
+};
+
+// Why a shortest answer is not proven (status NotProven).
+enum class ProofStop {
+  None,
+  TimeLimit,      // the request's time limit ran out
+  Cancelled,      // the request's cancel flag was set
+  NoSpeedTables,  // the speed tables the search needs are not there (or the wait was cancelled)
+};
+
+struct SolveResult {
+  // solution()'s text (each move followed by a blank), when there is an answer; Shortest gives
+  // no phase mark.
+  std::optional<std::string> answer;
+  SolveStatus status = SolveStatus::Solved;
+  SearchStats stats;  // of the two-phase search
+  // Shortest: no answer has fewer moves (the answer's length when proven); why it is not
+  // proven; with all_answers, every shortest answer in move-number order (when proven).
+  int proven_below = 0;
+  ProofStop stopped = ProofStop::None;
+  std::vector<std::string> all;
+  // Shortest: the search was bounded by the large table (optimal_table.h), which the cache
+  // directory held; without it the search is slower.
+  bool large_table = false;
+};
+
+// Solves the request's cube. FirstAnswer: solve_cube()'s answer and status. Shortest: the
+// two-phase answer first (its refusals are solve_cube()'s), then the shortest answer searched
+// from it: status Solved (proven; AlreadySolved for the solved cube), or NotProven with the best
+// answer found, the length proven impossible below it, and why.
+SolveResult solve(const SolveRequest& request);
 
 // solution() with the choice of bounds and work counters (stats may be null).
 //

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "coordcube.h"
+#include "messages.h"
 #include "platform.h"
 #include "symmetric_distances.h"
 #include "table_advice.h"
@@ -571,8 +572,8 @@ void publish(const Loaded& l) {
 // reach neither the search (a wrong distance table could lead it astray) nor the cache.
 bool keepBuilt(const ExtraTable& t, const void* data, int64_t size, const std::string& dir) {
   if (table_digest(data, static_cast<size_t>(size)) != t.digest) {
-    fprintf(stderr, "Cache table %s/%s was built wrong; the search goes on without it.\n",
-            dir.c_str(), t.name);
+    library_printf("Cache table %s/%s was built wrong; the search goes on without it.\n",
+                   dir.c_str(), t.name);
     return false;
   }
   dump_to_file(data, static_cast<int32_t>(size), t.name, dir.c_str(), t.digest);
@@ -694,19 +695,19 @@ bool start(const char* table_dir) {
   // Speed tables written by an older build (another layout, so another digest) land here too:
   // without a rebuild every later run would find them unusable again.
   if (rebuild) {
-    fprintf(stderr,
-            "Cache tables in %s are damaged or from another version: the speed tables are being "
-            "rebuilt (this run ends once they are saved).\n",
-            table_dir);
+    library_printf(
+        "Cache tables in %s are damaged or from another version: the speed tables are being "
+        "rebuilt (this run ends once they are saved).\n",
+        table_dir);
     std::thread(buildMissing, l, std::string(table_dir)).detach();
     return false;
   }
   // Not building now: wait_until_ready() may still build them later.
-  fprintf(stderr,
-          "Cache tables in %s are damaged or from another version: the search runs without its "
-          "speed tables in this run "
-          "(a batch from standard input or --build-tables rebuilds them).\n",
-          table_dir);
+  library_printf(
+      "Cache tables in %s are damaged or from another version: the search runs without its "
+      "speed tables in this run "
+      "(a batch from standard input or --build-tables rebuilds them).\n",
+      table_dir);
   std::lock_guard<std::mutex> lock(stateMutex);
   state = State::Idle;
   return false;

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "messages.h"
 #include "platform.h"
 #include "table_advice.h"
 #include "table_guard.h"
@@ -321,7 +322,7 @@ void recordWritten(const char* dir, const char* name, const char* path,
 }
 
 void reportNotFound(const char* path) {
-  fprintf(stderr, "Cache table %s was not found. Recalculating.\n", path);
+  library_printf("Cache table %s was not found. Recalculating.\n", path);
 }
 
 }  // namespace
@@ -379,7 +380,7 @@ int32_t load_table(const char* name, void* table, int32_t size, uint64_t digest,
                    const char* table_dir, bool report) {
   char* path = join_path(table_dir, name);
   if (path == nullptr) {
-    fputs("Path to cache tables is too long\n", stderr);
+    library_message("Path to cache tables is too long\n");
     return -1;
   }
   const int fd = open_table_file(path, size);
@@ -396,7 +397,7 @@ const void* map_table(const char* name, int64_t size, uint64_t digest, const cha
   if (hashed != nullptr) *hashed = false;
   char* path = join_path(table_dir, name);
   if (path == nullptr) {
-    fputs("Path to cache tables is too long\n", stderr);
+    library_message("Path to cache tables is too long\n");
     return nullptr;
   }
   const int fd = open_table_file(path, size);
@@ -504,14 +505,14 @@ void dump_to_file(const void* table, int32_t size, const char* name, const char*
                   uint64_t digest) {
   if (make_dir(table_dir) != 0) {
     const int err = errno;
-    fputs("cannot create cache tables directory\n", stderr);
+    library_message("cannot create cache tables directory\n");
     recordFailure(std::string(table_dir) + "/" + name,
                   "cannot create the directory: " + std::string(strerror(err)));
     return;
   }
   char* path = join_path(table_dir, name);
   if (path == nullptr) {
-    fputs("Path to cache tables is too long\n", stderr);
+    library_message("Path to cache tables is too long\n");
     recordFailure(name, "the cache directory's path is too long");
     return;
   }
@@ -567,7 +568,7 @@ void dump_to_file(const void* table, int32_t size, const char* name, const char*
     // be renamed.
     const std::string reason =
         err == EBUSY ? "another program has the file open; close it and run again" : strerror(err);
-    fprintf(stderr, "Cache table %s could not be written: %s\n", path, reason.c_str());
+    library_printf("Cache table %s could not be written: %s\n", path, reason.c_str());
     recordFailure(path, reason);
   }
   if (ok && !quiet && digest != 0 && written.regular &&

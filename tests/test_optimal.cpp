@@ -19,6 +19,7 @@
 #include "optimal.h"
 #include "optimal_testing.h"
 #include "scramble.h"
+#include "search.h"
 #include "symmetry_tables.h"
 #include "table_fixture.h"
 
@@ -178,6 +179,38 @@ TEST_F(Optimal, TheSolvedCubeNeedsNoMove) {
   EXPECT_EQ(r.proven_below, 0);
   EXPECT_EQ(r.end, OptimalEnd::Proven);
   EXPECT_TRUE(r.moves.empty());
+}
+
+// The library's shortest goal: the two-phase answer, then the proof; a time limit that stops the
+// proof gives the two-phase answer as NotProven with the length proven impossible below it.
+TEST_F(Optimal, TheShortestGoalProvesOrSaysWhatIsProven) {
+  SolveRequest request;
+  request.goal = SolveGoal::Shortest;
+  request.table_dir = sharedDir().c_str();
+  request.time_limit = -1;
+  const std::string scrambled = apply_moves(kSolved, "R U R' U' F2 D");
+  request.facelets = scrambled;
+  std::vector<int> lengths;
+  request.progress = [&](const SolveProgress& p) { lengths.push_back(p.length); };
+  const SolveResult proven = solve(request);
+  EXPECT_EQ(proven.status, SolveStatus::Solved);
+  EXPECT_EQ(proven.answer, "D' F2 U R U' R' ");
+  EXPECT_EQ(proven.proven_below, 6);
+  // Lengths in the order they are searched, none beyond the answer's.
+  EXPECT_TRUE(std::is_sorted(lengths.begin(), lengths.end()));
+  for (const int length : lengths) EXPECT_LE(length, 6);
+
+  std::mt19937_64 rng(5);
+  const std::string hard = facelets_of(random_cubie(rng));
+  request.facelets = hard;
+  request.time_limit = 0;
+  request.progress = nullptr;
+  const SolveResult limited = solve(request);
+  EXPECT_EQ(limited.status, SolveStatus::NotProven);
+  EXPECT_EQ(limited.stopped, ProofStop::TimeLimit);
+  ASSERT_TRUE(limited.answer);
+  EXPECT_EQ(apply_moves(hard, *limited.answer), kSolved);
+  EXPECT_EQ(limited.proven_below, optimal_lower_bound(cubie_of(hard)));
 }
 
 }  // namespace

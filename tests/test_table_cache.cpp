@@ -17,6 +17,7 @@
 
 #include "child_process.h"
 #include "coordcube.h"
+#include "messages.h"
 #include "table_cache.h"
 #include "table_fixture.h"
 #include "vectors.h"
@@ -407,6 +408,21 @@ TEST(TableCache, UnknownTablesAreCheckedByLengthOnly) {
   testing::internal::CaptureStderr();
   EXPECT_EQ(1, check_cached_table("extra", longer, 6, dir.c_str()));
   EXPECT_EQ(notFound(dir, "extra"), testing::internal::GetCapturedStderr());
+}
+
+// A program that installs its own sink (the command line's progress display) gets each library
+// message whole, byte for byte, and standard error gets nothing.
+TEST(TableCache, MessagesGoWholeToTheInstalledSink) {
+  const std::string dir = table_fixture::temp_dir();
+  std::vector<std::string> received;
+  set_message_sink([&](std::string_view bytes) { received.emplace_back(bytes); });
+  char table[4];
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(1, check_cached_table("twistMove", table, sizeof table, dir.c_str()));
+  const std::string err = testing::internal::GetCapturedStderr();
+  set_message_sink(nullptr);
+  EXPECT_EQ(received, std::vector<std::string>{notFound(dir, "twistMove")});
+  EXPECT_EQ(err, "");
 }
 
 }  // namespace

@@ -50,6 +50,23 @@ TEST(ProgressKind, ShownOnlyWhereSomeoneWatchesAndNothingElseIsDisturbed) {
       {"--build-tables --no-progress",
        [](Options& o) { o.build_tables = true, o.progress = false; }, kFileBatch,
        ProgressKind::None},
+      {"--optimal, a cube argument, all on one terminal",
+       [](Options& o) { o.optimal = true, o.cubes = {"X"}; },
+       {true, true, true},
+       ProgressKind::Optimal},
+      {"--optimal, batch from a file", [](Options& o) { o.optimal = true; }, kFileBatch,
+       ProgressKind::Optimal},
+      {"--optimal, cubes typed at the terminal",
+       [](Options& o) { o.optimal = true; },
+       {true, true, true},
+       ProgressKind::None},
+      {"--optimal, standard error redirected",
+       [](Options& o) { o.optimal = true, o.cubes = {"X"}; },
+       {false, true, true},
+       ProgressKind::None},
+      {"--optimal --no-progress",
+       [](Options& o) { o.optimal = true, o.progress = false, o.cubes = {"X"}; }, kFileBatch,
+       ProgressKind::None},
       {"--bench", [](Options& o) { o.bench = true; }, kFileBatch, ProgressKind::None},
       {"--random", [](Options& o) { o.random_count = 5; }, kFileBatch, ProgressKind::None},
       {"--help", [](Options& o) { o.help = true; }, kFileBatch, ProgressKind::None},
@@ -255,11 +272,10 @@ class Display : public ::testing::Test {
 
 TEST_F(Display, ShortWorkShowsNoStatusAndPassesLinesThroughUnchanged) {
   quorvel_cli::ProgressDisplay display(ProgressKind::Batch, fds_[1]);
-  std::fputs("quorvel-solve: line 1: expected exactly 54 letters, got 3\n", display.stream());
+  display.message("quorvel-solve: line 1: expected exactly 54 letters, got 3\n");
   display.answered(1, 1, 4);
   display.finish();
-  std::fputs("after the end\n", display.stream());
-  std::fflush(display.stream());
+  display.message("after the end\n");
   EXPECT_EQ(received(),
             "quorvel-solve: line 1: expected exactly 54 letters, got 3\nafter the end\n");
 }
@@ -269,9 +285,8 @@ TEST_F(Display, StatusAppearsAfterTheDelayAndOtherLinesStayWhole) {
   display.answered(10, 0, 0);
   std::this_thread::sleep_for(quorvel_cli::ProgressDisplay::kDelay + 600ms);
   // A reason written in two pieces, as a caller's buffer may hand it over.
-  std::fputs("quorvel-solve: line 7: ", display.stream());
-  std::fflush(display.stream());
-  std::fputs("reason\n", display.stream());
+  display.message("quorvel-solve: line 7: ");
+  display.message("reason\n");
   display.answered(20, 1, 0);
   std::this_thread::sleep_for(600ms);
   display.finish();

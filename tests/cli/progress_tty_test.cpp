@@ -278,4 +278,40 @@ TEST(ProgressOnTerminal, BuildTablesCountsTheTables) {
     EXPECT_EQ(std::count(screen.begin(), screen.end(), step), 1) << step;
 }
 
+// --optimal on a terminal: while a cube's shortest answer is searched, the status says the length
+// being proven and the time; it is taken away before the answer (written to the same terminal
+// here) and at the end, and on Ctrl+C.
+TEST(ProgressOnTerminal, OptimalSaysTheLengthBeingProven) {
+  const std::string cache = temp_files::temp_dir() + "/cache";
+  const process::Result built =
+      process::run({QUORVEL_SOLVE_BIN, "-c", cache, "--build-tables"}, "", kRunTimeout);
+  ASSERT_EQ(built.status, 0) << built.err;
+  const std::string hard = cube_testing::apply_moves(
+      cube_testing::kSolved, "R' F2 L2 D R' U2 R B L D F' B2 D' F2 D' R2 F2 U' R2 L2");
+
+  const TerminalRun limited = run_on_terminal({"-c", cache, "-O", "-t", "3", hard}, {}, 0ms, true);
+  EXPECT_EQ(limited.status, 0);
+  const auto status = limited.terminal.find("\rproving ");
+  ASSERT_NE(status, std::string::npos) << limited.terminal;
+  EXPECT_TRUE(starts_with(limited.terminal.substr(status), "\rproving 1")) << limited.terminal;
+  EXPECT_NE(limited.terminal.find(" moves: 2 s", status), std::string::npos) << limited.terminal;
+  // What stays on the screen: that the large table is not there, the answer and the note on
+  // what was proven, nothing of the status.
+  const auto screen = terminal_screen::lines(limited.terminal);
+  ASSERT_EQ(screen.size(), 3u) << limited.terminal;
+  EXPECT_TRUE(starts_with(screen[0], "quorvel-solve: the optimal table is not built")) << screen[0];
+  EXPECT_TRUE(starts_with(screen[1], "quorvel-solve: argument 1: not proven shortest: "))
+      << screen[1];
+  EXPECT_EQ(cube_testing::apply_moves(hard, screen[2]), cube_testing::kSolved) << screen[2];
+
+  // Ctrl+C three seconds in, while the status is shown.
+  const TerminalRun stopped =
+      run_on_terminal({"-c", cache, "-O", hard}, {"", ""}, 3000ms, false, 1);
+  EXPECT_EQ(stopped.signal, SIGINT);
+  const auto echo = stopped.terminal.find("^C");
+  ASSERT_NE(echo, std::string::npos) << stopped.terminal;
+  EXPECT_NE(stopped.terminal.rfind("\rproving ", echo), std::string::npos) << stopped.terminal;
+  EXPECT_TRUE(terminal_screen::lines(stopped.terminal).empty()) << stopped.terminal;
+}
+
 }  // namespace

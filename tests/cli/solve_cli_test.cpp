@@ -594,7 +594,11 @@ TEST_F(SolveCli, OptimalGivesShortestAnswersAndSaysWhatIsNotProven) {
   EXPECT_EQ(all.status, 0) << all.err;
   // (the solved cube: its one answer, no move, then the empty line)
   EXPECT_EQ(all.out, "U2 D2 R2 L2\nR2 L2 U2 D2\n\n\n\n");
-  EXPECT_EQ(own_lines(all.err), "quorvel-solve: argument 2: the cube is already solved\n");
+  // Said once in a run, before the first cube's answer: the tests' cache has no large table.
+  EXPECT_EQ(own_lines(all.err),
+            "quorvel-solve: the optimal table is not built, so shortest answers take longer; "
+            "build it once with --build-tables --optimal (941 MB, about 10 minutes)\n"
+            "quorvel-solve: argument 2: the cube is already solved\n");
 
   const std::string hard =
       cube_testing::apply_moves(kSolved, "R' F2 L2 D R' U2 R B L D F' B2 D' F2 D' R2 F2 U' R2 L2");
