@@ -19,16 +19,23 @@ struct PaletteColour {
 };
 
 inline constexpr int kPaletteSize = 6;
+// clang-format off
 inline constexpr PaletteColour kPalette[kPaletteSize] = {
-    {'W', 'U', "white", {255, 255, 255, 255}, 'W'}, {'Y', 'D', "yellow", {253, 249, 0, 255}, 'Y'},
-    {'R', 'R', "red", {230, 41, 55, 255}, 'R'},     {'O', 'L', "orange", {255, 161, 0, 255}, 'O'},
-    {'G', 'F', "green", {0, 228, 48, 255}, 'G'},    {'B', 'B', "blue", {0, 121, 241, 255}, 'B'},
+    // letter, face, name, colour, key
+    {'W', 'U', "white",  {255, 255, 255, 255}, 'W'},
+    {'Y', 'D', "yellow", {253, 249, 0, 255},   'Y'},
+    {'R', 'R', "red",    {230, 41, 55, 255},   'R'},
+    {'O', 'L', "orange", {255, 161, 0, 255},   'O'},
+    {'G', 'F', "green",  {0, 228, 48, 255},    'G'},
+    {'B', 'B', "blue",   {0, 121, 241, 255},   'B'},
 };
+// clang-format on
 
 // The palette index of the colour each face letter U, R, F, D, L, B stands for.
 inline constexpr std::array<int8_t, 6> kPaletteOfFace = [] {
   std::array<int8_t, 6> of{};
-  for (int k = 0; k < kPaletteSize; ++k) of[kFaceLetters.find(kPalette[k].face)] = int8_t(k);
+  for (int k = 0; k < kPaletteSize; ++k)
+    of[kFaceLetters.find(kPalette[k].face)] = static_cast<int8_t>(k);
   return of;
 }();
 
