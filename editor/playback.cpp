@@ -32,8 +32,8 @@ Permutation quarter_turn(int face) {
   return from;
 }
 
-std::array<Permutation, 18> all_permutations() {
-  std::array<Permutation, 18> table{};
+std::array<Permutation, kMoveCount> all_permutations() {
+  std::array<Permutation, kMoveCount> table{};
   for (int face = 0; face < 6; ++face) {
     const Permutation quarter = quarter_turn(face);
     Permutation power = quarter;
@@ -58,7 +58,7 @@ std::string moves_line(const std::vector<Step>& steps) {
 }
 
 const Permutation& move_permutation(int move) {
-  static const std::array<Permutation, 18> table = all_permutations();
+  static const std::array<Permutation, kMoveCount> table = all_permutations();
   return table[move];
 }
 
