@@ -1,4 +1,6 @@
 // quorvel-solve: solves cubes given as arguments or read line by line from standard input.
+#include "main.h"
+
 #include <unistd.h>
 
 #include <cstdio>
@@ -10,7 +12,6 @@
 #include "coordcube.h"
 #include "messages.h"
 #include "options.h"
-#include "platform.h"
 #include "progress.h"
 #include "standard_descriptors.h"
 
@@ -18,9 +19,6 @@
 #error "QUORVEL_VERSION must be defined by the build"
 #endif
 
-namespace {
-
-// args: the arguments after the program's name, in UTF-8.
 int run_program(const std::vector<std::string_view>& args) {
   // Before anything opens a file: a closed standard descriptor must not be handed out again.
   if (!open_standard_descriptors()) return 1;
@@ -61,20 +59,3 @@ int run_program(const std::vector<std::string_view>& args) {
   if (progress != nullptr) progress->finish();
   return status;
 }
-
-}  // namespace
-
-#ifdef _WIN32
-// The arguments as typed, in UTF-16, turned into UTF-8 as every text inside the program is: the
-// ANSI arguments of main() lose what the code page lacks (a cache directory in a profile folder
-// named after its user). Built with -municode.
-int wmain(int argc, wchar_t** argv) {
-  std::vector<std::string> utf8;
-  for (int i = 1; i < argc; ++i) utf8.push_back(platform::utf8_from_utf16(argv[i]));
-  return run_program(std::vector<std::string_view>(utf8.begin(), utf8.end()));
-}
-#else
-int main(int argc, char** argv) {
-  return run_program(std::vector<std::string_view>(argv + 1, argv + argc));
-}
-#endif

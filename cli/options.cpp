@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <thread>
 
 #include "batch.h"
@@ -84,16 +85,23 @@ struct OptionSpec {
   char short_name;  // 0: long form only
   const char* long_name;
   const char* value_name;  // nullptr: a flag, which takes no value
-  const char* help;        // '\n' starts a continuation line
+  std::string help;        // '\n' starts a continuation line
 };
 
+// "1 to 30": a range of whole numbers, for the help and the messages.
+std::string range_text(int low, int high) {
+  return std::to_string(low) + " to " + std::to_string(high);
+}
+
 // Every option, in the order --help lists them.
-constexpr OptionSpec kSpecs[] = {
+const OptionSpec kSpecs[] = {
     {Key::MaxLength, 'n', "max-length", "N",
-     "longest answer to accept, 1 to 30 moves (default 24)"},
+     "longest answer to accept, " + range_text(kMinMaxLength, kMaxMaxLength) + " moves (default " +
+         std::to_string(kDefaultMaxLength) + ")"},
     {Key::TimeLimit, 't', "time-limit", "SECS",
      "give up on a cube after this many seconds, counted from\n"
-     "its start (default 30); 0: no search beyond what is\nimmediate"},
+     "its start (default " +
+         std::to_string(kDefaultTimeLimit) + "); 0: no search beyond what is\nimmediate"},
     {Key::NoMark, 0, "no-mark", nullptr, "leave out the '.' between the two phases of an answer"},
     {Key::CacheDir, 'c', "cache-dir", "DIR", "where the search tables are kept (default 'cache')"},
     {Key::Pattern, 'p', "pattern", "FACELETS",
@@ -111,7 +119,8 @@ constexpr OptionSpec kSpecs[] = {
      "says what was proven"},
     {Key::AllShortest, 0, "all", nullptr,
      "with --optimal: every shortest answer of each cube, one\n"
-     "per line in move order (at most 1000), then an empty line"},
+     "per line in move order (at most " +
+         std::to_string(kMaxShortestAnswers) + "), then an empty line"},
     {Key::BuildTables, 0, "build-tables", nullptr,
      "build and save every table in the cache directory, then\n"
      "exit (the extra speed tables take several seconds)"},
@@ -140,7 +149,7 @@ std::string apply(const OptionSpec& entry, std::string_view name, std::string_vi
         return "";
       }
       return "invalid move limit '" + shown(value) + "' for " + std::string(name) +
-             " (expects a whole number from 1 to 30)";
+             " (expects a whole number from " + range_text(kMinMaxLength, kMaxMaxLength) + ")";
     case Key::TimeLimit:
       if (auto v = parse_int(value, 0, 2147483647)) {
         o.time_limit = *v;
@@ -150,12 +159,12 @@ std::string apply(const OptionSpec& entry, std::string_view name, std::string_vi
       return "invalid time limit '" + shown(value) + "' for " + std::string(name) +
              " (expects a whole number of seconds, 0 or more)";
     case Key::Jobs:
-      if (auto v = parse_int(value, 1, kMaxJobs)) {
+      if (auto v = parse_int(value, kMinJobs, kMaxJobs)) {
         o.jobs = *v;
         return "";
       }
       return "invalid job count '" + shown(value) + "' for " + std::string(name) +
-             " (expects a whole number from 1 to 256)";
+             " (expects a whole number from " + range_text(kMinJobs, kMaxJobs) + ")";
     case Key::CacheDir:
       if (value.empty()) return "the cache directory given with " + std::string(name) + " is empty";
       if (value.find('\0') != std::string_view::npos)
@@ -218,8 +227,9 @@ std::string apply(const OptionSpec& entry, std::string_view name, std::string_vi
 ParseResult parse_arguments(const std::vector<std::string_view>& args) {
   ParseResult result;
   Options& o = result.options;
-  o.jobs = static_cast<int>(
-      std::clamp(std::thread::hardware_concurrency(), 1u, static_cast<unsigned>(kMaxJobs)));
+  o.jobs = static_cast<int>(std::clamp(std::thread::hardware_concurrency(),
+                                       static_cast<unsigned>(kMinJobs),
+                                       static_cast<unsigned>(kMaxJobs)));
   auto fail = [&result](std::string message) {
     result.error = std::move(message);
     return result;

@@ -9,19 +9,23 @@
 #include <string_view>
 #include <vector>
 
+#include "solve_limits.h"
+
 namespace quorvel_cli {
 
 inline constexpr const char* kProgramName = "quorvel-solve";
+// The range of -n (the longest answer to accept) and of -j (cubes solved at a time).
 inline constexpr int kMinMaxLength = 1;
-inline constexpr int kMaxMaxLength = 30;
+inline constexpr int kMaxMaxLength = kLongestAnswer;
+inline constexpr int kMinJobs = 1;
 inline constexpr int kMaxJobs = 256;
 // --all lists at most this many shortest answers of a cube.
 inline constexpr int kMaxShortestAnswers = 1000;
 
 struct Options {
-  int max_length = 24;
-  int time_limit = 30;            // seconds
-  bool time_limit_given = false;  // -t was given (--optimal has no limit otherwise)
+  int max_length = kDefaultMaxLength;
+  int time_limit = kDefaultTimeLimit;  // seconds
+  bool time_limit_given = false;       // -t was given (--optimal has no limit otherwise)
   bool mark_phases = true;
   std::string cache_dir = "cache";
   std::string pattern;        // empty: solve the cubes themselves

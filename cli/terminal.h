@@ -1,5 +1,5 @@
 // What the progress display needs to know of the terminal: one file per system
-// (terminal_posix.cpp, terminal_win32.cpp).
+// (terminal_posix.cpp, terminal_windows.cpp).
 #ifndef QUORVEL_CLI_TERMINAL_H
 #define QUORVEL_CLI_TERMINAL_H
 

@@ -34,7 +34,7 @@ std::filesystem::path windows_cache_dir(const std::filesystem::path& local_app_d
 // (the note, if any, printed once then).
 const char* window_table_dir();
 
-// Implemented per system (cache_location_posix.cpp, cache_location_win32.cpp):
+// Implemented per system (cache_location_posix.cpp, cache_location_windows.cpp):
 // whether dir is the user's own: owned by the user running the program, and not the root
 // directory, which is the system's also for root (a program started from a menu or as a
 // service often runs in "/"). Always true on Windows.

@@ -1,12 +1,11 @@
 // The window's clipboard: reading its text for a paste, putting text on it for a copy.
 //
-// One implementation per system: X11 (clipboard.cpp reads, clipboard_x11.cpp writes) and Win32
-// (clipboard_win32.cpp). raylib's own GetClipboardText and SetClipboardText are not used: for
-// text another program owns, its X11 back end writes one byte past the buffer it allocates and
-// discards the window's input events while it waits for the owner's answer; its SetClipboardText
-// hands other X11 programs the text with a NUL byte after it; its Win32 back end converts through
-// the C library's locale (changing it for the whole program) and cuts the last character when
-// writing.
+// One implementation per system: X11 (clipboard_posix.cpp) and Win32 (clipboard_windows.cpp).
+// raylib's own GetClipboardText and SetClipboardText are not used: for text another program
+// owns, its X11 back end writes one byte past the buffer it allocates and discards the window's
+// input events while it waits for the owner's answer; its SetClipboardText hands other X11
+// programs the text with a NUL byte after it; its Win32 back end converts through the C
+// library's locale (changing it for the whole program) and cuts the last character when writing.
 #ifndef QUORVEL_EDITOR_CLIPBOARD_H
 #define QUORVEL_EDITOR_CLIPBOARD_H
 

@@ -87,7 +87,7 @@ void render_cube_view(RenderTexture2D target, const playback::Orbit& orbit,
     draw_cubies(shown, palette, -1, false);
   } else {
     // The cube as it was before the move, with the moving layer turned part of the way.
-    const int face = playback::move_face(turn.move);
+    const int face = move_face(turn.move);
     const float angle = playback::turn_angle_now(turn);
     const Vector3 axis = to_vector(playback::face_normal(face));
     draw_cubies(turn.before, palette, face, false);

@@ -1,6 +1,6 @@
 // Whether an X display can be opened, checked before raylib touches it (raylib's desktop backend
-// crashes without one). X11 only (display_check.cpp); on Windows (display_check_win32.cpp) there
-// is nothing to check and the answer is always true.
+// crashes without one). X11 only (display_check_posix.cpp); on Windows
+// (display_check_windows.cpp) there is nothing to check and the answer is always true.
 #ifndef QUORVEL_EDITOR_DISPLAY_CHECK_H
 #define QUORVEL_EDITOR_DISPLAY_CHECK_H
 

@@ -1,6 +1,7 @@
 #include "draw.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <string>
 #include <utility>
@@ -14,14 +15,15 @@ namespace {
 constexpr Color kBackground = {80, 80, 80, 255};
 constexpr Color kButtonFill = {200, 200, 200, 255};
 constexpr Color kResultColor = {0, 228, 48, 255};
-constexpr Color kPalette[kPaletteSize] = {
-    {255, 255, 255, 255},  // white
-    {253, 249, 0, 255},    // yellow
-    {230, 41, 55, 255},    // red
-    {255, 161, 0, 255},    // orange
-    {0, 228, 48, 255},     // green
-    {0, 121, 241, 255},    // blue
-};
+// The palette's colours, in palette order.
+constexpr std::array<Color, kPaletteSize> kSwatches = [] {
+  std::array<Color, kPaletteSize> swatches{};
+  for (int k = 0; k < kPaletteSize; ++k) {
+    const auto& c = kPalette[k].colour;
+    swatches[k] = Color{c.r, c.g, c.b, c.a};
+  }
+  return swatches;
+}();
 
 // Neighbour labels: small, grey, out of the way of the names and grids.
 constexpr int kHintFontSize = 10;
@@ -117,9 +119,9 @@ void draw_palette(const EditorState& state, const Layout& layout) {
   DrawText("Palette:", 50, layout.palette_label_y, kFontSize, WHITE);
   for (int k = 0; k < kPaletteSize; ++k) {
     const Box s = layout.swatches[k];
-    DrawRectangle(s.x, s.y, s.w, s.h, kPalette[k]);
+    DrawRectangle(s.x, s.y, s.w, s.h, kSwatches[k]);
     if (k == state.selected) DrawRectangleLines(s.x, s.y, s.w, s.h, BLACK);
-    DrawText(TextFormat("%c", kPaletteLetters[k]), s.x + 15, layout.palette_letter_y, kFontSize,
+    DrawText(TextFormat("%c", kPalette[k].letter), s.x + 15, layout.palette_letter_y, kFontSize,
              WHITE);
   }
   draw_colour_counts(state, layout);
@@ -144,7 +146,7 @@ void draw_grids(const EditorState& state, const Layout& layout) {
       const Box c = layout.cells[facelet];
       const int k = shown[facelet];
       // An unpainted cell shows the background inside its outline.
-      if (k >= 0 && k < kPaletteSize) DrawRectangle(c.x, c.y, c.w, c.h, kPalette[k]);
+      if (k >= 0 && k < kPaletteSize) DrawRectangle(c.x, c.y, c.w, c.h, kSwatches[k]);
       DrawRectangleLines(c.x, c.y, c.w, c.h, BLACK);
       if (state.diagnosis.marked[facelet]) draw_mark(c);
     }
@@ -213,10 +215,10 @@ void draw_playback(const EditorState& state, const Layout& layout) {
     return;
   }
   const int move = player.steps[player.step - 1].move;
-  DrawText(playback::describe_move(move).c_str(), layout.words_x, layout.words_y, kFontSize, WHITE);
+  DrawText(describe_move(move).c_str(), layout.words_x, layout.words_y, kFontSize, WHITE);
   // The grid of the turning face shows which way it turns.
   for (const FaceGrid& grid : kFaceGrids) {
-    if (grid.face != playback::move_face(move)) continue;
+    if (grid.face != move_face(move)) continue;
     const float half = kGridSize / 2.0f;
     draw_turn_arrow(Vector2{static_cast<float>(grid.x) + half, static_cast<float>(grid.y) + half},
                     move);
@@ -233,7 +235,7 @@ void draw_shorter(const EditorState& state, const Layout& layout) {
 }
 
 void draw_cube_view(const EditorState& state, const Layout& layout, RenderTexture2D target) {
-  render_cube_view(target, state.orbit, shown_stickers(state), state.player.turn, kPalette,
+  render_cube_view(target, state.orbit, shown_stickers(state), state.player.turn, kSwatches.data(),
                    kBackground);
   const Box v = layout.cube_view;
   // Render textures are stored upside down.

@@ -6,12 +6,10 @@
 #include <string_view>
 #include <vector>
 
+#include "facecube.h"
 #include "scramble.h"
 
 namespace {
-
-// Colour words for the face letters U, R, F, D, L, B in the solver's refusals.
-const char* const kColourNames[6] = {"white", "red", "green", "yellow", "orange", "blue"};
 
 constexpr size_t kResultLimit = 511;  // the result text keeps at most this many characters
 
@@ -58,7 +56,7 @@ void apply_text(EditorState& state, std::string_view text, const char* what) {
     state.notice = std::string(what) + ": there is no text to read.";
     return;
   }
-  const bool facelet_letters = t.size() == 54 && t.find_first_not_of("URFDLB") == t.npos;
+  const bool facelet_letters = t.size() == 54 && t.find_first_not_of(kFaceLetters) == t.npos;
   if (facelet_letters) {
     replace_painting(state, stickers_of_facelets(t));
     return;
@@ -117,7 +115,8 @@ void finish_solve(EditorState& state, int job_id, const std::string& facelets, c
     const bool checked = !state.diagnosis.lines.empty() &&
                          painting_facelets(state.stickers) == std::optional<std::string>(facelets);
     state.reason =
-        checked ? "" : describe_refusal(status, facelets, kColourNames, kMaxLength, kTimeLimit);
+        checked ? ""
+                : describe_refusal(status, facelets, kColourOfFace.data(), kMaxLength, kTimeLimit);
     state.answered_facelets.clear();
   }
   state.answer_outdated = false;
@@ -306,7 +305,7 @@ void update(EditorState& state, const Action& action) {
       break;
     case ActionKind::CopyAnswer:
       if (!state.answered_facelets.empty()) {
-        if (auto steps = playback::parse_answer(state.result)) {
+        if (auto steps = parse_answer(state.result)) {
           state.copy_request = playback::moves_line(*steps);
         }
       } else {

@@ -14,11 +14,11 @@
 #include "playback.h"
 #include "search.h"
 #include "shorter_search.h"
+#include "solve_limits.h"
 
-// The solver call the window makes: at most 24 moves, 30 seconds, tables in "cache".
-inline constexpr int kMaxLength = 24;
-inline constexpr int kTimeLimit = 30;
-inline constexpr const char* kTableDir = "cache";
+// The solver call the window makes: the command line's default limits (24 moves, 30 seconds).
+inline constexpr int kMaxLength = kDefaultMaxLength;
+inline constexpr int kTimeLimit = kDefaultTimeLimit;
 
 // Undo keeps this many steps; older ones are forgotten.
 inline constexpr size_t kUndoSteps = 200;

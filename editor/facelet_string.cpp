@@ -3,20 +3,15 @@
 #include <cctype>
 #include <cstring>
 
-namespace {
-
-// Face letter for each upper-case colour letter from 'B' to 'Y', indexed by letter - 'B'.
-constexpr char kFaceOfColor[] = "B????F???????L??R????U?D";
-static_assert(sizeof(kFaceOfColor) - 1 == 'Y' - 'B' + 1, "one entry per letter B..Y");
-
-}  // namespace
+#include "palette.h"
 
 extern "C" int color_to_facelet(int letter) {
   // toupper() is only defined for unsigned-char values and EOF.
   if (letter < -1 || letter > 255) return '?';
   const int c = std::toupper(letter);
-  if (c < 'B' || c > 'Y') return '?';
-  return kFaceOfColor[c - 'B'];
+  for (const PaletteColour& colour : kPalette)
+    if (c == colour.letter) return colour.face;
+  return '?';
 }
 
 extern "C" int build_facelet_string(const char* up, const char* right, const char* front,
@@ -27,11 +22,9 @@ extern "C" int build_facelet_string(const char* up, const char* right, const cha
     const char* face = faces[i];
     if (std::strlen(face) != 9) return 0;
     for (int j = 0; j < 9; ++j) {
-      const int c = std::toupper(static_cast<unsigned char>(face[j]));
-      if (c < 'B' || c > 'Y') return 0;
-      const char letter = kFaceOfColor[c - 'B'];
+      const int letter = color_to_facelet(static_cast<unsigned char>(face[j]));
       if (letter == '?') return 0;
-      out[9 * i + j] = letter;
+      out[9 * i + j] = static_cast<char>(letter);
     }
   }
   out[54] = '\0';

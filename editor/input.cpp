@@ -42,7 +42,7 @@ void count_key(RGFW_window*, unsigned char key, unsigned char, unsigned char,
 
 // The palette keys: 1 to 6 and the colours' letters, in palette order.
 constexpr int kDigitKeys[kPaletteSize] = {KEY_ONE, KEY_TWO, KEY_THREE, KEY_FOUR, KEY_FIVE, KEY_SIX};
-constexpr int kLetterKeys[kPaletteSize] = {KEY_W, KEY_Y, KEY_R, KEY_O, KEY_G, KEY_B};
+static_assert(KEY_A == 'A' && KEY_Z == 'Z', "a letter key's code is its upper-case ASCII");
 
 bool control_down() {
   return IsKeyDown(KEY_LEFT_CONTROL) || IsKeyDown(KEY_RIGHT_CONTROL);
@@ -128,7 +128,7 @@ void keyboard_actions(const EditorState& state, int backspaces, std::vector<Acti
     return;
   }
   for (int k = 0; k < kPaletteSize; ++k) {
-    if (pressed(kDigitKeys[k]) || pressed(kLetterKeys[k])) {
+    if (pressed(kDigitKeys[k]) || pressed(kPalette[k].key)) {
       actions.push_back({ActionKind::SelectColour, k});
     }
   }

@@ -2,15 +2,12 @@
 
 #include "facecube.h"
 #include "pieces.h"
+#include "solve_limits.h"
 
 namespace {
 
-// Words for the face letters U, R, F, D, L, B: the colour each stands for, and its grid.
-constexpr const char* kColourOfFace[6] = {"white", "red", "green", "yellow", "orange", "blue"};
+// The grid of each face letter U, R, F, D, L, B.
 constexpr const char* kGridOfFace[6] = {"Up", "Right", "Front", "Down", "Left", "Back"};
-constexpr const char* kPaletteNames[kPaletteSize] = {"white",  "yellow", "red",
-                                                     "orange", "green",  "blue"};
-constexpr std::string_view kFaceLetters = "URFDLB";
 constexpr std::string_view kSolved = "UUUUUUUUURRRRRRRRRFFFFFFFFFDDDDDDDDDLLLLLLLLLBBBBBBBBB";
 
 std::string corner_name(int cubie) {
@@ -57,7 +54,7 @@ bool check_centres(std::string_view facelets, Diagnosis& d) {
 void check_counts(Diagnosis& d) {
   std::vector<std::string> wrong;
   for (int k = 0; k < kPaletteSize; ++k) {
-    if (d.counts[k] != 9) wrong.push_back(std::to_string(d.counts[k]) + " " + kPaletteNames[k]);
+    if (d.counts[k] != 9) wrong.push_back(std::to_string(d.counts[k]) + " " + kPalette[k].name);
   }
   if (!wrong.empty()) {
     d.lines.push_back("Each colour needs nine stickers; painted: " + join_words(wrong) + ".");
@@ -160,7 +157,9 @@ Diagnosis diagnose(const Stickers& stickers) {
           "Two pieces are exchanged: every piece is real, but two corners or two edges have "
           "swapped places, which no real cube can show.");
       break;
-    default: d.lines.push_back(describe_refusal(d.status, facelets, kColourOfFace, 24, 30));
+    default:
+      d.lines.push_back(describe_refusal(d.status, facelets, kColourOfFace.data(),
+                                         kDefaultMaxLength, kDefaultTimeLimit));
   }
   return d;
 }

@@ -12,7 +12,7 @@ std::optional<std::string> painting_facelets(const Stickers& stickers) {
     for (int cell = 0; cell < 9; ++cell) {
       const int k = stickers[9 * face + cell];
       if (k < 0 || k >= kPaletteSize) break;
-      faces[face][cell] = kPaletteLetters[k];
+      faces[face][cell] = kPalette[k].letter;
     }
   }
   char out[55];
@@ -23,7 +23,6 @@ std::optional<std::string> painting_facelets(const Stickers& stickers) {
 }
 
 Stickers stickers_of_facelets(std::string_view facelets) {
-  constexpr std::string_view kFaceLetters = "URFDLB";
   Stickers s = unpainted_stickers();
   for (size_t i = 0; i < 54 && i < facelets.size(); ++i) {
     const size_t face = kFaceLetters.find(facelets[i]);

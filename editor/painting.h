@@ -8,9 +8,8 @@
 #include <string>
 #include <string_view>
 
-// Palette order: white, yellow, red, orange, green, blue.
-inline constexpr int kPaletteSize = 6;
-inline constexpr char kPaletteLetters[kPaletteSize] = {'W', 'Y', 'R', 'O', 'G', 'B'};
+#include "palette.h"
+
 inline constexpr int8_t kUnpainted = -1;
 
 // Palette index of each facelet U1..B9 (face order U, R, F, D, L, B), kUnpainted when none.
@@ -21,11 +20,6 @@ constexpr Stickers unpainted_stickers() {
   s.fill(kUnpainted);
   return s;
 }
-
-// The palette index of the colour each face letter U, R, F, D, L, B stands for (white, red,
-// green, yellow, orange, blue), and the face letter of each palette index.
-inline constexpr int8_t kPaletteOfFace[6] = {0, 2, 4, 1, 3, 5};
-inline constexpr char kFaceOfPalette[kPaletteSize] = {'U', 'D', 'R', 'L', 'F', 'B'};
 
 // The facelet string of the painting (54 letters), or nullopt when a sticker is unpainted.
 // Goes through build_facelet_string with the faces' colour letters.

@@ -6,14 +6,11 @@
 
 #include "cubiecube.h"
 #include "facecube.h"
-#include "scramble.h"
+#include "moves.h"
 
 namespace playback {
 
 namespace {
-
-constexpr std::string_view kFaceLetters = "URFDLB";
-constexpr const char* kFaceWords[6] = {"top", "right", "front", "bottom", "left", "back"};
 
 // The quarter turn of each face as a facelet permutation, read off the cube model's face turns:
 // the corner cubie that the turn brings to position i comes from position cp[i] and is twisted
@@ -35,8 +32,8 @@ Permutation quarter_turn(int face) {
   return from;
 }
 
-std::array<Permutation, 18> all_permutations() {
-  std::array<Permutation, 18> table{};
+std::array<Permutation, kMoveCount> all_permutations() {
+  std::array<Permutation, kMoveCount> table{};
   for (int face = 0; face < 6; ++face) {
     const Permutation quarter = quarter_turn(face);
     Permutation power = quarter;
@@ -54,38 +51,6 @@ std::array<Permutation, 18> all_permutations() {
 
 }  // namespace
 
-std::optional<std::vector<Step>> parse_answer(std::string_view answer) {
-  std::vector<Step> steps;
-  size_t i = 0;
-  while (i < answer.size()) {
-    if (answer[i] == ' ') {
-      ++i;
-      continue;
-    }
-    const size_t start = i;
-    if (answer[i] == '.') {
-      ++i;
-    } else {
-      const size_t face = kFaceLetters.find(answer[i]);
-      if (face == std::string_view::npos) return std::nullopt;
-      int power = 1;
-      ++i;
-      if (i < answer.size() && answer[i] == '2') {
-        power = 2;
-        ++i;
-      } else if (const size_t mark = inverse_mark_length(answer.substr(i)); mark != 0) {
-        power = 3;
-        i += mark;
-      }
-      steps.push_back(Step{static_cast<int>(3 * face) + power - 1, static_cast<int>(start),
-                           static_cast<int>(i - start)});
-    }
-    // Moves and marks stand apart.
-    if (i < answer.size() && answer[i] != ' ') return std::nullopt;
-  }
-  return steps;
-}
-
 std::string moves_line(const std::vector<Step>& steps) {
   std::vector<int> moves;
   for (const Step& step : steps) moves.push_back(step.move);
@@ -93,7 +58,7 @@ std::string moves_line(const std::vector<Step>& steps) {
 }
 
 const Permutation& move_permutation(int move) {
-  static const std::array<Permutation, 18> table = all_permutations();
+  static const std::array<Permutation, kMoveCount> table = all_permutations();
   return table[move];
 }
 
@@ -111,28 +76,8 @@ Stickers after_steps(const Stickers& painted, const std::vector<Step>& steps, in
   return cube;
 }
 
-std::string move_name(int move) {
-  std::string name(1, kFaceLetters[move / 3]);
-  if (move % 3 == 1) name += '2';
-  if (move % 3 == 2) name += '\'';
-  return name;
-}
-
-std::string describe_move(int move) {
-  const std::string face = kFaceWords[move / 3];
-  const char* turn = move % 3 == 0   ? "a quarter turn clockwise"
-                     : move % 3 == 1 ? "half a turn"
-                                     : "a quarter turn counterclockwise";
-  return move_name(move) + ": turn the " + face + " face " + turn + ", as you look at the " + face +
-         " face";
-}
-
 std::string counter_text(int step, int total) {
   return std::to_string(step) + " / " + std::to_string(total);
-}
-
-int move_face(int move) {
-  return move / 3;
 }
 
 int move_angle(int move) {
@@ -223,11 +168,6 @@ void back_to_painting(Player& player) {
 }
 
 namespace {
-
-// The inverse of a move: the same face, the other way round.
-int inverse_move(int move) {
-  return 3 * (move / 3) + 2 - move % 3;
-}
 
 // Goes to step k; a single step forward or back is shown turning in the 3D view.
 void go_to(Player& player, int k, const Stickers& painted) {

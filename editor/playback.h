@@ -15,21 +15,14 @@
 #include <string_view>
 #include <vector>
 
+#include "moves.h"
+
 namespace playback {
 
 using Stickers = std::array<int8_t, 54>;
 
-// One move of an answer: its number m = 3 * face + power - 1 (faces U, R, F, D, L, B; power 1
-// quarter turn, 2 half turn, 3 inverse quarter turn), and where its text stands in the answer.
-struct Step {
-  int move = 0;
-  int offset = 0;  // first character of the move in the answer text
-  int length = 0;  // 1 ("R"), 2 ("R2", "R'") or 4 (R and a 3-byte inverse mark in UTF-8)
-};
-
-// The moves of an answer text such as "R U' . F2 " (blanks between moves, the phase mark "."
-// is no step). Nothing when the text holds anything else ("No solution!" for instance).
-std::optional<std::vector<Step>> parse_answer(std::string_view answer);
+// One move of an answer, and where its text stands in the answer (parse_answer, moves.h).
+using Step = MoveAt;
 
 // The answer's moves as one line without the phase mark, "R U' F2": what Ctrl+C copies.
 std::string moves_line(const std::vector<Step>& steps);
@@ -42,18 +35,12 @@ Stickers apply_move(const Stickers& stickers, int move);
 // The stickers after the first k steps (k is clamped to 0..steps.size()).
 Stickers after_steps(const Stickers& painted, const std::vector<Step>& steps, int k);
 
-// "R", "R2", "R'".
-std::string move_name(int move);
-// What to do, in plain words:
-// "R: turn the right face a quarter turn clockwise, as you look at the right face".
-std::string describe_move(int move);
 // "12 / 20": the current step and the answer's length.
 std::string counter_text(int step, int total);
 
-// The face a move turns, 0..5 for U, R, F, D, L, B, and the angle the turn rotates that layer
-// by in degrees about the face's outward normal (right-handed: positive is counterclockwise
-// as seen looking at the face): -90 for a quarter turn, 90 for its inverse, -180 for a half.
-int move_face(int move);
+// The angle a move rotates its face's layer by, in degrees about the face's outward normal
+// (right-handed: positive is counterclockwise as seen looking at the face): -90 for a quarter
+// turn, 90 for its inverse, -180 for a half.
 int move_angle(int move);
 
 // A sticker on a cube in space: x to the right face, y to the up face, z to the front face

@@ -101,7 +101,7 @@ void ShorterSearch::run(std::string facelets, int shown_length, std::string tabl
     const std::string text = answer;
     std::free(answer);
     if (status == SolveStatus::AlreadySolved) end = ShorterEnd::Solved;
-    const auto steps = playback::parse_answer(text);
+    const auto steps = parse_answer(text);
     const int found = steps ? static_cast<int>(steps->size()) : length;
     {
       std::lock_guard lock(mutex_);

@@ -35,7 +35,7 @@ packages=(
   # raylib's X11 desktop backend and GL headers, and the tools that drive the window in tests
   libx11-dev libxrandr-dev libxi-dev libxcursor-dev libxinerama-dev libxext-dev
   libgl-dev libgl1-mesa-dev libgl1-mesa-dri
-  xvfb xdotool x11-utils xclip libxdamage-dev zlib1g-dev
+  xvfb xdotool x11-utils xclip libxdamage-dev libstb-dev
   # raylib's source package (dpkg-source, patch), the man page, and the install and packaging
   # checks of test.sh (desktop-file-validate, GNU parallel; file for cpack's shared-library
   # dependencies of the .deb)

@@ -24,8 +24,6 @@ const Color edgeColor[12][2] = {
 
 namespace {
 
-constexpr char kFaceLetters[] = "URFDLB";
-
 // The solved facelet cube, from which new facelet cubes are filled.
 constexpr auto kSolvedFacelets = [] {
   struct Solved {

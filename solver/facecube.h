@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "faces.h"
+
 struct CubieCube;
 
 enum Color : uint32_t { U, R, F, D, L, B };

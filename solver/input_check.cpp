@@ -123,7 +123,8 @@ std::string describe_refusal(SolveStatus status, std::string_view facelets,
     case SolveStatus::TimeLimit:
       return "no solution within " + std::to_string(time_limit) +
              (time_limit == 1 ? " second" : " seconds");
-    case SolveStatus::BadArgument: return "the move limit must lie between 0 and 30";
+    case SolveStatus::BadArgument:
+      return "the move limit must lie between 0 and " + std::to_string(LEVEL_COUNT - 1);
     case SolveStatus::Cancelled: return "cancelled";
     case SolveStatus::TablesDamaged:
       return "the answer found does not solve the cube: the cache tables seem damaged "

@@ -4,8 +4,6 @@
 
 namespace {
 
-constexpr std::string_view kFaceLetters = "URFDLB";
-
 int colour_at(std::string_view facelets, Facelet f) {
   const size_t at = kFaceLetters.find(facelets[f]);
   return at == std::string_view::npos ? -1 : static_cast<int>(at);

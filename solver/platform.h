@@ -95,13 +95,6 @@ void remove_if_abandoned(const char* dir, const char* name, long long stale_seco
 void* allocate_large(size_t bytes);
 void free_large(void* buffer);
 
-#ifdef _WIN32
-// UTF-8 and UTF-16 text, converted for the wide-character Win32 calls (and from them: the
-// command line, the environment, names in a directory).
-std::wstring utf16_from_utf8(const std::string& text);
-std::string utf8_from_utf16(const std::wstring& text);
-#endif
-
 }  // namespace platform
 
 #endif  // QUORVEL_PLATFORM_H

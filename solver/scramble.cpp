@@ -4,66 +4,9 @@
 
 #include "facecube.h"
 
-namespace {
-
-constexpr std::string_view kFaceLetters = "URFDLB";
-constexpr int kPowers = 3;
-
-bool is_blank(char c) {
-  return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
-}
-
-}  // namespace
-
-std::size_t inverse_mark_length(std::string_view text) {
-  if (text.starts_with('\'')) return 1;
-  for (const std::string_view mark : {"\u2019", "\u2018", "\u2032"})
-    if (text.starts_with(mark)) return mark.size();
-  return 0;
-}
-
-bool parse_moves(std::string_view text, std::vector<int>& moves, std::size_t* error_pos) {
-  moves.clear();
-  std::size_t i = 0;
-  while (i < text.size()) {
-    const char c = text[i];
-    if (is_blank(c) || c == '.') {
-      ++i;
-      continue;
-    }
-    const std::size_t face = kFaceLetters.find(c);
-    if (face == std::string_view::npos) {
-      if (error_pos != nullptr) *error_pos = i;
-      return false;
-    }
-    int power = 1;
-    ++i;
-    if (i < text.size() && text[i] == '2') {
-      power = 2;
-      ++i;
-    } else if (const std::size_t mark = inverse_mark_length(text.substr(i)); mark != 0) {
-      power = 3;
-      i += mark;
-    }
-    moves.push_back(kPowers * static_cast<int>(face) + power - 1);
-  }
-  return true;
-}
-
-std::string moves_to_string(std::span<const int> moves) {
-  std::string text;
-  for (const int m : moves) {
-    if (!text.empty()) text += ' ';
-    text += kFaceLetters[static_cast<std::size_t>(m / kPowers)];
-    if (m % kPowers == 1) text += '2';
-    if (m % kPowers == 2) text += '\'';
-  }
-  return text;
-}
-
 void apply_move(CubieCube& cube, int move) {
-  const CubieCube& turn = get_moveCube()[move / kPowers];
-  for (int k = 0; k <= move % kPowers; ++k) multiply(&cube, &turn);
+  const CubieCube& turn = get_moveCube()[move_face(move)];
+  for (int k = 0; k < move_power(move); ++k) multiply(&cube, &turn);
 }
 
 void apply_moves(CubieCube& cube, std::span<const int> moves) {

@@ -629,9 +629,10 @@ void buildMissing(Loaded l, const std::string& dir) {
 }  // namespace
 
 // GCC on x86-64 builds two versions, with and without the popcount instruction, and the
-// dynamic loader picks one for the processor (elsewhere the compiler's own choice stands).
-#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && !defined(__POPCNT__) && \
-    defined(__linux__)
+// dynamic loader picks one for the processor where the system can (QUORVEL_HAVE_TARGET_CLONES:
+// solver/CMakeLists.txt); elsewhere the compiler's own choice stands.
+#if defined(QUORVEL_HAVE_TARGET_CLONES) && !defined(__clang__) && defined(__x86_64__) && \
+    !defined(__POPCNT__)
 __attribute__((target_clones("popcnt", "default")))
 #endif
 uint64_t

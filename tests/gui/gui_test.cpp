@@ -7,13 +7,13 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
+#include <stb_image_write.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <array>
@@ -1667,39 +1667,16 @@ double frames_per_second(const AppWindow& w, std::chrono::milliseconds period) {
   return frames / std::chrono::duration<double>(period).count();
 }
 
-// A PNG of a screenshot (8-bit RGB, one zlib stream).
+// A PNG of a screenshot (8-bit RGB).
 void save_png(const Shot& s, const fs::path& path) {
-  std::string raw;
-  for (int y = 0; y < s.height; ++y) {
-    raw += '\0';  // no filter
-    for (int x = 0; x < s.width; ++x) {
-      const Rgb p = s.pixels[static_cast<size_t>(y) * s.width + x];
-      raw += static_cast<char>(p.r);
-      raw += static_cast<char>(p.g);
-      raw += static_cast<char>(p.b);
-    }
+  std::vector<unsigned char> rgb;
+  rgb.reserve(s.pixels.size() * 3);
+  for (const Rgb& p : s.pixels) {
+    rgb.push_back(static_cast<unsigned char>(p.r));
+    rgb.push_back(static_cast<unsigned char>(p.g));
+    rgb.push_back(static_cast<unsigned char>(p.b));
   }
-  uLongf packed_size = compressBound(static_cast<uLong>(raw.size()));
-  std::string packed(packed_size, '\0');
-  compress2(reinterpret_cast<Bytef*>(packed.data()), &packed_size,
-            reinterpret_cast<const Bytef*>(raw.data()), static_cast<uLong>(raw.size()), 9);
-  packed.resize(packed_size);
-  auto be32 = [](uint32_t v) {
-    return std::string{static_cast<char>(v >> 24), static_cast<char>(v >> 16),
-                       static_cast<char>(v >> 8), static_cast<char>(v)};
-  };
-  std::ofstream out(path, std::ios::binary);
-  auto chunk = [&](const std::string& type, const std::string& data) {
-    const std::string body = type + data;
-    out << be32(static_cast<uint32_t>(data.size())) << body
-        << be32(static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(body.data()),
-                                            static_cast<uInt>(body.size()))));
-  };
-  out << "\x89PNG\r\n\x1a\n";
-  chunk("IHDR", be32(static_cast<uint32_t>(s.width)) + be32(static_cast<uint32_t>(s.height)) +
-                    std::string{8, 2, 0, 0, 0});
-  chunk("IDAT", packed);
-  chunk("IEND", "");
+  stbi_write_png(path.c_str(), s.width, s.height, 3, rgb.data(), s.width * 3);
 }
 
 // A scrambled cube and the editor showing it solved once: the base of the playback tests.

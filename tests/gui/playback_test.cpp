@@ -1,5 +1,5 @@
-// Playing an answer back: steps read from the answer text, stickers moved by the cube model's
-// face turns, the words for each move, and the stickers' places on the cube in space.
+// Playing an answer back: stickers moved by the cube model's face turns, the steps from the
+// painting, the step counter, and the stickers' places on the cube in space.
 #include "playback.h"
 
 #include <gtest/gtest.h>
@@ -34,7 +34,7 @@ TEST(PlaybackMoves, EachMoveMovesStickersAsTheCubeModelTurnsTheCube) {
   for (int trial = 0; trial < 20; ++trial) {
     const std::string cube = cube_testing::random_facelets(rng);
     for (int move = 0; move < 18; ++move) {
-      const std::string name = playback::move_name(move);
+      const std::string name = move_name(move);
       EXPECT_EQ(facelets_of(playback::apply_move(stickers_of(cube), move)),
                 cube_testing::apply_moves(cube, name))
           << "move " << name << " on " << cube;
@@ -55,62 +55,8 @@ TEST(PlaybackMoves, UnpaintedStickersTravelAndCentresStay) {
   EXPECT_EQ(painted, 7);
 }
 
-struct AnswerCase {
-  const char* text;
-  bool valid;
-  std::vector<int> moves;
-  std::vector<int> offsets;
-};
-
-TEST(PlaybackAnswer, ReadsMovesAndSkipsThePhaseMark) {
-  const AnswerCase cases[] = {
-      {"R L U2 R L' . B2 U2 R2 F2 L2 D2 L2 F2 ",
-       true,
-       {3, 12, 1, 3, 14, 16, 1, 4, 7, 13, 10, 13, 7},
-       {0, 2, 4, 7, 9, 14, 17, 20, 23, 26, 29, 32, 35}},
-      {"U' F . ", true, {2, 6}, {0, 3}},
-      {"", true, {}, {}},
-      {". ", true, {}, {}},
-      {"D B2 L'", true, {9, 16, 14}, {0, 2, 5}},
-      {"No solution!", false, {}, {}},
-      {"Invalid cube!", false, {}, {}},
-      {"R2'", false, {}, {}},
-      {"RU", false, {}, {}},
-      {"R.", false, {}, {}},
-  };
-  for (const AnswerCase& c : cases) {
-    const auto steps = playback::parse_answer(c.text);
-    ASSERT_EQ(steps.has_value(), c.valid) << "'" << c.text << "'";
-    if (!steps) continue;
-    std::vector<int> moves, offsets;
-    for (const auto& s : *steps) {
-      moves.push_back(s.move);
-      offsets.push_back(s.offset);
-      EXPECT_EQ(std::string(c.text).substr(s.offset, s.length), playback::move_name(s.move));
-    }
-    EXPECT_EQ(moves, c.moves) << "'" << c.text << "'";
-    EXPECT_EQ(offsets, c.offsets) << "'" << c.text << "'";
-  }
-}
-
-// Answer text with a typographic apostrophe or a prime (U+2019, U+2018, U+2032) for "'": each
-// step spans the letter and the mark's three bytes.
-TEST(PlaybackAnswer, ReadsPastedInverseMarks) {
-  const auto steps = playback::parse_answer("R\u2019 U\u2018 . F\u2032 L'");
-  ASSERT_TRUE(steps.has_value());
-  std::vector<int> moves, offsets, lengths;
-  for (const auto& step : *steps) {
-    moves.push_back(step.move);
-    offsets.push_back(step.offset);
-    lengths.push_back(step.length);
-  }
-  EXPECT_EQ(moves, (std::vector<int>{5, 2, 8, 14}));
-  EXPECT_EQ(offsets, (std::vector<int>{0, 5, 12, 17}));
-  EXPECT_EQ(lengths, (std::vector<int>{4, 4, 4, 2}));
-}
-
 TEST(PlaybackAnswer, CopiedLineHasNoPhaseMark) {
-  const auto steps = playback::parse_answer("R L U2 R L' . B2 U2 R2 F2 L2 D2 L2 F2 ");
+  const auto steps = parse_answer("R L U2 R L' . B2 U2 R2 F2 L2 D2 L2 F2 ");
   ASSERT_TRUE(steps);
   EXPECT_EQ(playback::moves_line(*steps), "R L U2 R L' B2 U2 R2 F2 L2 D2 L2 F2");
   EXPECT_EQ(playback::moves_line({}), "");
@@ -120,7 +66,7 @@ TEST(PlaybackAnswer, StepsFromThePaintingToTheSolvedCube) {
   // A scramble's inverse read as an answer: step k shows the scramble with k moves undone.
   const std::string solved = cube_testing::kSolved;
   const std::string painted = cube_testing::apply_moves(solved, "F R U2 B' L D");
-  const auto steps = playback::parse_answer("D' L' B . U2 R' F' ");
+  const auto steps = parse_answer("D' L' B . U2 R' F' ");
   ASSERT_TRUE(steps);
   const char* undone[] = {"F R U2 B' L D", "F R U2 B' L", "F R U2 B'", "F R U2", "F R", "F", ""};
   for (int k = 0; k <= 6; ++k) {
@@ -132,18 +78,7 @@ TEST(PlaybackAnswer, StepsFromThePaintingToTheSolvedCube) {
   EXPECT_EQ(facelets_of(playback::after_steps(stickers_of(painted), *steps, -1)), painted);
 }
 
-TEST(PlaybackWords, SayWhichFaceAndWhichWayInPlainWords) {
-  const std::pair<int, const char*> cases[] = {
-      {3, "R: turn the right face a quarter turn clockwise, as you look at the right face"},
-      {5, "R': turn the right face a quarter turn counterclockwise, as you look at the right face"},
-      {4, "R2: turn the right face half a turn, as you look at the right face"},
-      {0, "U: turn the top face a quarter turn clockwise, as you look at the top face"},
-      {8, "F': turn the front face a quarter turn counterclockwise, as you look at the front face"},
-      {10, "D2: turn the bottom face half a turn, as you look at the bottom face"},
-      {12, "L: turn the left face a quarter turn clockwise, as you look at the left face"},
-      {17, "B': turn the back face a quarter turn counterclockwise, as you look at the back face"},
-  };
-  for (const auto& [move, words] : cases) EXPECT_EQ(playback::describe_move(move), words);
+TEST(PlaybackWords, CounterShowsTheStepAndTheAnswersLength) {
   EXPECT_EQ(playback::counter_text(12, 20), "12 / 20");
   EXPECT_EQ(playback::counter_text(0, 7), "0 / 7");
 }
@@ -177,7 +112,7 @@ TEST(PlaybackPlaces, TurningTheLayerInSpaceCarriesEachStickerWhereTheMoveSendsIt
   // A turn of the layer by the move's angle must bring the sticker from facelet from[i] onto
   // facelet i: the 3D view then turns each face the same way round as the grids change.
   for (int move = 0; move < 18; ++move) {
-    const int face = playback::move_face(move);
+    const int face = move_face(move);
     const int quarters = (-playback::move_angle(move) / 90 + 4) % 4;
     const auto& from = playback::move_permutation(move);
     for (int i = 0; i < 54; ++i) {
@@ -189,7 +124,7 @@ TEST(PlaybackPlaces, TurningTheLayerInSpaceCarriesEachStickerWhereTheMoveSendsIt
         }
       }
       EXPECT_EQ(p, playback::sticker_place(i))
-          << playback::move_name(move) << ": facelet " << from[i] << " to " << i;
+          << move_name(move) << ": facelet " << from[i] << " to " << i;
     }
   }
 }

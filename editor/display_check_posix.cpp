@@ -1,6 +1,4 @@
 // Kept in its own file: Xlib's names (Font, Color's neighbours...) clash with raylib's.
-#include "display_check.h"
-
 #include <X11/Xlib.h>
 #include <unistd.h>
 
@@ -13,6 +11,8 @@
 #include <mutex>
 #include <string>
 #include <thread>
+
+#include "display_check.h"
 
 namespace {
 

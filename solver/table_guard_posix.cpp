@@ -1,11 +1,3 @@
-#include "table_guard.h"
-
-#ifdef _WIN32
-
-void guard_mapped_table(const void*, size_t, const char*) {}
-
-#else
-
 #include <signal.h>
 #include <unistd.h>
 
@@ -14,6 +6,8 @@ void guard_mapped_table(const void*, size_t, const char*) {}
 #include <cstdint>
 #include <cstdio>
 #include <mutex>
+
+#include "table_guard.h"
 
 namespace {
 
@@ -77,5 +71,3 @@ void guard_mapped_table(const void* data, size_t size, const char* path) {
   g.length = length < 0 ? 0 : std::min(static_cast<size_t>(length), sizeof g.message - 1);
   guardedCount.store(n + 1, std::memory_order_release);
 }
-
-#endif

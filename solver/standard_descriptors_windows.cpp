@@ -1,11 +1,9 @@
-#include "standard_descriptors.h"
-
 #include <fcntl.h>
+#include <io.h>
 
 #include <cerrno>
 
-#ifdef _WIN32
-#include <io.h>
+#include "standard_descriptors.h"
 
 bool open_standard_descriptors() {
   for (int fd = 0; fd <= 2; ++fd) {
@@ -23,22 +21,3 @@ bool open_standard_descriptors() {
   for (int fd = 0; fd <= 2; ++fd) _setmode(fd, _O_BINARY);
   return true;
 }
-
-#else
-#include <unistd.h>
-
-bool open_standard_descriptors() {
-  for (int fd = 0; fd <= 2; ++fd) {
-    if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
-    // The lower descriptors are open by now, so the new one is fd itself.
-    const int opened = open("/dev/null", fd == STDIN_FILENO ? O_WRONLY : O_RDONLY);
-    if (opened < 0) return false;
-    if (opened != fd) {
-      const bool moved = dup2(opened, fd) == fd;
-      close(opened);
-      if (!moved) return false;
-    }
-  }
-  return true;
-}
-#endif

@@ -1,30 +1,24 @@
-#include "table_advice.h"
-
-#include <cstdint>
-
-#if __has_include(<sys/mman.h>)
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
-#endif
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+
+#include "table_advice.h"
 
 namespace {
 
 // madvise() over the whole pages that hold [table, table + size): a mapping starts on a page
 // boundary, but a table need not. Advice the system does not know (an older kernel) fails
 // harmlessly.
-void advise([[maybe_unused]] const void* table, [[maybe_unused]] size_t size,
-            [[maybe_unused]] int advice) {
-#if __has_include(<sys/mman.h>)
+void advise(const void* table, size_t size, int advice) {
   if (table == nullptr || size == 0 || advice < 0) return;
   static const auto page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
   const auto begin = reinterpret_cast<uintptr_t>(table) & ~(page - 1);
   const auto end = reinterpret_cast<uintptr_t>(table) + size;
   madvise(reinterpret_cast<void*>(begin), end - begin, advice);
-#endif
 }
 
 #if defined(MADV_POPULATE_READ)

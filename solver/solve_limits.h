@@ -1,0 +1,14 @@
+// The limits of a solve that the command line and the window share: the longest answer the
+// search can give, and the limits both use unless told otherwise.
+#ifndef QUORVEL_SOLVE_LIMITS_H
+#define QUORVEL_SOLVE_LIMITS_H
+
+#include "search.h"
+
+// The longest answer the search gives: its levels run from 0 (the input cube) to this.
+inline constexpr int kLongestAnswer = LEVEL_COUNT - 1;
+// The longest answer accepted, and the seconds a cube may take, unless told otherwise.
+inline constexpr int kDefaultMaxLength = 24;
+inline constexpr int kDefaultTimeLimit = 30;
+
+#endif  // QUORVEL_SOLVE_LIMITS_H
