@@ -1924,7 +1924,11 @@ TEST(Playback, ShorterFindsShorterAnswersInTheBackground) {
   w.click(kShorterButton.x + 55, kShorterButton.y + 17);
   ASSERT_TRUE(wait_until([&] { return caption_pixels(w) != idle; }, 5s)) << "no search started";
   const double searching_fps = frames_per_second(w, 2000ms);
-  ASSERT_TRUE(wait_until([&] { return caption_pixels(w) == idle; }, 40s)) << "never ended";
+  // The two-phase steps take a few seconds each; the proof that follows takes minutes for this
+  // cube: Stop ends it, keeping the shortest two-phase answer found.
+  sleep_for(12s);
+  if (caption_pixels(w) != idle) w.click(kShorterButton.x + 55, kShorterButton.y + 17);
+  ASSERT_TRUE(wait_until([&] { return caption_pixels(w) == idle; }, 5s)) << "Stop did not end it";
   std::printf("frames per second: %.1f idle, %.1f while a turn animates, %.1f while searching\n",
               idle_fps, playing_fps, searching_fps);
 
@@ -1948,6 +1952,64 @@ TEST(Playback, ShorterFindsShorterAnswersInTheBackground) {
     std::free(twenty);
     EXPECT_EQ(cube_testing::apply_moves(p.facelets, copied), cube_testing::kSolved);
   }
+}
+
+// Shorter goes on to the proven shortest answer: for the cube after R U F it ends with a
+// three-move answer and "3 moves, optimal". Without the large table the window offers to build
+// it; a click starts the build, which ends (the table of this build cannot be built yet) with a
+// line saying so, and the offer is gone.
+TEST(Playback, ShorterEndsAtTheProvenOptimumAndOffersTheLargeTable) {
+  REQUIRE_X();
+  AppWindow w = start_editor();
+  ASSERT_TRUE(wait_for_start(w));
+  w.key("Tab");
+  run({"xdotool", "type", "--delay", "90", "R U F"});
+  sleep_for(150ms);
+  w.key("Return");
+  const std::string facelets = after_moves("R U F");
+  ASSERT_TRUE(shows_facelets(w, facelets));
+  w.key("Tab");
+  click_solve(w, 120s);
+  const Answer first = solve_directly(facelets);
+  ASSERT_TRUE(first.solved);
+  std::string expected = first.text;
+  if (length_of(expected) != 3) {
+    // The two-phase steps find the three-move answer; the proof keeps it.
+    char* three = solution(std::string_view(facelets), 3, 30, 1,
+                           (g_server->work_dir() / "cache").c_str(), nullptr);
+    ASSERT_NE(three, nullptr);
+    expected = three;
+    std::free(three);
+  }
+  const int idle = caption_pixels(w);
+  w.click(kShorterButton.x + 55, kShorterButton.y + 17);
+  ASSERT_TRUE(wait_until([&] { return caption_pixels(w) != idle; }, 5s)) << "no search started";
+  // The proof waits for the speed tables, which a first run builds after its first answer.
+  ASSERT_TRUE(wait_until([&] { return caption_pixels(w) == idle; }, 300s)) << "never ended";
+  sleep_for(300ms);
+  const Shot s = w.shot();
+  const Rect status{kShorterButton.x, 374, 220, 22};
+  const Rect offer{770, 400, 220, 20};
+  EXPECT_GT(count_of(s, offer, kButton), 1000) << "no offer to build the large table";
+
+  w.click(offer.x + 110, offer.y + 10);
+  const Rect build_line{770, 424, 220, 14};
+  ASSERT_TRUE(
+      wait_until([&] { return count_of(w.grab(build_line), build_line, kWhiteText) > 0; }, 10s))
+      << "the click started no build";
+  sleep_for(300ms);
+  const Shot after = w.shot();
+  EXPECT_EQ(count_of(after, offer, kButton), 0) << "the offer stayed";
+  w.close_now();
+
+  const Shot want =
+      render_expected({text_item(120, 590, kGreenText, expected),
+                       text_item(status.x, status.y, kWhiteText, "3 moves, optimal"),
+                       text_item(build_line.x, 426, kWhiteText, "table build failed", 10)},
+                      status, kWhiteText);
+  EXPECT_TRUE(same_pixels(s, want, kResultLine, "optimal answer"));
+  EXPECT_TRUE(same_pixels(s, want, status, "optimal status"));
+  EXPECT_TRUE(same_pixels(after, want, build_line, "table build status"));
 }
 
 // Escape first stops a running search for shorter answers; only the next one closes the window.
