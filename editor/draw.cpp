@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cube_view.h"
+#include "optimal_table.h"
 #include "raylib.h"
 
 namespace {
@@ -235,7 +236,9 @@ void draw_shorter(const EditorState& state, const Layout& layout) {
     const Box b = layout.table_offer;
     DrawRectangleRec(rect(b), kButtonFill);
     DrawRectangleLinesEx(rect(b), 1.0f, BLACK);
-    DrawText(table_offer_text().c_str(), b.x + 5, b.y + (b.h - kHintFontSize) / 2, kHintFontSize,
+    const std::string caption =
+        table_offer_text(optimal_table::bytes(), optimal_table::typical_build_seconds());
+    DrawText(caption.c_str(), b.x + 5, b.y + (b.h - kHintFontSize) / 2, kHintFontSize,
              kCaptionColor);
   }
   if (!state.table_status.empty()) {

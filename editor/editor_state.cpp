@@ -7,7 +7,6 @@
 #include <string_view>
 #include <vector>
 
-#include "optimal_table.h"
 #include "scramble.h"
 
 namespace {
@@ -167,13 +166,12 @@ void follow_table_build(EditorState& state, const TableBuildProgress& p) {
   state.table_status = line;
 }
 
-std::string table_offer_text() {
-  const long long megabytes = std::llround(static_cast<double>(optimal_table::bytes()) / 1e6);
-  const int minutes = (optimal_table::typical_build_seconds() + 59) / 60;
-  char line[80];
-  std::snprintf(line, sizeof line, "Build faster table (%lld MB, about %d min)", megabytes,
-                minutes);
-  return line;
+std::string table_offer_text(int64_t bytes, int build_seconds) {
+  // Megabytes of 10^6 bytes, rounded; minutes rounded up.
+  const long long megabytes = std::llround(static_cast<double>(bytes) / 1e6);
+  const int minutes = (build_seconds + 59) / 60;
+  return "Build faster table (" + std::to_string(megabytes) + " MB, about " +
+         std::to_string(minutes) + " min)";
 }
 
 void show_shorter_answer(EditorState& state, const std::string& answer) {

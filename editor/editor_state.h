@@ -177,8 +177,9 @@ void follow_shorter_search(EditorState& state, const ShorterProgress& progress);
 // Takes over what a build of the large table reports (once a frame).
 void follow_table_build(EditorState& state, const TableBuildProgress& progress);
 
-// The caption of the offer to build the large table, with its size and build time.
-std::string table_offer_text();
+// The caption of the offer to build the large table, with its size and build time
+// (optimal_table::bytes() and optimal_table::typical_build_seconds()).
+std::string table_offer_text(int64_t bytes, int build_seconds);
 
 // Under an answer to an earlier painting, in the line a refusal's reason takes.
 inline constexpr const char* kOutdatedAnswerNote =

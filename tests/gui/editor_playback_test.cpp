@@ -183,6 +183,9 @@ TEST(EditorPlayback, AProofWithoutTheLargeTableOffersToBuildItOnce) {
   t.built = true;
   follow_table_build(a.state, t);
   EXPECT_EQ(a.state.table_status, "");
+  // The offer's size in megabytes of 10^6 bytes, rounded; its time in minutes, rounded up.
+  EXPECT_EQ(table_offer_text(832'600'000, 301), "Build faster table (833 MB, about 6 min)");
+  EXPECT_EQ(table_offer_text(1'400'000'000, 240), "Build faster table (1400 MB, about 4 min)");
 }
 
 // After the painting changes, the old answer stays where it is but is marked as an earlier
