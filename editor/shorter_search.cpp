@@ -20,9 +20,9 @@ namespace {
 // A search for a shorter answer can take seconds: it uses both cores (the answer is the same
 // as on one). On Linux its helper threads inherit the lower priority set for the job.
 constexpr int kSearchThreads = 2;
-// Each two-phase step gets this long: a shorter two-phase answer, when there is one, comes
-// within it nearly always, and the proof that follows finds any answer the steps missed.
-constexpr int kTwoPhaseStepSeconds = 3;
+// The two-phase steps together get this long (the window's time for a solve): they give
+// shorter answers fast, and the proof that follows finds any answer they missed.
+constexpr int kTwoPhaseSeconds = 30;
 
 std::optional<std::vector<int>> moves_of_answer(const std::string& answer) {
   const auto steps = playback::parse_answer(answer);
@@ -56,13 +56,16 @@ void search_shorter(const std::string& facelets, const std::string& shown_answer
   };
   send();
 
-  // Two-phase answers of ever fewer moves, until a step finds none in its time.
+  // Two-phase answers of ever fewer moves, until a step finds none or the time is over.
   for (int length = p.shortest - 1; length >= 0;) {
+    const int elapsed = static_cast<int>(
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count());
+    if (elapsed >= kTwoPhaseSeconds) break;
     p.trying = length;
     send();
     SolveStatus status = SolveStatus::Solved;
-    char* answer = solve_cube(facelets, length, kTwoPhaseStepSeconds, 1, table_dir.c_str(), &status,
-                              SearchKind::Auto, nullptr, &cancel, kSearchThreads);
+    char* answer = solve_cube(facelets, length, kTwoPhaseSeconds - elapsed, 1, table_dir.c_str(),
+                              &status, SearchKind::Auto, nullptr, &cancel, kSearchThreads);
     if (answer == nullptr) {
       if (status == SolveStatus::Cancelled) return finish(ShorterEnd::Cancelled);
       if (status == SolveStatus::TablesDamaged) return finish(ShorterEnd::TablesDamaged);

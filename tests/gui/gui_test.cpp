@@ -1912,6 +1912,7 @@ TEST(Playback, ShorterFindsShorterAnswersInTheBackground) {
   SolvedPainting p;
   ASSERT_TRUE(paint_and_solve(w, "R2 U' F B2 L D' R F2 U L' B D2 F' R U2 L B'", p));
   const int first_length = length_of(p.answer);
+  const int first_green = count_of(w.grab(kResultLine), kResultLine, kGreenText);
   const int idle = caption_pixels(w);
   focus(w);
   const double idle_fps = frames_per_second(w, 2000ms);
@@ -1924,9 +1925,11 @@ TEST(Playback, ShorterFindsShorterAnswersInTheBackground) {
   w.click(kShorterButton.x + 55, kShorterButton.y + 17);
   ASSERT_TRUE(wait_until([&] { return caption_pixels(w) != idle; }, 5s)) << "no search started";
   const double searching_fps = frames_per_second(w, 2000ms);
-  // The two-phase steps take a few seconds each; the proof that follows takes minutes for this
-  // cube: Stop ends it, keeping the shortest two-phase answer found.
-  sleep_for(12s);
+  // The proof that follows the two-phase steps takes minutes for this cube: once a shorter
+  // answer is shown, Stop ends the search, keeping the shortest two-phase answer found.
+  wait_until([&] { return count_of(w.grab(kResultLine), kResultLine, kGreenText) != first_green; },
+             40s);
+  sleep_for(500ms);
   if (caption_pixels(w) != idle) w.click(kShorterButton.x + 55, kShorterButton.y + 17);
   ASSERT_TRUE(wait_until([&] { return caption_pixels(w) == idle; }, 5s)) << "Stop did not end it";
   std::printf("frames per second: %.1f idle, %.1f while a turn animates, %.1f while searching\n",
