@@ -159,8 +159,8 @@ void follow_painting(EditorState& state);
 void advance_time(EditorState& state, float dt);
 
 // Whether something on screen changes without input: a turn animating, playback, a solve's
-// seconds, the search for shorter answers, the speed tables' note, or work the frame has just
-// asked for. While nothing does, the window may sleep until input arrives.
+// seconds, the search for shorter answers, a table build, the speed tables' note, or work the frame
+// has just asked for. While nothing does, the window may sleep until input arrives.
 bool screen_moves(const EditorState& state);
 
 // What the grids and the 3D view show: the painting, or during playback the cube after the
