@@ -1985,15 +1985,21 @@ TEST(Playback, ShorterEndsAtTheProvenOptimumAndOffersTheLargeTable) {
     std::free(three);
   }
   const int idle = caption_pixels(w);
-  w.click(kShorterButton.x + 55, kShorterButton.y + 17);
-  ASSERT_TRUE(wait_until([&] { return caption_pixels(w) != idle; }, 5s)) << "no search started";
-  // The proof waits for the speed tables, which a first run builds after its first answer.
-  ASSERT_TRUE(wait_until([&] { return caption_pixels(w) == idle; }, 300s)) << "never ended";
-  sleep_for(300ms);
-  const Shot s = w.shot();
   const Rect status{kShorterButton.x, 374, 220, 22};
   const Rect offer{770, 400, 220, 20};
-  EXPECT_GT(count_of(s, offer, kButton), 1000) << "no offer to build the large table";
+  w.click(kShorterButton.x + 55, kShorterButton.y + 17);
+  // With the speed tables ready the search may end within a frame or two, never showing Stop;
+  // the proof waits for them where a first run is still building them after its first answer.
+  // The offer comes with the proof.
+  ASSERT_TRUE(wait_until(
+      [&] {
+        const Shot now = w.shot();
+        return count_of(now, offer, kButton) > 1000 && caption_pixels(w) == idle;
+      },
+      300s))
+      << "the search never ended with the offer to build the large table";
+  sleep_for(300ms);
+  const Shot s = w.shot();
 
   w.click(offer.x + 110, offer.y + 10);
   const Rect build_line{770, 424, 220, 14};

@@ -20,16 +20,25 @@ namespace {
 // The cube after R U, whose shortest answer (U' R') has two moves.
 const std::string kAfterRU = "UUUUUUFFFUBBRRRRRRRRRFFDFFDDDBDDBDDBFFDLLLLLLLLLUBBUBB";
 
+// The proof needs the speed tables: the build tree's shared tables have them (without those, as
+// in the Windows build, they are built for this process).
+const std::string& proof_tables_dir() {
+#ifdef QUORVEL_SHARED_TABLES
+  return table_fixture::shared_tables_dir();
+#else
+  return table_fixture::tables_dir();
+#endif
+}
+
 // Runs the search to its end on this thread; every report is kept.
 std::vector<ShorterProgress> run(const std::string& facelets, const std::string& shown,
                                  const std::function<bool(const ShorterProgress&)>& stop_at = {}) {
   std::vector<ShorterProgress> reports;
   std::atomic<bool> cancel{false};
-  search_shorter(facelets, shown, table_fixture::tables_dir(), cancel,
-                 [&](const ShorterProgress& p) {
-                   reports.push_back(p);
-                   if (stop_at && stop_at(p)) cancel = true;
-                 });
+  search_shorter(facelets, shown, proof_tables_dir(), cancel, [&](const ShorterProgress& p) {
+    reports.push_back(p);
+    if (stop_at && stop_at(p)) cancel = true;
+  });
   return reports;
 }
 
@@ -65,7 +74,7 @@ TEST(ShorterSearch, ALongAnswerEndsAtTheShortestProven) {
 TEST(ShorterSearch, AProofStoppedHalfwaySaysWhatWasProven) {
   const std::string facelets =
       cube_testing::apply_moves(cube_testing::kSolved, "R2 U' F B2 L D' R F2 U L' B D2");
-  char* first = solution(facelets, 24, 30, 1, table_fixture::tables_dir().c_str(), nullptr);
+  char* first = solution(facelets, 24, 30, 1, proof_tables_dir().c_str(), nullptr);
   ASSERT_NE(first, nullptr);
   const std::vector<ShorterProgress> reports = run(
       facelets, first, [](const ShorterProgress& p) { return p.stage == ShorterStage::Proving; });
@@ -111,7 +120,7 @@ TEST(ShorterSearch, TheStatusLineSaysWhatTheSearchDoes) {
 // job of its own and says how it ended.
 TEST(WindowJobs, AStoppedSearchAndATableBuildReportTheirEnds) {
   SolveJobs jobs;
-  start_shorter_job(jobs, 1, kAfterRU, "U' R' ", table_fixture::tables_dir());
+  start_shorter_job(jobs, 1, kAfterRU, "U' R' ", proof_tables_dir());
   EXPECT_TRUE(shorter_progress(jobs, 1).started);
   cancel_jobs(jobs, JobKind::Shorter);
   ASSERT_TRUE(wait_for_jobs(jobs, JobKind::Shorter, std::chrono::seconds(10)));
@@ -119,7 +128,7 @@ TEST(WindowJobs, AStoppedSearchAndATableBuildReportTheirEnds) {
   EXPECT_EQ(p.end, ShorterEnd::Cancelled);
   EXPECT_FALSE(shorter_progress(jobs, 2).started) << "another job's progress";
 
-  start_table_job(jobs, 3, table_fixture::tables_dir());
+  start_table_job(jobs, 3, proof_tables_dir());
   ASSERT_TRUE(wait_for_jobs(jobs, JobKind::TableBuild, std::chrono::seconds(60)));
   const TableBuildProgress t = table_progress(jobs, 3);
   EXPECT_TRUE(t.started);
