@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -119,8 +120,14 @@ TEST(ShorterSearch, TheStatusLineSaysWhatTheSearchDoes) {
 // The window's jobs: a search stopped through its job ends as stopped; a table build runs as a
 // job of its own and says how it ended.
 TEST(WindowJobs, AStoppedSearchAndATableBuildReportTheirEnds) {
+  // A cube whose proof takes minutes: the stop comes long before the search's end.
+  const std::string facelets = cube_testing::apply_moves(
+      cube_testing::kSolved, "R2 U' F B2 L D' R F2 U L' B D2 F' R U2 L B'");
+  char* first = solution(facelets, 24, 30, 1, proof_tables_dir().c_str(), nullptr);
+  ASSERT_NE(first, nullptr);
   SolveJobs jobs;
-  start_shorter_job(jobs, 1, kAfterRU, "U' R' ", proof_tables_dir());
+  start_shorter_job(jobs, 1, facelets, first, proof_tables_dir());
+  std::free(first);
   EXPECT_TRUE(shorter_progress(jobs, 1).started);
   cancel_jobs(jobs, JobKind::Shorter);
   ASSERT_TRUE(wait_for_jobs(jobs, JobKind::Shorter, std::chrono::seconds(10)));
