@@ -58,7 +58,7 @@ void take_shortest(const SolveResult& result, const Options& options, Outcome& o
       library_printf(
           "%s: the optimal table is not built, so shortest answers take longer; "
           "build it once with --build-tables --optimal (%lld MB, about %d minutes)\n",
-          kProgramName, static_cast<long long>(optimal_table::bytes() / 1000000),
+          kProgramName, static_cast<long long>((optimal_table::bytes() + 500000) / 1000000),
           (optimal_table::typical_build_seconds() + 59) / 60);
   }
   switch (result.stopped) {

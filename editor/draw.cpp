@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cube_view.h"
+#include "optimal_table.h"
 #include "raylib.h"
 
 namespace {
@@ -229,8 +230,22 @@ void draw_shorter(const EditorState& state, const Layout& layout) {
   const bool available = state.shorter_running || !state.player.steps.empty();
   draw_button(layout.shorter_button, state.shorter_running ? "Stop" : "Shorter", available);
   if (!state.shorter_status.empty()) {
-    DrawText(state.shorter_status.c_str(), layout.shorter_status_x, layout.shorter_status_y,
-             kFontSize, WHITE);
+    draw_fitting_text(state.shorter_status.c_str(), layout.shorter_status_x,
+                      layout.shorter_status_y, WHITE);
+  }
+  // The large table: a small button offering its build, then the build's progress.
+  if (state.table_offer) {
+    const Box b = layout.table_offer;
+    DrawRectangleRec(rect(b), kButtonFill);
+    DrawRectangleLinesEx(rect(b), 1.0f, BLACK);
+    const std::string caption =
+        table_offer_text(optimal_table::bytes(), optimal_table::typical_build_seconds());
+    DrawText(caption.c_str(), b.x + 5, b.y + (b.h - kHintFontSize) / 2, kHintFontSize,
+             kCaptionColor);
+  }
+  if (!state.table_status.empty()) {
+    DrawText(state.table_status.c_str(), layout.table_status_x, layout.table_status_y,
+             kHintFontSize, WHITE);
   }
 }
 

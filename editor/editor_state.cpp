@@ -1,6 +1,7 @@
 #include "editor_state.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <span>
 #include <string_view>
@@ -131,32 +132,45 @@ void finish_solve(EditorState& state, int job_id, const std::string& facelets, c
 void follow_shorter_search(EditorState& state, const ShorterProgress& p) {
   if (!p.started) return;
   state.shorter_running = p.end == ShorterEnd::Running;
+  // The proof runs without the large table: offered once per search, unless a build runs.
+  if (p.without_large_table && state.table_offered_for != state.shorter_job_id &&
+      !state.table_building) {
+    state.table_offer = true;
+    state.table_offered_for = state.shorter_job_id;
+  }
   if (state.shorter_for_answer != state.answers_received) return;
   // Answers count only while the painting is the one searched for.
   if (p.answers_found > state.shorter_answers_shown && !state.answered_facelets.empty()) {
     show_shorter_answer(state, p.answer);
   }
   state.shorter_answers_shown = p.answers_found;
+  state.shorter_status = shorter_status_text(p);
+}
+
+void follow_table_build(EditorState& state, const TableBuildProgress& p) {
+  if (!p.started) return;
+  state.table_building = p.running;
   char line[64] = "";
-  switch (p.end) {
-    case ShorterEnd::Running:
-      std::snprintf(line, sizeof line, "trying %d moves: %d s", p.trying,
-                    static_cast<int>(p.seconds));
-      break;
-    case ShorterEnd::NoneShorter:
-      std::snprintf(line, sizeof line, "none under %d moves", p.trying + 1);
-      break;
-    case ShorterEnd::TimeUp:
-      std::snprintf(line, sizeof line, "time up at %d moves", p.trying);
-      break;
-    case ShorterEnd::Cancelled: std::snprintf(line, sizeof line, "stopped"); break;
-    case ShorterEnd::Refused: std::snprintf(line, sizeof line, "the solver refused it"); break;
-    case ShorterEnd::TablesDamaged:
-      std::snprintf(line, sizeof line, "the tables seem damaged");
-      break;
-    case ShorterEnd::Solved: std::snprintf(line, sizeof line, "already solved"); break;
+  if (p.running) {
+    const int percent = static_cast<int>(100.0 * p.fraction);
+    if (p.seconds_left >= 0) {
+      const int minutes = static_cast<int>(std::ceil(p.seconds_left / 60.0));
+      std::snprintf(line, sizeof line, "building table: %d%%, %d min left", percent, minutes);
+    } else {
+      std::snprintf(line, sizeof line, "building table: %d%%", percent);
+    }
+  } else if (!p.built) {
+    std::snprintf(line, sizeof line, "table build failed");
   }
-  state.shorter_status = line;
+  state.table_status = line;
+}
+
+std::string table_offer_text(int64_t bytes, int build_seconds) {
+  // Megabytes of 10^6 bytes, rounded; minutes rounded up.
+  const long long megabytes = std::llround(static_cast<double>(bytes) / 1e6);
+  const int minutes = (build_seconds + 59) / 60;
+  return "Build faster table (" + std::to_string(megabytes) + " MB, about " +
+         std::to_string(minutes) + " min)";
 }
 
 void show_shorter_answer(EditorState& state, const std::string& answer) {
@@ -171,9 +185,10 @@ void advance_time(EditorState& state, float dt) {
 
 bool screen_moves(const EditorState& state) {
   return state.player.playing || state.player.turn.active || state.solving.has_value() ||
-         state.shorter_running || state.shorter_request || state.cancel_shorter_request ||
-         state.speed_tables_building || state.copy_request.has_value() ||
+         state.shorter_running || state.table_building || state.speed_tables_building ||
          state.effects.start_solve.has_value() || state.effects.cancel_solve ||
+         state.effects.start_shorter.has_value() || state.effects.cancel_shorter ||
+         state.effects.start_table_build.has_value() || state.effects.copy_text.has_value() ||
          state.effects.read_clipboard.has_value() || state.effects.quit;
 }
 
@@ -192,7 +207,7 @@ void follow_painting(EditorState& state) {
   state.answered_facelets.clear();
   state.answer_outdated = true;
   playback::leave_playback(state.player);
-  if (state.shorter_running) state.cancel_shorter_request = true;
+  if (state.shorter_running) state.effects.cancel_shorter = true;
 }
 
 void update(EditorState& state, const Action& action) {
@@ -232,7 +247,7 @@ void update(EditorState& state, const Action& action) {
       if (state.solving) {
         update(state, {ActionKind::CancelSolve});
       } else if (state.shorter_running) {
-        state.cancel_shorter_request = true;
+        state.effects.cancel_shorter = true;
       } else if (state.field_focused) {
         state.field_focused = false;
       } else {
@@ -306,7 +321,7 @@ void update(EditorState& state, const Action& action) {
     case ActionKind::CopyAnswer:
       if (!state.answered_facelets.empty()) {
         if (auto steps = parse_answer(state.result)) {
-          state.copy_request = playback::moves_line(*steps);
+          state.effects.copy_text = playback::moves_line(*steps);
         }
       } else {
         state.notice = state.answer_outdated ? kCopyOutdatedNotice : kCopyNoAnswerNotice;
@@ -314,15 +329,25 @@ void update(EditorState& state, const Action& action) {
       break;
     case ActionKind::CopyFacelets:
       if (auto facelets = painting_facelets(state.stickers))
-        state.copy_request = std::move(facelets);
+        state.effects.copy_text = std::move(facelets);
       break;
     case ActionKind::Shorter:
       if (state.shorter_running) {
-        state.cancel_shorter_request = true;
+        state.effects.cancel_shorter = true;
       } else if (!state.answered_facelets.empty() && !state.player.steps.empty()) {
-        state.shorter_request = true;
+        state.shorter_job_id = state.next_job_id++;
+        state.effects.start_shorter =
+            ShorterStart{state.shorter_job_id, state.answered_facelets, state.result};
         state.shorter_for_answer = state.answers_received;
         state.shorter_answers_shown = 0;
+        state.table_offer = false;
+      }
+      break;
+    case ActionKind::BuildTable:
+      if (state.table_offer && !state.table_building) {
+        state.table_offer = false;
+        state.table_job_id = state.next_job_id++;
+        state.effects.start_table_build = state.table_job_id;
       }
       break;
     case ActionKind::OrbitStart: state.orbiting = true; break;

@@ -14,6 +14,7 @@
 #include "playback.h"
 #include "search.h"
 #include "shorter_search.h"
+#include "solve_job.h"
 #include "solve_limits.h"
 
 // The solver call the window makes: the command line's default limits (24 moves, 30 seconds).
@@ -36,10 +37,21 @@ struct RunningSolve {
   double started = 0;  // state.now when it started
 };
 
-// What the frame decided to do once it has drawn (carried out by main).
+// A search for shorter answers handed to a job: its id, and the answer it starts from.
+struct ShorterStart {
+  int job_id = 0;
+  std::string facelets;
+  std::string answer;
+};
+
+// What the frame decided to do once it has drawn (carried out by main, then cleared).
 struct Effects {
   std::optional<RunningSolve> start_solve;
   bool cancel_solve = false;  // stop the running job; its result will be dropped
+  std::optional<ShorterStart> start_shorter;
+  bool cancel_shorter = false;           // stop the search for shorter answers
+  std::optional<int> start_table_build;  // the job id of a build of the large table
+  std::optional<std::string> copy_text;  // put on the clipboard
   // Read the clipboard (in the background) and paste it: kPasteToPainting or kPasteToField.
   std::optional<int> read_clipboard;
   bool quit = false;
@@ -84,13 +96,19 @@ struct EditorState {
   playback::Player player;
   playback::Orbit orbit;
   bool orbiting = false;  // the right button was pressed over the 3D view and is still held
-  // Requests the frame carries out after drawing: text for the clipboard, and starting or
-  // stopping the search for shorter answers (its progress is copied in every frame).
-  std::optional<std::string> copy_request;
-  bool shorter_request = false;
-  bool cancel_shorter_request = false;
+  // The search for shorter answers: the job whose progress is copied in every frame, and
+  // what it shows.
+  int shorter_job_id = 0;
   bool shorter_running = false;
   std::string shorter_status;  // what the search is doing or how it ended; empty before one
+
+  // The large table of the shortest-answer search: offered once a search proves without it,
+  // and built as a job of its own when the offer is taken.
+  bool table_offer = false;
+  int table_offered_for = 0;  // the shorter_job_id that brought the offer
+  int table_job_id = 0;
+  bool table_building = false;
+  std::string table_status;  // how the build goes or how it ended; empty before one
 };
 
 enum class ActionKind {
@@ -116,6 +134,7 @@ enum class ActionKind {
   CopyAnswer,    // the answer as one line of moves
   CopyFacelets,  // the painting's 54-letter facelet string
   Shorter,       // look for shorter answers, or stop looking
+  BuildTable,    // take the offer to build the large table
   OrbitStart,    // the right button was pressed over the 3D view
   Orbit,         // value, value2: the mouse moved this far with the right button held
   OrbitEnd,
@@ -140,8 +159,8 @@ void follow_painting(EditorState& state);
 void advance_time(EditorState& state, float dt);
 
 // Whether something on screen changes without input: a turn animating, playback, a solve's
-// seconds, the search for shorter answers, the speed tables' note, or work the frame has just
-// asked for. While nothing does, the window may sleep until input arrives.
+// seconds, the search for shorter answers, a table build, the speed tables' note, or work the frame
+// has just asked for. While nothing does, the window may sleep until input arrives.
 bool screen_moves(const EditorState& state);
 
 // What the grids and the 3D view show: the painting, or during playback the cube after the
@@ -154,6 +173,13 @@ void show_shorter_answer(EditorState& state, const std::string& answer);
 // Takes over what the search for shorter answers reports (once a frame): whether it runs, and,
 // while the answer it was asked for is the one shown, its answers and its status line.
 void follow_shorter_search(EditorState& state, const ShorterProgress& progress);
+
+// Takes over what a build of the large table reports (once a frame).
+void follow_table_build(EditorState& state, const TableBuildProgress& progress);
+
+// The caption of the offer to build the large table, with its size and build time
+// (optimal_table::bytes() and optimal_table::typical_build_seconds()).
+std::string table_offer_text(int64_t bytes, int build_seconds);
 
 // Under an answer to an earlier painting, in the line a refusal's reason takes.
 inline constexpr const char* kOutdatedAnswerNote =

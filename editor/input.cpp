@@ -51,12 +51,12 @@ bool shift_down() {
   return IsKeyDown(KEY_LEFT_SHIFT) || IsKeyDown(KEY_RIGHT_SHIFT);
 }
 
-Action tool_action(int tool) {
+Action tool_action(int tool, InputMemory& memory) {
   switch (tool) {
     case kUndoButton: return {ActionKind::Undo};
     case kRedoButton: return {ActionKind::Redo};
     case kNewButton: return {ActionKind::NewPainting};
-    case kRandomButton: return {ActionKind::SetPainting, 0, 0, random_cube_facelets()};
+    case kRandomButton: return {ActionKind::SetPainting, 0, 0, random_cube_facelets(memory.random)};
     default: return {ActionKind::PasteRequest, kPasteToPainting};
   }
 }
@@ -70,7 +70,8 @@ std::vector<int> pressed_keys() {
 }
 
 // backspaces: Backspace's presses as counted from the events.
-void keyboard_actions(const EditorState& state, int backspaces, std::vector<Action>& actions) {
+void keyboard_actions(const EditorState& state, int backspaces, InputMemory& memory,
+                      std::vector<Action>& actions) {
   const std::vector<int> keys = pressed_keys();
   auto pressed = [&](int key) { return std::find(keys.begin(), keys.end(), key) != keys.end(); };
   // Every press counts, also a key pressed again within the same frame.
@@ -79,14 +80,12 @@ void keyboard_actions(const EditorState& state, int backspaces, std::vector<Acti
     for (int i = 0; i < n; ++i) actions.push_back(action);
   };
   const int enter = times(KEY_ENTER) + times(KEY_KP_ENTER);
-  // One Escape per press: a key held down (and the X server's repeats of it) must not first
-  // cancel a solve and then close the window.
-  static bool escape_released = true;
-  if (pressed(KEY_ESCAPE) && escape_released) {
+  // One Escape per press.
+  if (pressed(KEY_ESCAPE) && memory.escape_released) {
     actions.push_back({ActionKind::Escape});
-    escape_released = false;
+    memory.escape_released = false;
   } else if (!IsKeyDown(KEY_ESCAPE)) {
-    escape_released = true;
+    memory.escape_released = true;
   }
   if (pressed(KEY_TAB)) actions.push_back({ActionKind::FocusField, !state.field_focused});
 
@@ -122,9 +121,9 @@ void keyboard_actions(const EditorState& state, int backspaces, std::vector<Acti
     repeat(times(KEY_C), {shift_down() ? ActionKind::CopyFacelets : ActionKind::CopyAnswer});
     repeat(times(KEY_Z), {shift_down() ? ActionKind::Redo : ActionKind::Undo});
     repeat(times(KEY_Y), {ActionKind::Redo});
-    for (int i = 0; i < times(KEY_N); ++i) actions.push_back(tool_action(kNewButton));
-    for (int i = 0; i < times(KEY_R); ++i) actions.push_back(tool_action(kRandomButton));
-    for (int i = 0; i < times(KEY_V); ++i) actions.push_back(tool_action(kPasteButton));
+    for (int i = 0; i < times(KEY_N); ++i) actions.push_back(tool_action(kNewButton, memory));
+    for (int i = 0; i < times(KEY_R); ++i) actions.push_back(tool_action(kRandomButton, memory));
+    for (int i = 0; i < times(KEY_V); ++i) actions.push_back(tool_action(kPasteButton, memory));
     return;
   }
   for (int k = 0; k < kPaletteSize; ++k) {
@@ -139,7 +138,7 @@ void keyboard_actions(const EditorState& state, int backspaces, std::vector<Acti
 }  // namespace
 
 std::vector<Action> gather_actions(const Layout& layout, const EditorState& state, float mouse_x,
-                                   float mouse_y) {
+                                   float mouse_y, InputMemory& memory) {
   std::vector<Action> actions;
   const std::array<int, 3> presses = std::exchange(g_presses, {});
   const int backspaces = std::exchange(g_backspaces, 0);
@@ -172,7 +171,9 @@ std::vector<Action> gather_actions(const Layout& layout, const EditorState& stat
   if (!down && (state.stroke_open || tapped)) actions.push_back({ActionKind::EndStroke});
   if (pressed) {
     for (int tool = 0; tool < 5; ++tool) {
-      if (contains(layout.tools[tool], mouse_x, mouse_y)) actions.push_back(tool_action(tool));
+      if (contains(layout.tools[tool], mouse_x, mouse_y)) {
+        actions.push_back(tool_action(tool, memory));
+      }
     }
     if (state.solving && contains(layout.cancel_button, mouse_x, mouse_y)) {
       actions.push_back({ActionKind::CancelSolve});
@@ -192,18 +193,20 @@ std::vector<Action> gather_actions(const Layout& layout, const EditorState& stat
   if (pressed && contains(layout.shorter_button, mouse_x, mouse_y)) {
     actions.push_back({ActionKind::Shorter});
   }
+  if (pressed && state.table_offer && contains(layout.table_offer, mouse_x, mouse_y)) {
+    actions.push_back({ActionKind::BuildTable});
+  }
 
   // The 3D view: drag with the right button to turn it, double-click it to turn it back.
-  static double last_view_click = -1.0;
   const bool right_pressed = IsMouseButtonPressed(MOUSE_BUTTON_RIGHT) || presses[2] > 0;
   if (right_pressed && contains(layout.cube_view, mouse_x, mouse_y)) {
     const double now = GetTime();
-    if (last_view_click >= 0.0 && now - last_view_click < 0.4) {
+    if (memory.last_view_click >= 0.0 && now - memory.last_view_click < 0.4) {
       actions.push_back({ActionKind::ResetView});
-      last_view_click = -1.0;
+      memory.last_view_click = -1.0;
     } else {
       actions.push_back({ActionKind::OrbitStart});
-      last_view_click = now;
+      memory.last_view_click = now;
     }
   } else if (IsMouseButtonDown(MOUSE_BUTTON_RIGHT) && state.orbiting) {
     const Vector2 delta = GetMouseDelta();
@@ -214,7 +217,7 @@ std::vector<Action> gather_actions(const Layout& layout, const EditorState& stat
     actions.push_back({ActionKind::OrbitEnd});
   }
 
-  keyboard_actions(state, backspaces, actions);
+  keyboard_actions(state, backspaces, memory, actions);
   return actions;
 }
 

@@ -63,6 +63,9 @@ struct Layout {
   int view_hint_y = 302;
   Box shorter_button{770, 330, 110, 34};
   int shorter_status_x = 770, shorter_status_y = 374;
+  // Under the status: the offer to build the large table, and how its build goes.
+  Box table_offer{770, 400, 220, 20};
+  int table_status_x = 770, table_status_y = 426;
   int words_x = 40, words_y = 462;       // the current move in plain words
   int counter_x = 270, counter_y = 540;  // "12 / 20", just above "Solution:"
   // A running solve: "Solving... 3 s" beside the Solve button, and its Cancel button.

@@ -27,7 +27,6 @@
 #include "layout.h"
 #include "raylib.h"
 #include "search.h"
-#include "shorter_search.h"
 #include "solve_job.h"
 #include "standard_descriptors.h"
 
@@ -92,7 +91,7 @@ int main() {
   count_presses();
 
   EditorState state;
-  ShorterSearch shorter;
+  InputMemory input;
   const Layout first_layout = make_layout(GetScreenHeight());
   const RenderTexture2D cube_view =
       LoadRenderTexture(first_layout.cube_view.w, first_layout.cube_view.h);
@@ -125,17 +124,18 @@ int main() {
     }
     const Layout layout = make_layout(GetScreenHeight());
     const Vector2 mouse = GetMousePosition();
-    for (const Action& action : gather_actions(layout, state, mouse.x, mouse.y)) {
+    for (const Action& action : gather_actions(layout, state, mouse.x, mouse.y, input)) {
       update(state, action);
     }
     advance_time(state, GetFrameTime());
-    follow_shorter_search(state, shorter.progress());
+    follow_shorter_search(state, shorter_progress(jobs, state.shorter_job_id));
+    follow_table_build(state, table_progress(jobs, state.table_job_id));
     // A solve starts before the frame is drawn: it runs while the frame draws and waits for its
     // turn, so its answer shows one frame after the click, not two.
-    if (state.effects.start_solve || std::exchange(state.cancel_shorter_request, false)) {
-      shorter.cancel();
+    if (state.effects.start_solve || state.effects.cancel_shorter) {
+      cancel_jobs(jobs, JobKind::Shorter);
     }
-    if (state.effects.cancel_solve) cancel_jobs(jobs);
+    if (state.effects.cancel_solve) cancel_jobs(jobs, JobKind::FirstAnswer);
     if (const auto& job = state.effects.start_solve) {
       start_job(jobs, job->job_id, job->facelets, kMaxLength, kTimeLimit, window_table_dir());
     }
@@ -153,10 +153,12 @@ int main() {
     // clang-format on
 
     // What the frame decided
-    if (state.copy_request) set_clipboard_text(*std::exchange(state.copy_request, {}));
-    if (std::exchange(state.shorter_request, false)) {
-      shorter.start(state.answered_facelets, static_cast<int>(state.player.steps.size()),
-                    kTimeLimit, window_table_dir());
+    if (const auto& text = state.effects.copy_text) set_clipboard_text(*text);
+    if (const auto& search = state.effects.start_shorter) {
+      start_shorter_job(jobs, search->job_id, search->facelets, search->answer, window_table_dir());
+    }
+    if (const auto& job_id = state.effects.start_table_build) {
+      start_table_job(jobs, *job_id, window_table_dir());
     }
     if (state.effects.read_clipboard && !clipboard.valid()) {
       clipboard_target = *state.effects.read_clipboard;
@@ -181,7 +183,12 @@ int main() {
   }
 
   // De-initialisation
-  shorter.cancel();
+  // A search for shorter answers lets go within a fraction of a second, a table build within a
+  // second (leaving the cache as it was): both are waited for.
+  cancel_jobs(jobs, JobKind::Shorter);
+  cancel_jobs(jobs, JobKind::TableBuild);
+  wait_for_jobs(jobs, JobKind::Shorter, std::chrono::seconds(5));
+  wait_for_jobs(jobs, JobKind::TableBuild, std::chrono::seconds(5));
   close_clipboard();
   UnloadRenderTexture(cube_view);
   CloseWindow();

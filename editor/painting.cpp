@@ -1,7 +1,5 @@
 #include "painting.h"
 
-#include <random>
-
 #include "facelet_string.h"
 #include "scramble.h"
 
@@ -31,7 +29,6 @@ Stickers stickers_of_facelets(std::string_view facelets) {
   return s;
 }
 
-std::string random_cube_facelets() {
-  static std::mt19937_64 rng{std::random_device{}()};
+std::string random_cube_facelets(std::mt19937_64& rng) {
   return random_facelets(rng);
 }

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <random>
 #include <string>
 #include <string_view>
 
@@ -28,8 +29,8 @@ std::optional<std::string> painting_facelets(const Stickers& stickers);
 // The painting of a facelet string of 54 face letters; other characters stay unpainted.
 Stickers stickers_of_facelets(std::string_view facelets);
 
-// The facelet string of a uniformly random solvable cube (Ctrl+R), from a generator seeded once
-// per run.
-std::string random_cube_facelets();
+// The facelet string of a uniformly random solvable cube (Ctrl+R), drawn with the caller's
+// generator.
+std::string random_cube_facelets(std::mt19937_64& rng);
 
 #endif  // QUORVEL_EDITOR_PAINTING_H

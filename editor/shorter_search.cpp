@@ -1,118 +1,160 @@
 #include "shorter_search.h"
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <optional>
+#include <vector>
 
+#include "optimal.h"
+#include "optimal_table.h"
 #include "playback.h"
+#include "scramble.h"
 #include "search.h"
+#include "symmetry_tables.h"
 #include "worker_priority.h"
 
 namespace {
 
 // A search for a shorter answer can take seconds: it uses both cores (the answer is the same
-// as on one). On Linux its helper thread inherits the lower priority set in run().
+// as on one). On Linux its helper threads inherit the lower priority set for the job.
 constexpr int kSearchThreads = 2;
+// The two-phase steps together get this long (the window's time for a solve): they give
+// shorter answers fast, and the proof that follows finds any answer they missed.
+constexpr int kTwoPhaseSeconds = 30;
 
-double seconds_since(std::chrono::steady_clock::time_point t) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
+std::optional<std::vector<int>> moves_of_answer(const std::string& answer) {
+  const auto steps = parse_answer(answer);
+  if (!steps) return std::nullopt;
+  std::vector<int> moves;
+  for (const playback::Step& s : *steps) moves.push_back(s.move);
+  return moves;
 }
 
 }  // namespace
 
-void ShorterSearch::start(const std::string& facelets, int shown_length, int time_limit,
-                          const std::string& table_dir) {
-  stop();
-  cancel_ = false;
-  time_up_ = false;
-  {
-    std::lock_guard lock(mutex_);
-    progress_ = ShorterProgress{};
-    progress_.started = true;
-    progress_.trying = shown_length - 1;
-    began_ = std::chrono::steady_clock::now();
-    time_limit_ = time_limit;
-  }
-  worker_ = std::thread(&ShorterSearch::run, this, facelets, shown_length, table_dir);
-}
-
-void ShorterSearch::cancel() {
-  stop();
-}
-
-void ShorterSearch::stop() {
-  cancel_ = true;
-  if (worker_.joinable()) worker_.join();
-  std::lock_guard lock(mutex_);
-  if (progress_.started && progress_.end == ShorterEnd::Running) {
-    progress_.end = time_up_ ? ShorterEnd::TimeUp : ShorterEnd::Cancelled;
-    progress_.seconds = seconds_since(began_);
-  }
-}
-
-ShorterProgress ShorterSearch::progress() {
-  bool over = false;
-  {
-    std::lock_guard lock(mutex_);
-    if (progress_.end != ShorterEnd::Running || !progress_.started) return progress_;
-    progress_.seconds = seconds_since(began_);
-    over = progress_.seconds >= time_limit_;
-  }
-  if (over) {
-    // The solver's own limit counts whole seconds; the search as a whole ends on time here.
-    time_up_ = true;
-    stop();
-  }
-  std::lock_guard lock(mutex_);
-  return progress_;
-}
-
-bool ShorterSearch::running() {
-  const ShorterProgress p = progress();
-  return p.started && p.end == ShorterEnd::Running;
-}
-
-void ShorterSearch::run(std::string facelets, int shown_length, std::string table_dir) {
+void search_shorter(const std::string& facelets, const std::string& shown_answer,
+                    const std::string& table_dir, const std::atomic<bool>& cancel,
+                    const std::function<void(const ShorterProgress&)>& report) {
   // The search yields to the window's frame loop when both want the processor, so the window
   // keeps its frame rate on a busy machine.
   lower_this_thread_priority();
-  int length = shown_length - 1;
-  ShorterEnd end = ShorterEnd::NoneShorter;
-  while (length >= 0) {
-    const int elapsed = static_cast<int>(seconds_since(began_));
-    if (elapsed >= time_limit_) {
-      end = ShorterEnd::TimeUp;
-      break;
-    }
-    {
-      std::lock_guard lock(mutex_);
-      progress_.trying = length;
-    }
+  const auto began = std::chrono::steady_clock::now();
+  std::vector<int> best = moves_of_answer(shown_answer).value_or(std::vector<int>{});
+  ShorterProgress p;
+  p.started = true;
+  p.shortest = static_cast<int>(best.size());
+  p.trying = p.shortest - 1;
+  const auto send = [&] {
+    p.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    report(p);
+  };
+  const auto finish = [&](ShorterEnd end) {
+    p.end = end;
+    send();
+  };
+  send();
+
+  // Two-phase answers of ever fewer moves, until a step finds none or the time is over.
+  for (int length = p.shortest - 1; length >= 0;) {
+    const int elapsed = static_cast<int>(
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count());
+    if (elapsed >= kTwoPhaseSeconds) break;
+    p.trying = length;
+    send();
     SolveStatus status = SolveStatus::Solved;
-    char* answer = solve_cube(facelets, length, time_limit_ - elapsed, 1, table_dir.c_str(),
-                              &status, SearchKind::Auto, nullptr, &cancel_, kSearchThreads);
+    char* answer = solve_cube(facelets, length, kTwoPhaseSeconds - elapsed, 1, table_dir.c_str(),
+                              &status, SearchKind::Auto, nullptr, &cancel, kSearchThreads);
     if (answer == nullptr) {
-      end = status == SolveStatus::MoveLimit   ? ShorterEnd::NoneShorter
-            : status == SolveStatus::TimeLimit ? ShorterEnd::TimeUp
-            : status == SolveStatus::Cancelled
-                ? (time_up_ ? ShorterEnd::TimeUp : ShorterEnd::Cancelled)
-            : status == SolveStatus::TablesDamaged ? ShorterEnd::TablesDamaged
-                                                   : ShorterEnd::Refused;
+      if (status == SolveStatus::Cancelled) return finish(ShorterEnd::Cancelled);
+      if (status == SolveStatus::TablesDamaged) return finish(ShorterEnd::TablesDamaged);
+      if (status != SolveStatus::MoveLimit && status != SolveStatus::TimeLimit)
+        return finish(ShorterEnd::Refused);
       break;
     }
-    const std::string text = answer;
+    p.answer = answer;
     std::free(answer);
-    if (status == SolveStatus::AlreadySolved) end = ShorterEnd::Solved;
-    const auto steps = parse_answer(text);
-    const int found = steps ? static_cast<int>(steps->size()) : length;
-    {
-      std::lock_guard lock(mutex_);
-      progress_.answer = text;
-      ++progress_.answers_found;
+    ++p.answers_found;
+    if (status == SolveStatus::AlreadySolved) {
+      p.shortest = 0;
+      return finish(ShorterEnd::Solved);
     }
-    length = found - 1;
+    best = moves_of_answer(p.answer).value_or(std::vector<int>{});
+    p.shortest = static_cast<int>(best.size());
+    length = p.shortest - 1;
   }
-  std::lock_guard lock(mutex_);
-  if (progress_.end == ShorterEnd::Running) {
-    progress_.end = end;
-    progress_.seconds = seconds_since(began_);
+  if (best.empty()) return finish(ShorterEnd::Refused);  // an answer that could not be read
+
+  // The proof needs the speed tables (built once, on a first run, while this waits).
+  p.stage = ShorterStage::Waiting;
+  send();
+  if (!symmetry::wait_until_ready(table_dir.c_str(), &cancel)) {
+    return finish(ShorterEnd::Cancelled);
   }
+  if (!symmetry::ready()) return finish(ShorterEnd::NoTables);
+  p.without_large_table = !optimal_table::ready() && !optimal_table::load(table_dir.c_str());
+  p.stage = ShorterStage::Proving;
+  // The lower bound is proven before any search: no answer is shorter.
+  p.trying = std::max(0, optimal_lower_bound(cubiecube_of(facelets)));
+  p.proven_below = p.trying;
+  send();
+
+  OptimalRequest request;
+  request.threads = kSearchThreads;
+  request.cancel = &cancel;
+  request.progress = [&](const OptimalProgress& op) {
+    if (op.length == p.trying) return;
+    // Sequences of op.length moves are searched: none shorter solves the cube.
+    p.trying = op.length;
+    p.proven_below = op.length;
+    send();
+  };
+  const OptimalResult r = solve_optimal(cubiecube_of(facelets), best, request);
+  p.proven_below = r.proven_below;
+  if (r.moves.size() < best.size()) {
+    // The shortest-answer search's answer, written as quorvel-solve --optimal writes it.
+    p.answer = moves_to_string(r.moves);
+    ++p.answers_found;
+    p.shortest = static_cast<int>(r.moves.size());
+  }
+  // Without a time limit the search ends otherwise only on tables that give no bound.
+  finish(r.end == OptimalEnd::Proven      ? ShorterEnd::Optimal
+         : r.end == OptimalEnd::Cancelled ? ShorterEnd::Cancelled
+                                          : ShorterEnd::TablesDamaged);
+}
+
+std::string shorter_status_text(const ShorterProgress& p) {
+  char line[64] = "";
+  const int seconds = static_cast<int>(p.seconds);
+  switch (p.end) {
+    case ShorterEnd::Running:
+      if (p.stage == ShorterStage::TwoPhase) {
+        std::snprintf(line, sizeof line, "trying %d moves: %d s", p.trying, seconds);
+      } else if (p.stage == ShorterStage::Waiting) {
+        std::snprintf(line, sizeof line, "waiting for tables: %d s", seconds);
+      } else {
+        std::snprintf(line, sizeof line, "proving %d: %d s", p.trying, seconds);
+      }
+      break;
+    case ShorterEnd::Optimal:
+      std::snprintf(line, sizeof line, "%d moves, optimal", p.shortest);
+      break;
+    case ShorterEnd::Cancelled:
+      if (p.proven_below > 0) {
+        std::snprintf(line, sizeof line, "none under %d moves", p.proven_below);
+      } else {
+        std::snprintf(line, sizeof line, "stopped");
+      }
+      break;
+    case ShorterEnd::NoTables:
+      std::snprintf(line, sizeof line, "no speed tables: not proven");
+      break;
+    case ShorterEnd::Refused: std::snprintf(line, sizeof line, "the solver refused it"); break;
+    case ShorterEnd::TablesDamaged:
+      std::snprintf(line, sizeof line, "the tables seem damaged");
+      break;
+    case ShorterEnd::Solved: std::snprintf(line, sizeof line, "already solved"); break;
+  }
+  return line;
 }

@@ -12,7 +12,7 @@
 
 #include "coordcube.h"
 #include "messages.h"
-#include "optimal_table.h"
+#include "optimal_table_index.h"
 #include "phase1_distance.h"
 #include "scramble.h"
 #include "symmetry_tables.h"

@@ -1,5 +1,3 @@
-#include "optimal_table.h"
-
 #include <array>
 #include <chrono>
 #include <cstdio>
@@ -7,6 +5,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "optimal_table_index.h"
 #include "platform.h"
 #include "symmetric_distances.h"
 #include "table_advice.h"
@@ -143,7 +142,7 @@ int64_t bytes() {
 }
 
 int typical_build_seconds() {
-  return 600;
+  return 300;
 }
 
 bool ready() {

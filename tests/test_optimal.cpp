@@ -129,8 +129,7 @@ TEST_F(Optimal, EveryShortestAnswerInMoveOrder) {
   std::mt19937_64 rng(31);
   for (const std::vector<int>& scramble :
        {moves_of("R2 L2 U2 D2"), moves_of("R2 L2 U2 D2 F2 B2"),
-        moves_of("U R2 F B R B2 R U2 L B2 R U' D'"),
-        randomMoves(rng, 5)}) {
+        moves_of("U R2 F B R B2 R U2 L B2 R U' D'"), randomMoves(rng, 5)}) {
     const CubieCube cube = cubeAfter(scramble);
     OptimalRequest request;
     request.all_answers = 1000;

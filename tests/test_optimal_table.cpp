@@ -19,7 +19,7 @@
 #include "coordcube.h"
 #include "cube_testing.h"
 #include "optimal.h"
-#include "optimal_table.h"
+#include "optimal_table_index.h"
 #include "optimal_testing.h"
 #include "phase1_distance.h"
 #include "symmetry_tables.h"

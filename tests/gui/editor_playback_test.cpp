@@ -62,9 +62,9 @@ TEST(EditorPlayback, AStrokeShowsThePaintingAndAChangeDropsTheAnswer) {
   update(a.state, a.play(PlayCommand::End));
   EXPECT_EQ(shown_stickers(a.state), a.state.stickers);
   update(a.state, {ActionKind::CopyAnswer});
-  EXPECT_FALSE(a.state.copy_request);
+  EXPECT_FALSE(a.state.effects.copy_text);
   update(a.state, {ActionKind::Shorter});
-  EXPECT_FALSE(a.state.shorter_request);
+  EXPECT_FALSE(a.state.effects.start_shorter);
   EXPECT_EQ(a.state.result, "F2 U . R' ");
 }
 
@@ -80,25 +80,25 @@ TEST(EditorPlayback, AnyChangeOfThePaintingEndsPlaybackOnTheNextFrame) {
 TEST(EditorPlayback, CopyGivesTheMovesWithoutTheMarkOrTheFaceletString) {
   Answered a;
   update(a.state, {ActionKind::CopyAnswer});
-  EXPECT_EQ(a.state.copy_request, "F2 U R'");
-  a.state.copy_request.reset();
+  EXPECT_EQ(a.state.effects.copy_text, "F2 U R'");
+  a.state.effects = Effects{};
   update(a.state, {ActionKind::CopyFacelets});
-  EXPECT_EQ(a.state.copy_request, a.facelets);
+  EXPECT_EQ(a.state.effects.copy_text, a.facelets);
   // Nothing to copy: no answer, or a painting with unpainted stickers.
   EditorState empty;
   update(empty, {ActionKind::CopyAnswer});
   update(empty, {ActionKind::CopyFacelets});
-  EXPECT_FALSE(empty.copy_request);
+  EXPECT_FALSE(empty.effects.copy_text);
 }
 
 TEST(EditorPlayback, ShorterAsksForASearchAndAgainToStopIt) {
   Answered a;
   update(a.state, {ActionKind::Shorter});
-  EXPECT_TRUE(a.state.shorter_request);
-  a.state.shorter_request = false;
+  EXPECT_TRUE(a.state.effects.start_shorter);
+  a.state.effects = Effects{};
   a.state.shorter_running = true;
   update(a.state, {ActionKind::Shorter});
-  EXPECT_TRUE(a.state.cancel_shorter_request);
+  EXPECT_TRUE(a.state.effects.cancel_shorter);
   // A shorter answer replaces the shown one and plays from the painting.
   update(a.state, a.play(PlayCommand::End));
   show_shorter_answer(a.state, "F2 . U R' ");
@@ -122,15 +122,16 @@ TEST(EditorPlayback, TheShorterStatusBelongsToTheAnswerItWasAskedFor) {
   for (const Case& c : cases) {
     Answered a;
     update(a.state, {ActionKind::Shorter});
-    ASSERT_TRUE(a.state.shorter_request) << c.label;
+    ASSERT_TRUE(a.state.effects.start_shorter) << c.label;
     ShorterProgress p;
     p.started = true;
     p.trying = 2;
     follow_shorter_search(a.state, p);
     EXPECT_EQ(a.state.shorter_status, "trying 2 moves: 0 s") << c.label;
-    p.end = ShorterEnd::NoneShorter;
+    p.end = ShorterEnd::Optimal;
+    p.shortest = 3;
     follow_shorter_search(a.state, p);
-    EXPECT_EQ(a.state.shorter_status, "none under 3 moves") << c.label;
+    EXPECT_EQ(a.state.shorter_status, "3 moves, optimal") << c.label;
 
     const std::string facelets = c.next_painting.empty() ? a.facelets : c.next_painting;
     if (!c.next_painting.empty()) update(a.state, {ActionKind::SetPainting, 0, 0, facelets});
@@ -146,6 +147,45 @@ TEST(EditorPlayback, TheShorterStatusBelongsToTheAnswerItWasAskedFor) {
     EXPECT_EQ(a.state.result, "B' D2 . L' ") << c.label;
     EXPECT_FALSE(a.state.shorter_running) << c.label;
   }
+}
+
+// A proof without the large table brings the offer to build it, once per search: taking it
+// starts the build job and hides the offer, and the search's later reports do not bring it back.
+TEST(EditorPlayback, AProofWithoutTheLargeTableOffersToBuildItOnce) {
+  Answered a;
+  update(a.state, {ActionKind::BuildTable});
+  EXPECT_FALSE(a.state.effects.start_table_build) << "no offer, no build";
+  update(a.state, {ActionKind::Shorter});
+  ASSERT_TRUE(a.state.effects.start_shorter);
+  ShorterProgress p;
+  p.started = true;
+  follow_shorter_search(a.state, p);
+  EXPECT_FALSE(a.state.table_offer) << "offered before the proof";
+  p.stage = ShorterStage::Proving;
+  p.without_large_table = true;
+  follow_shorter_search(a.state, p);
+  EXPECT_TRUE(a.state.table_offer);
+  update(a.state, {ActionKind::BuildTable});
+  ASSERT_TRUE(a.state.effects.start_table_build);
+  EXPECT_FALSE(a.state.table_offer);
+  follow_shorter_search(a.state, p);
+  EXPECT_FALSE(a.state.table_offer) << "offered again by the same search";
+  TableBuildProgress t;
+  t.started = true;
+  t.running = true;
+  t.fraction = 0.425;
+  t.seconds_left = 150;
+  follow_table_build(a.state, t);
+  EXPECT_EQ(a.state.table_status, "building table: 42%, 3 min left");
+  t.running = false;
+  follow_table_build(a.state, t);
+  EXPECT_EQ(a.state.table_status, "table build failed");
+  t.built = true;
+  follow_table_build(a.state, t);
+  EXPECT_EQ(a.state.table_status, "");
+  // The offer's size in megabytes of 10^6 bytes, rounded; its time in minutes, rounded up.
+  EXPECT_EQ(table_offer_text(832'600'000, 301), "Build faster table (833 MB, about 6 min)");
+  EXPECT_EQ(table_offer_text(1'400'000'000, 240), "Build faster table (1400 MB, about 4 min)");
 }
 
 // After the painting changes, the old answer stays where it is but is marked as an earlier
@@ -171,7 +211,7 @@ TEST(EditorPlayback, AnAnswerToAnEarlierPaintingIsMarkedAndCopiesNothing) {
     EXPECT_EQ(a.state.result, "F2 U . R' ") << c.label;
     EXPECT_TRUE(a.state.answer_outdated) << c.label;
     update(a.state, {ActionKind::CopyAnswer});
-    EXPECT_FALSE(a.state.copy_request) << c.label;
+    EXPECT_FALSE(a.state.effects.copy_text) << c.label;
     EXPECT_EQ(a.state.notice, kCopyOutdatedNotice) << c.label;
 
     update(a.state, {ActionKind::SetPainting, 0, 0, a.facelets});
@@ -183,7 +223,7 @@ TEST(EditorPlayback, AnAnswerToAnEarlierPaintingIsMarkedAndCopiesNothing) {
   }
   EditorState fresh;
   update(fresh, {ActionKind::CopyAnswer});
-  EXPECT_FALSE(fresh.copy_request);
+  EXPECT_FALSE(fresh.effects.copy_text);
   EXPECT_EQ(fresh.notice, kCopyNoAnswerNotice);
 }
 

@@ -358,7 +358,7 @@ TEST(EditorUpdate, EscapeStopsASearchForShorterAnswersBeforeItCloses) {
   state.shorter_running = true;  // as the frame copies it from a running search
   state.field_focused = true;
   update(state, {ActionKind::Escape});
-  EXPECT_TRUE(state.cancel_shorter_request);
+  EXPECT_TRUE(state.effects.cancel_shorter);
   EXPECT_FALSE(state.effects.quit);
   EXPECT_TRUE(state.field_focused);
 }

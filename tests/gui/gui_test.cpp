@@ -1889,6 +1889,7 @@ TEST(Playback, ShorterFindsShorterAnswersInTheBackground) {
   SolvedPainting p;
   ASSERT_TRUE(paint_and_solve(w, "R2 U' F B2 L D' R F2 U L' B D2 F' R U2 L B'", p));
   const int first_length = length_of(p.answer);
+  const int first_green = count_of(w.grab(kResultLine), kResultLine, kGreenText);
   const int idle = caption_pixels(w);
   focus(w);
   const double idle_fps = frames_per_second(w, 2000ms);
@@ -1901,7 +1902,13 @@ TEST(Playback, ShorterFindsShorterAnswersInTheBackground) {
   w.click(kShorterButton.x + 55, kShorterButton.y + 17);
   ASSERT_TRUE(wait_until([&] { return caption_pixels(w) != idle; }, 5s)) << "no search started";
   const double searching_fps = frames_per_second(w, 2000ms);
-  ASSERT_TRUE(wait_until([&] { return caption_pixels(w) == idle; }, 40s)) << "never ended";
+  // The proof that follows the two-phase steps takes minutes for this cube: once a shorter
+  // answer is shown, Stop ends the search, keeping the shortest two-phase answer found.
+  wait_until([&] { return count_of(w.grab(kResultLine), kResultLine, kGreenText) != first_green; },
+             40s);
+  sleep_for(500ms);
+  if (caption_pixels(w) != idle) w.click(kShorterButton.x + 55, kShorterButton.y + 17);
+  ASSERT_TRUE(wait_until([&] { return caption_pixels(w) == idle; }, 5s)) << "Stop did not end it";
   std::printf("frames per second: %.1f idle, %.1f while a turn animates, %.1f while searching\n",
               idle_fps, playing_fps, searching_fps);
 
@@ -1925,6 +1932,72 @@ TEST(Playback, ShorterFindsShorterAnswersInTheBackground) {
     std::free(twenty);
     EXPECT_EQ(cube_testing::apply_moves(p.facelets, copied), cube_testing::kSolved);
   }
+}
+
+// Shorter goes on to the proven shortest answer: for the cube after R U F it ends with a
+// three-move answer and "3 moves, optimal". Without the large table the window offers to build
+// it; a click starts the build, whose line then says how far it is, and the offer is gone.
+// (Closing the window stops the build.)
+TEST(Playback, ShorterEndsAtTheProvenOptimumAndOffersTheLargeTable) {
+  REQUIRE_X();
+  AppWindow w = start_editor();
+  ASSERT_TRUE(wait_for_start(w));
+  w.key("Tab");
+  run({"xdotool", "type", "--delay", "90", "R U F"});
+  sleep_for(150ms);
+  w.key("Return");
+  const std::string facelets = after_moves("R U F");
+  ASSERT_TRUE(shows_facelets(w, facelets));
+  w.key("Tab");
+  click_solve(w, 120s);
+  const Answer first = solve_directly(facelets);
+  ASSERT_TRUE(first.solved);
+  std::string expected = first.text;
+  if (length_of(expected) != 3) {
+    // The two-phase steps find the three-move answer; the proof keeps it.
+    char* three = solution(std::string_view(facelets), 3, 30, 1,
+                           (g_server->work_dir() / "cache").c_str(), nullptr);
+    ASSERT_NE(three, nullptr);
+    expected = three;
+    std::free(three);
+  }
+  const int idle = caption_pixels(w);
+  const Rect status{kShorterButton.x, 374, 220, 22};
+  const Rect offer{770, 400, 220, 20};
+  w.click(kShorterButton.x + 55, kShorterButton.y + 17);
+  // With the speed tables ready the search may end within a frame or two, never showing Stop;
+  // the proof waits for them where a first run is still building them after its first answer.
+  // The offer comes with the proof.
+  ASSERT_TRUE(wait_until(
+      [&] {
+        const Shot now = w.shot();
+        return count_of(now, offer, kButton) > 1000 && caption_pixels(w) == idle;
+      },
+      300s))
+      << "the search never ended with the offer to build the large table";
+  sleep_for(300ms);
+  const Shot s = w.shot();
+
+  w.click(offer.x + 110, offer.y + 10);
+  const Rect build_line{770, 424, 220, 14};
+  ASSERT_TRUE(
+      wait_until([&] { return count_of(w.grab(build_line), build_line, kWhiteText) > 0; }, 10s))
+      << "the click started no build";
+  sleep_for(300ms);
+  const Shot after = w.shot();
+  EXPECT_EQ(count_of(after, offer, kButton), 0) << "the offer stayed";
+  w.close_now();
+
+  const Shot want = render_expected({text_item(120, 590, kGreenText, expected),
+                                     text_item(status.x, status.y, kWhiteText, "3 moves, optimal")},
+                                    status, kWhiteText);
+  EXPECT_TRUE(same_pixels(s, want, kResultLine, "optimal answer"));
+  EXPECT_TRUE(same_pixels(s, want, status, "optimal status"));
+  const Shot building = render_expected(
+      {text_item(build_line.x, 426, kWhiteText, "building table: 0%", 10)}, build_line, kWhiteText);
+  // The line's start is the same whatever the percentage: "building table: ".
+  const Rect words{build_line.x, build_line.y, 70, build_line.h};
+  EXPECT_TRUE(same_pixels(after, building, words, "table build status"));
 }
 
 // Escape first stops a running search for shorter answers; only the next one closes the window.

@@ -1,12 +1,19 @@
-// The search for shorter answers, run without a window on tables built for this process.
+// The search for shorter answers and the proof of the shortest, run without a window on tables
+// built for this process; and the jobs that run it for the window.
 #include "shorter_search.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "cube_testing.h"
+#include "editor_state.h"
+#include "solve_job.h"
 #include "table_fixture.h"
 
 namespace {
@@ -14,22 +21,130 @@ namespace {
 // The cube after R U, whose shortest answer (U' R') has two moves.
 const std::string kAfterRU = "UUUUUUFFFUBBRRRRRRRRRFFDFFDDDBDDBDDBFFDLLLLLLLLLUBBUBB";
 
-ShorterProgress wait_for_end(ShorterSearch& search) {
-  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (search.running() && std::chrono::steady_clock::now() < give_up) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return search.progress();
+// The proof needs the speed tables: the build tree's shared tables have them (without those, as
+// in the Windows build, they are built for this process).
+const std::string& proof_tables_dir() {
+#ifdef QUORVEL_SHARED_TABLES
+  return table_fixture::shared_tables_dir();
+#else
+  return table_fixture::tables_dir();
+#endif
 }
 
-TEST(ShorterSearch, AnAnswerOfTheShownLengthIsNotShorter) {
-  ShorterSearch search;
-  search.start(kAfterRU, 2, 30, table_fixture::tables_dir());
-  const ShorterProgress p = wait_for_end(search);
-  EXPECT_EQ(p.end, ShorterEnd::NoneShorter);
+// Runs the search to its end on this thread; every report is kept.
+std::vector<ShorterProgress> run(const std::string& facelets, const std::string& shown,
+                                 const std::function<bool(const ShorterProgress&)>& stop_at = {}) {
+  std::vector<ShorterProgress> reports;
+  std::atomic<bool> cancel{false};
+  search_shorter(facelets, shown, proof_tables_dir(), cancel, [&](const ShorterProgress& p) {
+    reports.push_back(p);
+    if (stop_at && stop_at(p)) cancel = true;
+  });
+  return reports;
+}
+
+TEST(ShorterSearch, AnAnswerOfTheShownLengthIsNotShorterAndIsProvenOptimal) {
+  const std::vector<ShorterProgress> reports = run(kAfterRU, "U' . R' ");
+  ASSERT_FALSE(reports.empty());
+  const ShorterProgress& p = reports.back();
+  EXPECT_EQ(p.end, ShorterEnd::Optimal);
   EXPECT_EQ(p.answers_found, 0);
   EXPECT_EQ(p.answer, "");
-  EXPECT_EQ(p.trying, 1);
+  EXPECT_EQ(p.shortest, 2);
+  EXPECT_EQ(shorter_status_text(p), "2 moves, optimal");
+}
+
+// A long answer is replaced by shorter ones until the shortest, which is proven: the answer
+// after R U F (three moves) shown as nine.
+TEST(ShorterSearch, ALongAnswerEndsAtTheShortestProven) {
+  const std::string facelets = cube_testing::apply_moves(cube_testing::kSolved, "R U F");
+  const std::vector<ShorterProgress> reports = run(facelets, "F' U' R' U2 U2 . R R' L L' ");
+  ASSERT_FALSE(reports.empty());
+  const ShorterProgress& p = reports.back();
+  EXPECT_EQ(p.end, ShorterEnd::Optimal);
+  EXPECT_EQ(p.shortest, 3);
+  EXPECT_GT(p.answers_found, 0);
+  EXPECT_EQ(cube_testing::apply_moves(facelets, p.answer), cube_testing::kSolved) << p.answer;
+  EXPECT_EQ(shorter_status_text(p), "3 moves, optimal");
+  bool proved = false;
+  for (const ShorterProgress& r : reports) proved |= r.stage == ShorterStage::Proving;
+  EXPECT_TRUE(proved) << "the end came without the shortest-answer search";
+}
+
+// Stopped while proving, the search says what was proven and never "optimal".
+TEST(ShorterSearch, AProofStoppedHalfwaySaysWhatWasProven) {
+  const std::string facelets =
+      cube_testing::apply_moves(cube_testing::kSolved, "R2 U' F B2 L D' R F2 U L' B D2");
+  char* first = solution(facelets, 24, 30, 1, proof_tables_dir().c_str(), nullptr);
+  ASSERT_NE(first, nullptr);
+  const std::vector<ShorterProgress> reports = run(
+      facelets, first, [](const ShorterProgress& p) { return p.stage == ShorterStage::Proving; });
+  std::free(first);
+  ASSERT_FALSE(reports.empty());
+  const ShorterProgress& p = reports.back();
+  EXPECT_EQ(p.end, ShorterEnd::Cancelled);
+  ASSERT_GT(p.proven_below, 0);
+  EXPECT_LT(p.proven_below, p.shortest);
+  EXPECT_EQ(shorter_status_text(p), "none under " + std::to_string(p.proven_below) + " moves");
+}
+
+TEST(ShorterSearch, TheStatusLineSaysWhatTheSearchDoes) {
+  struct Case {
+    ShorterEnd end;
+    ShorterStage stage;
+    int trying, shortest, proven_below;
+    double seconds;
+    const char* want;
+  };
+  const Case cases[] = {
+      {ShorterEnd::Running, ShorterStage::TwoPhase, 19, 20, 0, 3.7, "trying 19 moves: 3 s"},
+      {ShorterEnd::Running, ShorterStage::Proving, 17, 18, 17, 12.2, "proving 17: 12 s"},
+      {ShorterEnd::Optimal, ShorterStage::Proving, 17, 18, 18, 40.0, "18 moves, optimal"},
+      {ShorterEnd::Cancelled, ShorterStage::Proving, 17, 18, 17, 40.0, "none under 17 moves"},
+      {ShorterEnd::Cancelled, ShorterStage::TwoPhase, 19, 20, 0, 1.0, "stopped"},
+      {ShorterEnd::Solved, ShorterStage::TwoPhase, 12, 0, 0, 1.0, "already solved"},
+  };
+  for (const Case& c : cases) {
+    ShorterProgress p;
+    p.started = true;
+    p.end = c.end;
+    p.stage = c.stage;
+    p.trying = c.trying;
+    p.shortest = c.shortest;
+    p.proven_below = c.proven_below;
+    p.seconds = c.seconds;
+    EXPECT_EQ(shorter_status_text(p), c.want);
+  }
+}
+
+// The window's jobs: a search stopped through its job ends as stopped; a table build runs as a
+// job of its own and says how it ended.
+TEST(WindowJobs, AStoppedSearchAndATableBuildReportTheirEnds) {
+  // A cube whose proof takes minutes: the stop comes long before the search's end.
+  const std::string facelets = cube_testing::apply_moves(
+      cube_testing::kSolved, "R2 U' F B2 L D' R F2 U L' B D2 F' R U2 L B'");
+  char* first = solution(facelets, 24, 30, 1, proof_tables_dir().c_str(), nullptr);
+  ASSERT_NE(first, nullptr);
+  SolveJobs jobs;
+  start_shorter_job(jobs, 1, facelets, first, proof_tables_dir());
+  std::free(first);
+  EXPECT_TRUE(shorter_progress(jobs, 1).started);
+  cancel_jobs(jobs, JobKind::Shorter);
+  ASSERT_TRUE(wait_for_jobs(jobs, JobKind::Shorter, std::chrono::seconds(10)));
+  const ShorterProgress p = shorter_progress(jobs, 1);
+  EXPECT_EQ(p.end, ShorterEnd::Cancelled);
+  EXPECT_FALSE(shorter_progress(jobs, 2).started) << "another job's progress";
+
+  // The build takes minutes where the large table is not there yet: stopped, it ends at once.
+  start_table_job(jobs, 3, proof_tables_dir());
+  cancel_jobs(jobs, JobKind::TableBuild);
+  ASSERT_TRUE(wait_for_jobs(jobs, JobKind::TableBuild, std::chrono::seconds(60)));
+  const TableBuildProgress t = table_progress(jobs, 3);
+  EXPECT_TRUE(t.started);
+  EXPECT_FALSE(t.running);
+  EditorState state;
+  follow_table_build(state, t);
+  EXPECT_EQ(state.table_status, t.built ? "" : "table build failed");
 }
 
 }  // namespace

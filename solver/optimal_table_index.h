@@ -1,0 +1,53 @@
+// How the shortest-answer search reads the large table (optimal_table.h): its layout and the
+// entry of a cube's twist, flip and slice edges.
+#ifndef QUORVEL_OPTIMAL_TABLE_INDEX_H
+#define QUORVEL_OPTIMAL_TABLE_INDEX_H
+
+#include <algorithm>
+#include <cstdint>
+
+#include "coordcube.h"
+#include "optimal_table.h"
+#include "symmetry_tables.h"
+#include "table_registry.h"
+
+namespace optimal_table {
+
+// Flip and slice-edge coordinate: FLIP_COUNT * FRtoBR + flip.
+inline constexpr int FLIP_SLICE_ORDER_COUNT = FLIP_COUNT * FRtoBR_COUNT;
+inline constexpr int CLASS_COUNT = 1523864;
+inline constexpr int STRIDE = 2188;  // 2187 twists, padded to whole bytes per class
+inline constexpr int64_t ENTRIES = int64_t{CLASS_COUNT} * STRIDE;
+
+// The two files (their rows in the table registry).
+inline constexpr const TableInfo& CLASS_FILE = table_info("Optimal_FlipSliceOrderClasses");
+inline constexpr const TableInfo& DISTANCE_FILE = table_info("Optimal_FlipSliceOrderTwist_Dist3");
+
+// Class (low 24 bits) and the symmetry s that takes a cube of this flip-slice-order value to
+// its class's representative (bits 24-27); null until ready().
+extern const uint32_t* classSym;
+extern const uint8_t* distances;  // ENTRIES two-bit entries, null until ready()
+
+// The entry of a twist, flip and FRtoBR (slice edges' places and order) value. Each index read
+// from a table is kept in range, as in the speed tables.
+inline int64_t index(int twist, int flip, int sliceOrder) {
+  const uint32_t cs = classSym[FLIP_COUNT * sliceOrder + flip];
+  const int64_t i =
+      int64_t{cs & 0xFFFFFF} * STRIDE + symmetry::tables->twistConj[twist][(cs >> 24) % 16];
+  return static_cast<int64_t>(std::min<uint64_t>(static_cast<uint64_t>(i), ENTRIES - 1));
+}
+
+inline int distanceMod3(int64_t entry) {
+  return symmetry::distanceMod3(distances, entry);
+}
+
+// No position is farther from the goal than this.
+inline constexpr int MAX_DISTANCE = 12;
+
+// The exact distance of a twist, flip and FRtoBR value, found by walking towards the goal one
+// closer neighbour at a time; -1 when the table leads nowhere (a wrong table).
+int exact_distance(int twist, int flip, int sliceOrder);
+
+}  // namespace optimal_table
+
+#endif  // QUORVEL_OPTIMAL_TABLE_INDEX_H
