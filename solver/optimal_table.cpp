@@ -142,7 +142,7 @@ int64_t bytes() {
 }
 
 int typical_build_seconds() {
-  return 300;
+  return 120;
 }
 
 bool ready() {
