@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <thread>
 
 #include "optimal_table_index.h"
 #include "platform.h"
@@ -38,6 +39,9 @@ static_assert(kClassFileBytes == CLASS_FILE.size && kDistanceFileBytes == DISTAN
 static_assert(kDistanceFileBytes < INT32_MAX, "a cache file's size fits the cache's writer");
 
 std::mutex& stateMutex = *new std::mutex;  // never destroyed: a build may outlive main()
+// Set while a build holds stateMutex: a load then says "not ready" at once instead of waiting
+// minutes for the build (a search that asks whether the table is there must not hang on it).
+std::atomic<bool> buildRunning{false};
 std::atomic<bool> readyFlag{false};
 
 void publish(const Classes* classes, const uint8_t* table) {
@@ -163,7 +167,11 @@ const void* mapFile(const TableInfo& f, int64_t size, const char* dir) {
 bool load(const char* table_dir) {
   if (ready()) return true;
   if (!symmetry::ready()) return false;
-  std::lock_guard<std::mutex> hold(stateMutex);
+  std::unique_lock<std::mutex> hold(stateMutex, std::defer_lock);
+  while (!hold.try_lock()) {
+    if (buildRunning.load()) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
   if (ready()) return true;
   const void* cl = mapFile(CLASS_FILE, kClassFileBytes, table_dir);
   const void* d = cl == nullptr ? nullptr : mapFile(DISTANCE_FILE, kDistanceFileBytes, table_dir);
@@ -182,6 +190,10 @@ bool build(const char* table_dir, const std::function<void(const BuildProgress&)
   if (load(table_dir)) return true;
   std::lock_guard<std::mutex> hold(stateMutex);
   if (ready()) return true;
+  buildRunning.store(true);
+  struct Done {
+    ~Done() { buildRunning.store(false); }
+  } done;
   const Clock::time_point start = Clock::now();
   const auto tell = [&](double fraction) {
     if (!progress) return;

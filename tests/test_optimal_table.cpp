@@ -6,12 +6,14 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <random>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -162,6 +164,38 @@ TEST_F(OptimalTable, ADamagedFileIsRefusedAndRebuilt) {
   const process::Result used = shortest();
   EXPECT_EQ(used.out, "F' U' R'\n");
   EXPECT_EQ(used.err, "");
+}
+
+// A search that asks for the table while another thread builds it gets "not there" at once,
+// rather than waiting minutes for the build.
+TEST(OptimalTableBuild, ALoadDuringABuildDoesNotWaitForIt) {
+  sharedDir();
+  ASSERT_TRUE(symmetry::ready());
+  if (optimal_table::ready()) GTEST_SKIP() << "the table is loaded already in this process";
+  // A cache with the speed tables but not the large table.
+  const fs::path dir = temp_files::temp_dir() + "/building";
+  fs::create_directories(dir);
+  for (const fs::directory_entry& e : fs::directory_iterator(sharedDir())) {
+    const std::string name = e.path().filename().string();
+    if (e.is_regular_file() && name.find(".tmp") == std::string::npos &&
+        name.rfind("Optimal_", 0) != 0)
+      fs::copy_file(e.path(), dir / name);
+  }
+  std::atomic<bool> cancel{false};
+  std::atomic<bool> started{false};
+  std::atomic<bool> finished{false};
+  std::thread builder([&] {
+    optimal_table::build(
+        dir.c_str(), [&](const optimal_table::BuildProgress&) { started = true; }, &cancel);
+    finished = true;
+  });
+  while (!started) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_FALSE(optimal_table::load(dir.c_str()));
+  EXPECT_FALSE(finished) << "the load waited for the build";
+  cancel = true;
+  builder.join();
+  EXPECT_FALSE(optimal_table::ready());
+  EXPECT_FALSE(fs::exists(dir / optimal_table::DISTANCE_FILE.name)) << "a cancelled build saved";
 }
 
 }  // namespace
