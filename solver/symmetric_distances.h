@@ -148,7 +148,8 @@ bool fillDistances(const Sp& sp, uint8_t* table, const char* name, const FillWat
     for (int64_t f : found) lastFrontier += f;
     done += lastFrontier;
     if (lastFrontier == 0) break;  // unreachable entries: cannot happen for these spaces
-    if (done < total) report_table_progress(name, static_cast<double>(done) / total);
+    if (done < total)
+      report_table_progress(name, static_cast<double>(done) / static_cast<double>(total));
   }
   return true;
 }

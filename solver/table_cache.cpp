@@ -425,8 +425,11 @@ TableRecordBatch::TableRecordBatch() {
 TableRecordBatch::~TableRecordBatch() {
   std::lock_guard<std::mutex> lock(identityMutex);
   if (--openBatches > 0) return;
-  for (const auto& [dir, ids] : heldRecords)
-    updateIdentities(dir.c_str(), [&](IdentityRecord& r) { replaceEntries(r, ids); });
+  // (a named reference rather than a structured binding: older compilers cannot capture one)
+  for (const auto& held : heldRecords) {
+    const auto& ids = held.second;
+    updateIdentities(held.first.c_str(), [&](IdentityRecord& r) { replaceEntries(r, ids); });
+  }
   heldRecords.clear();
 }
 
