@@ -4,6 +4,7 @@
 #include <array>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -13,7 +14,7 @@
 
 #include "coordcube.h"
 #include "messages.h"
-#include "optimal_table.h"
+#include "optimal_table_index.h"
 #include "platform.h"
 #include "symmetry_tables.h"
 #include "table_advice.h"
@@ -379,7 +380,124 @@ bool wait_until_ready(const char* table_dir, const std::atomic<bool>* cancel) {
   }
   return true;
 }
+
 }  // namespace symmetry
+
+// The large table: loaded or built on request only, after the speed tables.
+namespace optimal_table {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::mutex& stateMutex = *new std::mutex;  // never destroyed: a build may outlive main()
+// Set while a build holds stateMutex: a load then says "not ready" at once instead of waiting
+// minutes for the build (a search that asks whether the table is there must not hang on it).
+std::atomic<bool> buildRunning{false};
+std::atomic<bool> readyFlag{false};
+
+// The classes' share of a whole build's time, as the registry weighs the two files.
+constexpr double kClassesShare = CLASS_FILE.weight / (CLASS_FILE.weight + DISTANCE_FILE.weight);
+
+void publish(const Classes* classes, const uint8_t* table) {
+  classSym = classes->classSym;
+  distances = table;
+  readyFlag.store(true, std::memory_order_release);
+}
+
+// A freshly built table is saved and used only when it is right.
+bool keepBuilt(const TableInfo& f, const void* data, const char* dir) {
+  const uint64_t digest = table_digest(data, static_cast<size_t>(f.size));
+  if (digest != f.digest) {
+    fprintf(stderr, "Cache table %s/%s was built wrong; the search goes on without it.\n", dir,
+            f.name);
+    return false;
+  }
+  dump_to_file(data, static_cast<int32_t>(f.size), f.name, dir, f.digest);
+  return true;
+}
+
+// Maps one file when it is there and sound (digest checked the first time it is seen).
+const void* mapFile(const TableInfo& f, const char* dir) {
+  const void* map = map_table(f.name, f.size, f.digest, dir, false);
+  if (map != nullptr) advise_read_soon(map, static_cast<size_t>(f.size));
+  return map;
+}
+
+}  // namespace
+
+bool ready() {
+  return readyFlag.load(std::memory_order_acquire);
+}
+
+bool load(const char* table_dir) {
+  if (ready()) return true;
+  if (!symmetry::ready()) return false;
+  std::unique_lock<std::mutex> hold(stateMutex, std::defer_lock);
+  while (!hold.try_lock()) {
+    if (buildRunning.load()) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  if (ready()) return true;
+  const void* cl = mapFile(CLASS_FILE, table_dir);
+  const void* d = cl == nullptr ? nullptr : mapFile(DISTANCE_FILE, table_dir);
+  if (d == nullptr) {
+    if (cl != nullptr) platform::unmap_file(cl, static_cast<size_t>(CLASS_FILE.size));
+    return false;
+  }
+  publish(static_cast<const Classes*>(cl), static_cast<const uint8_t*>(d));
+  return true;
+}
+
+bool build(const char* table_dir, const std::function<void(const BuildProgress&)>& progress,
+           const std::atomic<bool>* cancel) {
+  if (load(table_dir)) return true;
+  if (!symmetry::wait_until_ready(table_dir, cancel) || !symmetry::ready()) return false;
+  if (load(table_dir)) return true;
+  std::lock_guard<std::mutex> hold(stateMutex);
+  if (ready()) return true;
+  buildRunning.store(true);
+  struct Done {
+    ~Done() { buildRunning.store(false); }
+  } done;
+  const Clock::time_point start = Clock::now();
+  const auto tell = [&](double fraction) {
+    if (!progress) return;
+    const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+    const double left = fraction > 0.02 ? elapsed / fraction - elapsed : -1;
+    progress({fraction, left});
+  };
+  tell(0);
+  // Each file that is there and sound is kept: a damaged class file alone costs seconds.
+  const auto* cl = static_cast<const Classes*>(mapFile(CLASS_FILE, table_dir));
+  const auto* table = static_cast<const uint8_t*>(mapFile(DISTANCE_FILE, table_dir));
+  const double classesShare = table != nullptr ? 1 : kClassesShare;
+  Classes* builtClasses = nullptr;  // freed again when the distances cannot be had
+  if (cl == nullptr) {
+    Classes* built = buildClasses(cancel, [&](double part) { tell(classesShare * part); });
+    if (built == nullptr) return false;
+    if (!keepBuilt(CLASS_FILE, built, table_dir)) {
+      platform::free_large(built);
+      return false;
+    }
+    cl = builtClasses = built;
+  }
+  if (table == nullptr) {
+    uint8_t* built = buildDistances(
+        cl, cancel, [&](double part) { tell(kClassesShare + (1 - kClassesShare) * part); });
+    if (built == nullptr || !keepBuilt(DISTANCE_FILE, built, table_dir)) {
+      if (built != nullptr) platform::free_large(built);
+      if (builtClasses != nullptr) platform::free_large(builtClasses);
+      return false;
+    }
+    table = built;
+  }
+  tell(1);
+  publish(cl, table);
+  return true;
+}
+
+}  // namespace optimal_table
 
 // The twelve search tables.
 namespace {
