@@ -22,6 +22,9 @@
 #include "table_progress.h"
 #include "workers.h"
 
+// Below: the speed tables' load and build, then the twelve search tables (initPruning(), which
+// starts the speed tables), the large table, and what the searches are handed.
+
 std::atomic<int> PRUNING_INITED{0};
 
 // The speed tables: loaded (and brought onto huge pages where they are not), or built.
@@ -383,6 +386,68 @@ bool wait_until_ready(const char* table_dir, const std::atomic<bool>* cancel) {
 
 }  // namespace symmetry
 
+// The twelve search tables.
+namespace {
+
+constexpr const char* kCornerPruningName = "Slice_URFtoDLF_Parity_Prun";
+
+// Computes and saves the given tables, spread over the table workers.
+void computeTables(const std::vector<const SearchTable*>& tables, const char* table_dir) {
+  std::atomic<size_t> next{0};
+  auto worker = [&](unsigned) {
+    for (size_t k; (k = next.fetch_add(1)) < tables.size();) {
+      const SearchTable& t = *tables[k];
+      const bool corner = strcmp(t.name, kCornerPruningName) == 0;
+      report_table_progress(t.name, 0);
+      if (corner) table_progress_line("1\n");
+      t.build();
+      if (corner) table_progress_line("2\n");
+      dump_to_file(*t.storage, t.size, t.name, table_dir, t.digest);
+      if (corner) table_progress_line("3\n");
+      report_table_progress(t.name, 1);
+    }
+  };
+  if (tables.empty()) return;
+  run_table_workers(std::min<unsigned>(table_worker_count(), static_cast<unsigned>(tables.size())),
+                    worker);
+}
+
+std::mutex initMutex;
+
+}  // namespace
+
+void initPruning(const char* table_dir) {
+  std::lock_guard<std::mutex> lock(initMutex);
+  if (PRUNING_INITED.load(std::memory_order_acquire)) return;
+  get_moveCube();
+  std::vector<const SearchTable*> missingMoves;
+  std::vector<const SearchTable*> missingPruning;
+  std::vector<const SearchTable*> mapped;
+  // The identities of the files checked now (a cache just copied) are recorded in one write.
+  const TableRecordBatch batch;
+  for (const SearchTable& t : SEARCH_TABLES) {
+    // Mapped read-only from its file when that is right; otherwise built into memory of its own.
+    if (const void* map = map_table(t.name, t.size, t.digest, table_dir)) {
+      *t.storage = const_cast<void*>(map);
+      mapped.push_back(&t);
+      report_table_progress(t.name, 1);
+      continue;
+    }
+    *t.storage = calloc(static_cast<size_t>(t.size), 1);
+    if (*t.storage == nullptr) std::abort();
+    (t.needsMoveTables ? missingPruning : missingMoves).push_back(&t);
+  }
+  computeTables(missingMoves, table_dir);
+  computeTables(missingPruning, table_dir);
+  remove_stale_temporaries(table_dir);
+  // The speed tables: loaded now, or built in the background while the search runs on the
+  // tables above. Loaded, they hold a copy of the tables above on huge pages, which the search
+  // then reads instead; otherwise the mapped files' page table entries are filled now.
+  if (!symmetry::start(table_dir))
+    for (const SearchTable* t : mapped) advise_read_soon(*t->storage, static_cast<size_t>(t->size));
+  PRUNING_INITED.store(1, std::memory_order_release);
+}
+
 // The large table: loaded or built on request only, after the speed tables.
 namespace optimal_table {
 
@@ -498,68 +563,6 @@ bool build(const char* table_dir, const std::function<void(const BuildProgress&)
 }
 
 }  // namespace optimal_table
-
-// The twelve search tables.
-namespace {
-
-constexpr const char* kCornerPruningName = "Slice_URFtoDLF_Parity_Prun";
-
-// Computes and saves the given tables, spread over the table workers.
-void computeTables(const std::vector<const SearchTable*>& tables, const char* table_dir) {
-  std::atomic<size_t> next{0};
-  auto worker = [&](unsigned) {
-    for (size_t k; (k = next.fetch_add(1)) < tables.size();) {
-      const SearchTable& t = *tables[k];
-      const bool corner = strcmp(t.name, kCornerPruningName) == 0;
-      report_table_progress(t.name, 0);
-      if (corner) table_progress_line("1\n");
-      t.build();
-      if (corner) table_progress_line("2\n");
-      dump_to_file(*t.storage, t.size, t.name, table_dir, t.digest);
-      if (corner) table_progress_line("3\n");
-      report_table_progress(t.name, 1);
-    }
-  };
-  if (tables.empty()) return;
-  run_table_workers(std::min<unsigned>(table_worker_count(), static_cast<unsigned>(tables.size())),
-                    worker);
-}
-
-std::mutex initMutex;
-
-}  // namespace
-
-void initPruning(const char* table_dir) {
-  std::lock_guard<std::mutex> lock(initMutex);
-  if (PRUNING_INITED.load(std::memory_order_acquire)) return;
-  get_moveCube();
-  std::vector<const SearchTable*> missingMoves;
-  std::vector<const SearchTable*> missingPruning;
-  std::vector<const SearchTable*> mapped;
-  // The identities of the files checked now (a cache just copied) are recorded in one write.
-  const TableRecordBatch batch;
-  for (const SearchTable& t : SEARCH_TABLES) {
-    // Mapped read-only from its file when that is right; otherwise built into memory of its own.
-    if (const void* map = map_table(t.name, t.size, t.digest, table_dir)) {
-      *t.storage = const_cast<void*>(map);
-      mapped.push_back(&t);
-      report_table_progress(t.name, 1);
-      continue;
-    }
-    *t.storage = calloc(static_cast<size_t>(t.size), 1);
-    if (*t.storage == nullptr) std::abort();
-    (t.needsMoveTables ? missingPruning : missingMoves).push_back(&t);
-  }
-  computeTables(missingMoves, table_dir);
-  computeTables(missingPruning, table_dir);
-  remove_stale_temporaries(table_dir);
-  // The speed tables: loaded now, or built in the background while the search runs on the
-  // tables above. Loaded, they hold a copy of the tables above on huge pages, which the search
-  // then reads instead; otherwise the mapped files' page table entries are filled now.
-  if (!symmetry::start(table_dir))
-    for (const SearchTable* t : mapped) advise_read_soon(*t->storage, static_cast<size_t>(t->size));
-  PRUNING_INITED.store(1, std::memory_order_release);
-}
 
 namespace tables {
 
