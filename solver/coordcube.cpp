@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "table_registry.h"
-#include "tables.h"  // initPruning(), for move()
 
 int16_t (*twistMove)[MOVE_COUNT];
 int16_t (*flipMove)[MOVE_COUNT];

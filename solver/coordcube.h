@@ -19,6 +19,7 @@
 
 #include "cubiecube.h"
 #include "table_progress.h"
+#include "tables.h"  // initPruning() and PRUNING_INITED, which fill these tables
 
 inline constexpr int MOVE_COUNT = 18;
 // The moves of phase 2: every turn of U and D, the half turns of R, F, L and B.
