@@ -1,17 +1,11 @@
 #include "coordcube.h"
 
-#include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
-#include <thread>
+#include <string_view>
 #include <vector>
 
-#include "messages.h"
-#include "symmetry_tables.h"
-#include "table_advice.h"
-#include "table_cache.h"
-#include "workers.h"
+#include "table_registry.h"
 
 int16_t (*twistMove)[MOVE_COUNT];
 int16_t (*flipMove)[MOVE_COUNT];
@@ -34,14 +28,7 @@ uint8_t* Slice_URtoDF_Parity_Prun;
 uint8_t* Slice_Twist_Prun;
 uint8_t* Slice_Flip_Prun;
 
-std::atomic<int> PRUNING_INITED{0};
-
 namespace {
-
-std::atomic<FILE*> progressStream{stdout};
-std::atomic<TableProgressObserver> progressObserver{nullptr};
-// The table this thread is computing, for the reports of the breadth-first fill.
-thread_local const char* computingTable = nullptr;
 
 // Fills one move table. Each value is set on a working cube and every face turned once; the
 // coordinate after the turn is read off. The half and inverse turns are the quarter turn applied
@@ -100,9 +87,9 @@ void fillMergeTable() {
 // third of the entries are reached it is cheaper to look from each unreached entry for a
 // neighbour at the current depth (every move set here holds each move's inverse, so both give
 // the same distances). forEachNeighbour(i, visit) calls visit(j) for the neighbours of entry i
-// until visit returns true.
+// until visit returns true. Each depth's end is reported under the table's name.
 template <typename Neighbours>
-void fillPruningTable(uint8_t* packed, int count, Neighbours forEachNeighbour) {
+void fillPruningTable(const char* name, uint8_t* packed, int count, Neighbours forEachNeighbour) {
   std::vector<uint8_t> dist(static_cast<size_t>(count), 0xFF);
   uint8_t* d = dist.data();
   d[0] = 0;
@@ -133,8 +120,7 @@ void fillPruningTable(uint8_t* packed, int count, Neighbours forEachNeighbour) {
       }
     }
     depth = next;
-    if (computingTable != nullptr && done < count)
-      report_table_progress(computingTable, static_cast<double>(done) / count);
+    if (done < count) report_table_progress(name, static_cast<double>(done) / count);
   }
   // The unused high nibble of an odd-sized table's last byte stays 15.
   memset(packed, 0xFF, static_cast<size_t>(count + 1) / 2);
@@ -144,8 +130,8 @@ void fillPruningTable(uint8_t* packed, int count, Neighbours forEachNeighbour) {
 }
 
 // Phase-2 tables: entry 2 * (24 * x + FRtoBR) + parity, over the ten phase-2 moves.
-void fillPhase2Pruning(uint8_t* packed, const int16_t (*xMove)[MOVE_COUNT]) {
-  fillPruningTable(packed, SLICE_URFtoDLF_PARITY_PRUN_COUNT, [&](int i, auto&& visit) {
+void fillPhase2Pruning(const char* name, uint8_t* packed, const int16_t (*xMove)[MOVE_COUNT]) {
+  fillPruningTable(name, packed, SLICE_URFtoDLF_PARITY_PRUN_COUNT, [&](int i, auto&& visit) {
     const int parity = i & 1;
     const int frToBr = (i >> 1) % SLICE_PERM_COUNT;
     const int x = i / (2 * SLICE_PERM_COUNT);
@@ -158,12 +144,13 @@ void fillPhase2Pruning(uint8_t* packed, const int16_t (*xMove)[MOVE_COUNT]) {
 
 // Phase-1 tables: entry 495 * t + slice, over all 18 moves; the slice coordinate moves through
 // the FRtoBR row of its edges in home order.
-void fillPhase1Pruning(uint8_t* packed, int count, const int16_t (*tMove)[MOVE_COUNT]) {
+void fillPhase1Pruning(const char* name, uint8_t* packed, int count,
+                       const int16_t (*tMove)[MOVE_COUNT]) {
   std::vector<int16_t> slices(SLICE_COUNT * MOVE_COUNT);
   for (int s = 0; s < SLICE_COUNT; ++s)
     for (int m = 0; m < MOVE_COUNT; ++m)
       slices[s * MOVE_COUNT + m] = static_cast<int16_t>(sliceMove(s, m));
-  fillPruningTable(packed, count, [&](int i, auto&& visit) {
+  fillPruningTable(name, packed, count, [&](int i, auto&& visit) {
     const int slice = i % SLICE_COUNT;
     const int t = i / SLICE_COUNT;
     const int16_t* sm = &slices[slice * MOVE_COUNT];
@@ -177,8 +164,8 @@ void fillPhase1Pruning(uint8_t* packed, int count, const int16_t (*tMove)[MOVE_C
 
 namespace {
 
-// The twelve tables in the order they are loaded, with where each is held and how it is
-// computed (only when its file is not usable); their sizes and digests are the registry's.
+// The twelve tables, with where each is held and how it is computed (only when its file is not
+// usable); their order, sizes and digests are the registry's.
 struct SearchTableRow {
   const char* name;
   void** storage;
@@ -227,22 +214,33 @@ const std::array<SearchTableRow, SEARCH_TABLE_COUNT> kSearchTableRows = {{
     {"MergeURtoULandUBtoDF", reinterpret_cast<void**>(&MergeURtoULandUBtoDF), false,
      fillMergeTable},
     {"Slice_URFtoDLF_Parity_Prun", reinterpret_cast<void**>(&Slice_URFtoDLF_Parity_Prun), true,
-     [] { fillPhase2Pruning(Slice_URFtoDLF_Parity_Prun, URFtoDLF_Move); }},
+     [] {
+       fillPhase2Pruning("Slice_URFtoDLF_Parity_Prun", Slice_URFtoDLF_Parity_Prun, URFtoDLF_Move);
+     }},
     {"Slice_URtoDF_Parity_Prun", reinterpret_cast<void**>(&Slice_URtoDF_Parity_Prun), true,
-     [] { fillPhase2Pruning(Slice_URtoDF_Parity_Prun, URtoDF_Move); }},
+     [] { fillPhase2Pruning("Slice_URtoDF_Parity_Prun", Slice_URtoDF_Parity_Prun, URtoDF_Move); }},
     {"Slice_Twist_Prun", reinterpret_cast<void**>(&Slice_Twist_Prun), true,
-     [] { fillPhase1Pruning(Slice_Twist_Prun, SLICE_TWIST_PRUN_COUNT, twistMove); }},
+     [] {
+       fillPhase1Pruning("Slice_Twist_Prun", Slice_Twist_Prun, SLICE_TWIST_PRUN_COUNT, twistMove);
+     }},
     {"Slice_Flip_Prun", reinterpret_cast<void**>(&Slice_Flip_Prun), true,
-     [] { fillPhase1Pruning(Slice_Flip_Prun, SLICE_FLIP_PRUN_COUNT, flipMove); }},
+     [] {
+       fillPhase1Pruning("Slice_Flip_Prun", Slice_Flip_Prun, SLICE_FLIP_PRUN_COUNT, flipMove);
+     }},
 }};
 
 std::array<SearchTable, SEARCH_TABLE_COUNT> searchTables() {
+  constexpr auto rows = tables_of_kind<TableKind::Search>();
+  static_assert(rows.size() == SEARCH_TABLE_COUNT);
   std::array<SearchTable, SEARCH_TABLE_COUNT> tables{};
   for (int i = 0; i < SEARCH_TABLE_COUNT; ++i) {
-    const SearchTableRow& row = kSearchTableRows[i];
-    const TableInfo& info = table_info(row.name);
-    tables[i] = {info.name,   row.storage,         static_cast<int32_t>(info.size),
-                 info.digest, row.needsMoveTables, row.build};
+    const TableInfo& info = rows[i];
+    const SearchTableRow* row = nullptr;
+    for (const SearchTableRow& r : kSearchTableRows)
+      if (std::string_view(r.name) == info.name) row = &r;
+    if (row == nullptr) std::abort();  // a registry row without its builder here
+    tables[i] = {info.name,   row->storage,         static_cast<int32_t>(info.size),
+                 info.digest, row->needsMoveTables, row->build};
   }
   return tables;
 }
@@ -251,97 +249,12 @@ std::array<SearchTable, SEARCH_TABLE_COUNT> searchTables() {
 
 const std::array<SearchTable, SEARCH_TABLE_COUNT> SEARCH_TABLES = searchTables();
 
-namespace {
-
-constexpr const char* kCornerPruningName = "Slice_URFtoDLF_Parity_Prun";
-
-void progress(const char* line) {
-  FILE* out = progressStream.load();
-  if (out == stderr) {
-    library_message(line);
-  } else if (out != nullptr) {
-    fputs(line, out);
-    fflush(out);
-  }
-}
-
-// Computes and saves the given tables, spread over the table workers.
-void computeTables(const std::vector<const SearchTable*>& tables, const char* table_dir) {
-  std::atomic<size_t> next{0};
-  auto worker = [&](unsigned) {
-    for (size_t k; (k = next.fetch_add(1)) < tables.size();) {
-      const SearchTable& t = *tables[k];
-      const bool corner = strcmp(t.name, kCornerPruningName) == 0;
-      report_table_progress(t.name, 0);
-      if (corner) progress("1\n");
-      computingTable = t.name;
-      t.build();
-      computingTable = nullptr;
-      if (corner) progress("2\n");
-      dump_to_file(*t.storage, t.size, t.name, table_dir, t.digest);
-      if (corner) progress("3\n");
-      report_table_progress(t.name, 1);
-    }
-  };
-  if (tables.empty()) return;
-  run_table_workers(std::min<unsigned>(table_worker_count(), static_cast<unsigned>(tables.size())),
-                    worker);
-}
-
-std::mutex initMutex;
-
-}  // namespace
-
-void set_table_progress_stream(FILE* stream) {
-  progressStream.store(stream);
-}
-
-void set_table_progress_observer(TableProgressObserver observer) {
-  progressObserver.store(observer);
-}
-
-void report_table_progress(const char* name, double done) {
-  if (const TableProgressObserver observer = progressObserver.load()) observer(name, done);
-}
-
 void setPruning(uint8_t* table, int32_t index, uint8_t value) {
   if (index & 1) {
     table[index / 2] &= static_cast<uint8_t>((value << 4) | 0x0F);
   } else {
     table[index / 2] &= static_cast<uint8_t>(value | 0xF0);
   }
-}
-
-void initPruning(const char* table_dir) {
-  std::lock_guard<std::mutex> lock(initMutex);
-  if (PRUNING_INITED.load(std::memory_order_acquire)) return;
-  get_moveCube();
-  std::vector<const SearchTable*> missingMoves;
-  std::vector<const SearchTable*> missingPruning;
-  std::vector<const SearchTable*> mapped;
-  // The identities of the files checked now (a cache just copied) are recorded in one write.
-  const TableRecordBatch batch;
-  for (const SearchTable& t : SEARCH_TABLES) {
-    // Mapped read-only from its file when that is right; otherwise built into memory of its own.
-    if (const void* map = map_table(t.name, t.size, t.digest, table_dir)) {
-      *t.storage = const_cast<void*>(map);
-      mapped.push_back(&t);
-      report_table_progress(t.name, 1);
-      continue;
-    }
-    *t.storage = calloc(static_cast<size_t>(t.size), 1);
-    if (*t.storage == nullptr) std::abort();
-    (t.needsMoveTables ? missingPruning : missingMoves).push_back(&t);
-  }
-  computeTables(missingMoves, table_dir);
-  computeTables(missingPruning, table_dir);
-  remove_stale_temporaries(table_dir);
-  // The search's extra tables: loaded now, or built in the background while the search runs on
-  // the tables above. Loaded, they hold a copy of the tables above on huge pages, which the
-  // search then reads instead; otherwise the mapped files' page table entries are filled now.
-  if (!symmetry::start(table_dir))
-    for (const SearchTable* t : mapped) advise_read_soon(*t->storage, static_cast<size_t>(t->size));
-  PRUNING_INITED.store(1, std::memory_order_release);
 }
 
 uint64_t expected_table_digest(const char* name) {

@@ -6,19 +6,20 @@
 // for a combination of coordinates, the least number of moves to bring it to 0 (4-bit entries,
 // two per byte, entry i in byte i / 2: low nibble for even i, high nibble for odd i).
 //
-// initPruning() fills every table once per process, loading each from the cache directory or
-// computing and saving it; PRUNING_INITED is set to 1 afterwards. It is safe to call from
-// several threads: the first caller builds, the others wait for it.
+// This file holds the tables' layout, their builders (SEARCH_TABLES) and the code that reads
+// them. initPruning() (the table lifecycle, tables.h) fills every table once per process,
+// loading each from the cache directory or computing and saving it; PRUNING_INITED is set to 1
+// afterwards. The progress of their computation is followed through table_progress.h.
 #ifndef QUORVEL_COORDCUBE_H
 #define QUORVEL_COORDCUBE_H
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <cstdint>
-#include <cstdio>
 
 #include "cubiecube.h"
+#include "table_progress.h"
+#include "tables.h"  // initPruning() and PRUNING_INITED, which fill these tables
 
 inline constexpr int MOVE_COUNT = 18;
 // The moves of phase 2: every turn of U and D, the half turns of R, F, L and B.
@@ -58,11 +59,10 @@ extern uint8_t* Slice_URtoDF_Parity_Prun;    // SLICE_URtoDF_PARITY_PRUN_COUNT /
 extern uint8_t* Slice_Twist_Prun;            // SLICE_TWIST_PRUN_COUNT / 2 + 1 bytes
 extern uint8_t* Slice_Flip_Prun;             // SLICE_FLIP_PRUN_COUNT / 2 bytes
 
-extern std::atomic<int> PRUNING_INITED;
-
 // One of the twelve tables: its file name, the pointer that holds it, size in bytes, the
-// table_digest() of its correct contents, and how it is computed (the pruning tables from the
-// move tables).
+// table_digest() of its correct contents (name, size and digest are its row in the table
+// registry), and how it is computed into the memory its pointer holds (the pruning tables from
+// the move tables, which must be in place).
 struct SearchTable {
   const char* name;
   void** storage;
@@ -72,29 +72,12 @@ struct SearchTable {
   void (*build)();
 };
 inline constexpr int SEARCH_TABLE_COUNT = 12;
-// In the order they are loaded or built.
+// In the registry's order, which is the order they are loaded or built in.
 extern const std::array<SearchTable, SEARCH_TABLE_COUNT> SEARCH_TABLES;
 
 // The digest of the correct contents of the table (of the twelve or of the search's extra
 // tables) with this name, 0 for any other name.
 uint64_t expected_table_digest(const char* name);
-
-void initPruning(const char* table_dir);
-
-// Where the progress lines printed around the corner pruning table's computation go
-// (standard output unless changed; null silences them; stderr hands them to the message sink,
-// messages.h, like the library's other texts for standard error).
-void set_table_progress_stream(FILE* stream);
-
-// Follows the computation of the tables (the twelve above and the extra speed tables): called
-// with a table's name and the part of it that is done, from 0 when its computation starts to 1
-// once it is in place (computed and saved, or loaded from the cache), with values between after
-// each breadth-first depth. Calls come from the threads that build the tables, the background
-// build included, so an observer must be quick and thread-safe. Null (the default): no calls.
-using TableProgressObserver = void (*)(const char* name, double done);
-void set_table_progress_observer(TableProgressObserver observer);
-// For the table builders: hands a report to the observer, if there is one.
-void report_table_progress(const char* name, double done);
 
 // A value read from a table that indexes another table, kept below count. The values of a correct
 // table always are, so this changes nothing for it; but a cache file rewritten under a running

@@ -9,8 +9,9 @@
 // Two cache files hold it: the classes of the flip and slice-edge coordinates under the
 // symmetries, and the distances (classes x 2187 twists, two bits each, modulo 3). Each file is
 // its table followed by zero bytes up to a whole number of 2 MB huge pages. The search reads it
-// through optimal_table_index.h; this header is what a front end needs (it includes no cube
-// headers, which the window's drawing code could not take beside raylib's).
+// through optimal_table_index.h (its layout and builders); this header is what a front end
+// needs (it includes no cube headers, which the window's drawing code could not take beside
+// raylib's). Its load and build are the table lifecycle's (tables.cpp).
 #ifndef QUORVEL_OPTIMAL_TABLE_H
 #define QUORVEL_OPTIMAL_TABLE_H
 

@@ -1,10 +1,13 @@
-// How the shortest-answer search reads the large table (optimal_table.h): its layout and the
-// entry of a cube's twist, flip and slice edges.
+// How the shortest-answer search reads the large table (optimal_table.h): its layout, the entry
+// of a cube's twist, flip and slice edges, and the builders the table lifecycle (tables.h)
+// calls.
 #ifndef QUORVEL_OPTIMAL_TABLE_INDEX_H
 #define QUORVEL_OPTIMAL_TABLE_INDEX_H
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
+#include <functional>
 
 #include "coordcube.h"
 #include "optimal_table.h"
@@ -23,9 +26,19 @@ inline constexpr int64_t ENTRIES = int64_t{CLASS_COUNT} * STRIDE;
 inline constexpr const TableInfo& CLASS_FILE = table_info("Optimal_FlipSliceOrderClasses");
 inline constexpr const TableInfo& DISTANCE_FILE = table_info("Optimal_FlipSliceOrderTwist_Dist3");
 
-// Class (low 24 bits) and the symmetry s that takes a cube of this flip-slice-order value to
-// its class's representative (bits 24-27); null until ready().
-extern const uint32_t* classSym;
+// The class file: the classes of the flip-slice-order coordinate, each named after its
+// smallest member.
+struct Classes {
+  // Class (low 24 bits) and the symmetry s that takes a cube of this flip-slice-order value
+  // to its class's representative (bits 24-27).
+  uint32_t classSym[FLIP_SLICE_ORDER_COUNT];
+  uint32_t rep[CLASS_COUNT];
+  uint16_t stabiliser[CLASS_COUNT];  // symmetries that fix the representative
+};
+
+// Set by the table lifecycle once both files are in place: the class file's classSym, and the
+// distances.
+extern const uint32_t* classSym;  // null until ready()
 extern const uint8_t* distances;  // ENTRIES two-bit entries, null until ready()
 
 // The entry of a twist, flip and FRtoBR (slice edges' places and order) value. Each index read
@@ -43,6 +56,14 @@ inline int distanceMod3(int64_t entry) {
 
 // No position is farther from the goal than this.
 inline constexpr int MAX_DISTANCE = 12;
+
+// The builders, for the table lifecycle: each returns the table in memory of its own (from
+// platform::allocate_large(), padded with zero bytes as its file is), or null when *cancel was
+// set (checked within a second); part is called now and then with the part done, 0 to 1. The
+// distances need the classes, the speed tables and the twelve search tables.
+Classes* buildClasses(const std::atomic<bool>* cancel, const std::function<void(double)>& part);
+uint8_t* buildDistances(const Classes* classes, const std::atomic<bool>* cancel,
+                        const std::function<void(double)>& part);
 
 // The exact distance of a twist, flip and FRtoBR value, found by walking towards the goal one
 // closer neighbour at a time; -1 when the table leads nowhere (a wrong table).

@@ -19,6 +19,7 @@
 #include "search_watch.h"
 #include "shortest.h"
 #include "symmetry_tables.h"
+#include "tables.h"
 #include "workers.h"
 
 namespace {
@@ -714,7 +715,7 @@ char* firstAnswer(const char* facelets, const SolveRequest& request, SolveStatus
     *status = SolveStatus::BadArgument;
     return nullptr;
   }
-  if (!PRUNING_INITED.load(std::memory_order_acquire)) initPruning(table_dir);
+  tables::prepare_search(table_dir);
 
   CubieCube* cc = nullptr;
   *status = validate(facelets, &cc);
@@ -737,13 +738,15 @@ char* firstAnswer(const char* facelets, const SolveRequest& request, SolveStatus
   // kSolvedCubeAnswerLength moves (stored answers rely on it). Below that limit it is no
   // refusal, nor some shorter sequence that leads back to it: it gets the empty answer.
   if (max_length < kSolvedCubeAnswerLength && isSolved(cube)) return emptyAnswer(status);
-  if (kind == SearchKind::Fast && !symmetry::wait_until_ready(table_dir, cancel)) {
+  const tables::SpeedTables speed =
+      tables::speed_tables(table_dir, kind == SearchKind::Fast, cancel);
+  if (speed == tables::SpeedTables::Cancelled) {
     *status = SolveStatus::Cancelled;
     return nullptr;
   }
   const unsigned workers = std::min(search_worker_count(request.threads), kMaxSearchWorkers);
   char* text = [&] {
-    if (kind != SearchKind::Plain && symmetry::ready()) {
+    if (kind != SearchKind::Plain && speed == tables::SpeedTables::Ready) {
       FastBounds fast{};
       // A distance table that leads nowhere is not trusted: the plain bounds give the answer.
       if (fast.start(&record, cube))

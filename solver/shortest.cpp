@@ -5,9 +5,8 @@
 #include <vector>
 
 #include "optimal.h"
-#include "optimal_table.h"
 #include "scramble.h"
-#include "symmetry_tables.h"
+#include "tables.h"
 
 namespace {
 
@@ -41,9 +40,10 @@ SolveResult solve_shortest(const SolveRequest& request) {
     result.proven_below = below;
     return result;
   };
-  if (!symmetry::wait_until_ready(request.table_dir, request.cancel) || !symmetry::ready())
-    return unproven(ProofStop::NoSpeedTables, 0);
-  result.large_table = optimal_table::load(request.table_dir);
+  const tables::ShortestTables in_place =
+      tables::shortest_tables(request.table_dir, request.cancel);
+  if (!in_place.speed) return unproven(ProofStop::NoSpeedTables, 0);
+  result.large_table = in_place.large;
 
   OptimalRequest optimal;
   optimal.time_limit = request.time_limit;

@@ -3,21 +3,14 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
-#include <chrono>
-#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
-#include <string>
-#include <thread>
 #include <vector>
 
 #include "coordcube.h"
-#include "messages.h"
 #include "platform.h"
 #include "symmetric_distances.h"
-#include "table_advice.h"
-#include "table_cache.h"
+#include "table_progress.h"
 #include "workers.h"
 
 namespace symmetry {
@@ -30,27 +23,16 @@ uint64_t phase2NearCount = 1;
 
 namespace {
 
-const ExtraTable& kSmall = EXTRA_TABLES[0];
-const ExtraTable& kPhase1 = EXTRA_TABLES[1];
-const ExtraTable& kPhase2 = EXTRA_TABLES[2];
-const ExtraTable& kPhase2Depth = EXTRA_TABLES[3];
 constexpr int64_t kPhase1Bytes = PHASE1_ENTRIES / 4;
 constexpr int64_t kPhase2Bytes = NEAR_LINES * int64_t{sizeof(NearLine)};
-
-// A speed table's file: the table, then zero bytes up to a whole number of huge pages, so that
-// the whole table can be mapped on huge pages (see Tables::searchTables).
-constexpr int64_t fileBytes(int64_t tableBytes) {
-  return (tableBytes + HUGE_PAGE_BYTES - 1) / HUGE_PAGE_BYTES * HUGE_PAGE_BYTES;
-}
-constexpr int64_t kPhase1FileBytes = fileBytes(kPhase1Bytes);
-constexpr int64_t kPhase2FileBytes = fileBytes(kPhase2Bytes);
-static_assert(kPhase1FileBytes == table_info("Phase1_FlipSliceTwist_Dist3").size);
-static_assert(kPhase2FileBytes == table_info("Phase2_CornerUDEdge_Near").size);
+static_assert(huge_page_file_bytes(kPhase1Bytes) == PHASE1_FILE.size, "the registry has its size");
+static_assert(huge_page_file_bytes(kPhase2Bytes) == PHASE2_FILE.size, "the registry has its size");
 
 // Memory for a speed table being built, its padding zeroed.
 void* allocateTable(int64_t tableBytes) {
-  auto* table = static_cast<uint8_t*>(platform::allocate_large(fileBytes(tableBytes)));
-  memset(table + tableBytes, 0, static_cast<size_t>(fileBytes(tableBytes) - tableBytes));
+  const int64_t fileBytes = huge_page_file_bytes(tableBytes);
+  auto* table = static_cast<uint8_t*>(platform::allocate_large(fileBytes));
+  memset(table + tableBytes, 0, static_cast<size_t>(fileBytes - tableBytes));
   return table;
 }
 
@@ -122,7 +104,7 @@ void turn(CubieCube* cube, int m) {
   for (int k = 0; k <= m % 3; ++k) multiply(cube, &moves[m / 3]);
 }
 
-void buildSmallTables(Tables* t) {
+void buildClasses(Tables* t) {
   const Symmetries& sym = symmetries();
   const CubieCube solved = solvedCube();
   CubieCube x = solved;
@@ -225,32 +207,16 @@ void buildSmallTables(Tables* t) {
   }
 }
 
-// Calls f(table, offset) for each of the twelve search tables and its place in
-// Tables::searchTables.
-template <typename F>
-void forEachSearchTableCopy(F f) {
-  int64_t at = 0;
-  for (const SearchTable& t : SEARCH_TABLES) {
-    f(t, at);
-    at += (int64_t{t.size} + 63) / 64 * 64;
+// The twelve search tables' bytes, each at its place in Tables::searchTables.
+void copySearchTables(Tables* t) {
+  for (int i = 0; i < SEARCH_TABLE_COUNT; ++i) {
+    const SearchTable& table = SEARCH_TABLES[i];
+    memcpy(t->searchTables + SEARCH_TABLE_COPY_AT[i], *table.storage,
+           static_cast<size_t>(table.size));
   }
 }
 
-void copySearchTables(Tables* t) {
-  forEachSearchTableCopy([t](const SearchTable& table, int64_t at) {
-    memcpy(t->searchTables + at, *table.storage, static_cast<size_t>(table.size));
-  });
-}
-
-// Points the search tables at their copy in the loaded tables (whose digest says the copy is
-// right): read from there on huge pages.
-void adoptSearchTables(const Tables* t) {
-  forEachSearchTableCopy([t](const SearchTable& table, int64_t at) {
-    *table.storage = const_cast<uint8_t*>(t->searchTables + at);
-  });
-}
-
-const Tables* building = nullptr;  // the small tables while the distance tables are built
+const Tables* source = nullptr;  // the small tables the distance tables are built from
 
 struct Phase1Space {
   static constexpr int kClasses = FLIPSLICE_CLASS_COUNT;
@@ -263,16 +229,16 @@ struct Phase1Space {
   }();
   static constexpr int kMoveCount = MOVE_COUNT;
   static void classNeighbour(int c, int m, int* c2, int* s) {
-    const int fs = static_cast<int>(building->flipSliceRep[c]);
+    const int fs = static_cast<int>(source->flipSliceRep[c]);
     const int flip = flipMove[fs % FLIP_COUNT][m];
     const int slice = sliceMove(fs / FLIP_COUNT, m);
     const int image = FLIP_COUNT * slice + flip;
-    *c2 = static_cast<int>(building->flipSliceClassSym[image] & 0xFFFF);
-    *s = static_cast<int>(building->flipSliceClassSym[image] >> 16);
+    *c2 = static_cast<int>(source->flipSliceClassSym[image] & 0xFFFF);
+    *s = static_cast<int>(source->flipSliceClassSym[image] >> 16);
   }
-  static int valueNeighbour(int e, int m, int s) { return building->twistConj[twistMove[e][m]][s]; }
-  static int conjValue(int e, int s) { return building->twistConj[e][s]; }
-  static uint16_t stabiliser(int c) { return building->flipSliceStabiliser[c]; }
+  static int valueNeighbour(int e, int m, int s) { return source->twistConj[twistMove[e][m]][s]; }
+  static int conjValue(int e, int s) { return source->twistConj[e][s]; }
+  static uint16_t stabiliser(int c) { return source->flipSliceStabiliser[c]; }
 };
 
 struct Phase2Space {
@@ -282,28 +248,16 @@ struct Phase2Space {
   static constexpr std::array<int, PHASE2_MOVE_COUNT> kMoves = PHASE2_MOVES;
   static constexpr int kMoveCount = PHASE2_MOVE_COUNT;
   static void classNeighbour(int c, int m, int* c2, int* s) {
-    const int image = building->cornerPermMove[building->cornerRep[c]][m];
-    *c2 = building->cornerClass[image];
-    *s = building->cornerToRep[image];
+    const int image = source->cornerPermMove[source->cornerRep[c]][m];
+    *c2 = source->cornerClass[image];
+    *s = source->cornerToRep[image];
   }
   static int valueNeighbour(int e, int m, int s) {
-    return building->udEdgeConj[building->udEdgeMove[e][m]][s];
+    return source->udEdgeConj[source->udEdgeMove[e][m]][s];
   }
-  static int conjValue(int e, int s) { return building->udEdgeConj[e][s]; }
-  static uint16_t stabiliser(int c) { return building->cornerStabiliser[c]; }
+  static int conjValue(int e, int s) { return source->udEdgeConj[e][s]; }
+  static uint16_t stabiliser(int c) { return source->cornerStabiliser[c]; }
 };
-
-// Failed: a table was built wrong; the search goes on without the extra tables.
-enum class State { Idle, Building, Ready, Failed };
-
-// Never destroyed: a background build may still be running while the process exits.
-std::mutex& stateMutex = *new std::mutex;
-std::condition_variable& stateChanged = *new std::condition_variable;
-State state = State::Idle;
-bool backgroundBuild = true;
-bool rebuildUnusable = false;
-std::atomic<bool> shortRun{false};
-std::atomic<bool> readyFlag{false};
 
 // Breadth-first distances up to maxDepth, four bits per entry (15: farther), expanding each
 // depth's entries over both cores.
@@ -357,13 +311,6 @@ void fillNearDistances(uint8_t* nibbles, int maxDepth, const char* name) {
   }
 }
 
-int64_t nearCount(const NearLine* lines) {
-  const NearLine& last = lines[NEAR_LINES - 1];
-  int64_t count = static_cast<int64_t>(last.rank);
-  for (uint64_t w : last.bits) count += __builtin_popcountll(w);
-  return count;
-}
-
 // Packs the entries within reach into the marked lines and their distances.
 void packNear(const uint8_t* nibbles, NearLine* lines, uint8_t** depths) {
   auto nibble = [nibbles](int64_t i) {
@@ -394,239 +341,39 @@ void packNear(const uint8_t* nibbles, NearLine* lines, uint8_t** depths) {
   *depths = d;
 }
 
-struct Loaded {
-  const Tables* small = nullptr;
-  const uint8_t* phase1 = nullptr;
-  const NearLine* near = nullptr;
-  const uint8_t* nearDepth = nullptr;
-  bool smallOk = false, phase1Ok = false, phase2Ok = false;
-  // In EXTRA_TABLES order: hashed by mapAll() (a file not seen before), which read every page and
-  // filled the mapping's page table entries on the way.
-  std::array<bool, 4> hashed{};
-};
-
-// Maps what the cache holds, without reading it (but for a first digest check). report: the
-// missing ones will be built now (each gets its not-found message, in the tables' order). A file
-// not seen before (a cache just copied) is hashed in full before it is used: the phase-1 table,
-// half of the bytes, is then checked on a second thread while this one checks the others, and
-// the identities of all are recorded in one write.
-Loaded mapAll(const char* dir, bool report) {
-  Loaded l;
-  {
-    const TableRecordBatch batch;
-    const auto mapPhase1 = [&l, dir] {
-      l.phase1 = static_cast<const uint8_t*>(
-          map_table(kPhase1.name, kPhase1FileBytes, kPhase1.digest, dir, false, &l.hashed[1]));
-    };
-    std::thread phase1Check;
-    if (table_needs_hashing(kPhase1.name, kPhase1FileBytes, kPhase1.digest, dir)) {
-      phase1Check = std::thread(mapPhase1);
-    } else {
-      mapPhase1();
-    }
-    l.small = static_cast<const Tables*>(
-        map_table(kSmall.name, sizeof(Tables), kSmall.digest, dir, false, &l.hashed[0]));
-    l.near = static_cast<const NearLine*>(
-        map_table(kPhase2.name, kPhase2FileBytes, kPhase2.digest, dir, false, &l.hashed[2]));
-    if (l.near != nullptr) {
-      // The marked lines say how many distances follow.
-      l.nearDepth = static_cast<const uint8_t*>(
-          map_table(kPhase2Depth.name, fileBytes((nearCount(l.near) + 1) / 2), kPhase2Depth.digest,
-                    dir, false, &l.hashed[3]));
-    }
-    if (phase1Check.joinable()) phase1Check.join();
-  }
-  if (report) {
-    if (l.small == nullptr) report_table_not_found(kSmall.name, dir);
-    if (l.phase1 == nullptr) report_table_not_found(kPhase1.name, dir);
-    if (l.near == nullptr) report_table_not_found(kPhase2.name, dir);
-    if (l.near != nullptr && l.nearDepth == nullptr) report_table_not_found(kPhase2Depth.name, dir);
-  }
-  if (l.nearDepth == nullptr) l.near = nullptr;
-  l.smallOk = l.small != nullptr;
-  l.phase1Ok = l.phase1 != nullptr;
-  l.phase2Ok = l.near != nullptr;
-  if (l.smallOk) report_table_progress(kSmall.name, 1);
-  if (l.phase1Ok) report_table_progress(kPhase1.name, 1);
-  if (l.phase2Ok) {
-    report_table_progress(kPhase2.name, 1);
-    report_table_progress(kPhase2Depth.name, 1);
-  }
-  return l;
-}
-
-// The mapped bytes of each table, in EXTRA_TABLES order (0 where not mapped).
-std::array<int64_t, 4> mappedBytes(const Loaded& l) {
-  return {l.small != nullptr ? int64_t{sizeof(Tables)} : 0,
-          l.phase1 != nullptr ? kPhase1FileBytes : 0, l.phase2Ok ? kPhase2FileBytes : 0,
-          l.phase2Ok ? fileBytes((nearCount(l.near) + 1) / 2) : 0};
-}
-
-std::array<const void*, 4> mappedTables(const Loaded& l) {
-  return {l.small, l.phase1, l.phase2Ok ? l.near : nullptr, l.phase2Ok ? l.nearDepth : nullptr};
-}
-
-// Fills every page table entry at once (map_table() has asked for huge pages): on huge pages
-// that is a few dozen entries for the three large tables, filled in one call for less than the
-// faults of one cube's search cost. A table just hashed has them already (on small pages, the
-// walk over them again would cost a copied cache's first run a few milliseconds).
-void populate(const Loaded& l) {
-  const std::array<int64_t, 4> bytes = mappedBytes(l);
-  const std::array<const void*, 4> mapped = mappedTables(l);
-  for (size_t i = 0; i < mapped.size(); ++i)
-    if (!l.hashed[i]) advise_read_soon(mapped[i], static_cast<size_t>(bytes[i]));
-}
-
-// True when a tenth or more of the mapped tables sits on small pages, where the system says.
-// Each file is a whole number of huge pages, so all of it can be on huge pages; only this
-// process's file mappings are counted (those on huge pages before the tables were mapped, given
-// as hugeBefore, aside), and the tables are nearly all of them. Even a partial split costs: a
-// third of the tables on small pages doubles the time to a first answer.
-bool partlyOnSmallPages(const Loaded& l, int64_t hugeBefore = 0) {
-  const std::array<int64_t, 4> bytes = mappedBytes(l);
-  const int64_t total = bytes[0] + bytes[1] + bytes[2] + bytes[3];
-  const int64_t huge = file_bytes_on_huge_pages();
-  return huge >= 0 && hugeBefore >= 0 && huge - hugeBefore < total - total / 10;
-}
-
-void unmapAll(const Loaded& l) {
-  const std::array<int64_t, 4> bytes = mappedBytes(l);
-  const std::array<const void*, 4> mapped = mappedTables(l);
-  for (size_t i = 0; i < mapped.size(); ++i)
-    if (mapped[i] != nullptr) platform::unmap_file(mapped[i], static_cast<size_t>(bytes[i]));
-}
-
-// The files' pages in the system's cache stay as they were first read or written: pages read
-// before a process asked for huge pages (a file read with read()), written when the system had
-// no whole huge page free, or split later under memory pressure leave the search on small
-// pages, several times slower to start and to search. This drops the tables' cached pages
-// (written out first where they are not on disk yet: a cache just copied or built) and reads
-// them again through fresh mappings that ask for huge pages, once; when that does not help
-// either, the identities file says so and no process tries again for an hour.
-Loaded readAgainOntoHugePages(const Loaded& l, const char* dir, bool report, int64_t hugeBefore) {
-  unmapAll(l);
-  for (const ExtraTable& t : EXTRA_TABLES) drop_cached_table(t.name, dir);
-  Loaded again = mapAll(dir, report);
-  populate(again);
-  if (partlyOnSmallPages(again, hugeBefore)) note_huge_pages_unavailable(dir);
-  return again;
-}
-
-// Maps the cache's tables and fills their page table entries, first bringing them onto huge
-// pages when a tenth or more is not (see readAgainOntoHugePages). Not in a run that finds their
-// pages not yet on disk (a cache just copied): writing them out would keep this run waiting
-// for the disk, so the system is only asked to start, and a later run reads them back.
-// A short run (set_short_run()) takes them on whatever pages they are.
-Loaded loadAll(const char* dir, bool report) {
-  Loaded l = mapAll(dir, report);
-  populate(l);
-  const bool all = l.smallOk && l.phase1Ok && l.phase2Ok;
-  if (!all || shortRun.load() || !partlyOnSmallPages(l) || !huge_page_retry_allowed(dir)) return l;
-  bool unwritten = false;
-  for (const ExtraTable& t : EXTRA_TABLES)
-    unwritten = start_writing_out_table(t.name, dir) || unwritten;
-  if (unwritten) return l;
-  return readAgainOntoHugePages(l, dir, report, 0);
-}
-
-// After this process has saved speed tables: brings their pages in the system's cache onto huge
-// pages now, so that the next process (the first run after --build-tables) starts on them.
-// Writing puts a table on huge pages only where the system has whole huge pages free at that
-// moment, and written pages must be on disk before they can be dropped: the later run would
-// wait for that.
-void settleSaved(const char* dir) {
-  const int64_t hugeBefore = file_bytes_on_huge_pages();
-  Loaded l = mapAll(dir, false);
-  populate(l);
-  if (l.smallOk && l.phase1Ok && l.phase2Ok && partlyOnSmallPages(l, hugeBefore) &&
-      huge_page_retry_allowed(dir))
-    l = readAgainOntoHugePages(l, dir, false, hugeBefore);
-  unmapAll(l);
-}
-
-bool allFilesPresent(const char* dir) {
-  for (const ExtraTable& t : EXTRA_TABLES) {
-    char* path = join_path(dir, t.name);
-    const bool present = path != nullptr && platform::can_read(path);
-    free(path);
-    if (!present) return false;
-  }
-  return true;
-}
-
-void publish(const Loaded& l) {
-  tables = l.small;
-  phase1Distance = l.phase1;
-  phase2Near = l.near;
-  phase2NearDepth = l.nearDepth;
-  phase2NearCount = static_cast<uint64_t>(nearCount(l.near));
-  {
-    std::lock_guard<std::mutex> lock(stateMutex);
-    state = State::Ready;
-  }
-  readyFlag.store(true, std::memory_order_release);
-  stateChanged.notify_all();
-}
-
-// A freshly built table is saved and used only when it is right: a fault in a builder must
-// reach neither the search (a wrong distance table could lead it astray) nor the cache.
-bool keepBuilt(const ExtraTable& t, const void* data, int64_t size, const std::string& dir) {
-  if (table_digest(data, static_cast<size_t>(size)) != t.digest) {
-    library_printf("Cache table %s/%s was built wrong; the search goes on without it.\n",
-                   dir.c_str(), t.name);
-    return false;
-  }
-  dump_to_file(data, static_cast<int32_t>(size), t.name, dir.c_str(), t.digest);
-  report_table_progress(t.name, 1);
-  return true;
-}
-
-void fail() {
-  {
-    std::lock_guard<std::mutex> lock(stateMutex);
-    state = State::Failed;
-  }
-  stateChanged.notify_all();
-}
-
-void buildMissing(Loaded l, const std::string& dir) {
-  if (!l.smallOk) {
-    auto* small = static_cast<Tables*>(platform::allocate_large(sizeof(Tables)));
-    memset(small, 0, sizeof(Tables));
-    report_table_progress(kSmall.name, 0);
-    buildSmallTables(small);
-    copySearchTables(small);
-    if (!keepBuilt(kSmall, small, sizeof(Tables), dir)) return fail();
-    l.small = small;
-  }
-  building = l.small;
-  if (!l.phase2Ok) {
-    // Built first: its work buffer is released before the phase-1 table is filled.
-    auto* nibbles = static_cast<uint8_t*>(platform::allocate_large(PHASE2_ENTRIES / 2));
-    report_table_progress(kPhase2.name, 0);
-    fillNearDistances<Phase2Space>(nibbles, PHASE2_NEAR, kPhase2.name);
-    auto* near = static_cast<NearLine*>(allocateTable(kPhase2Bytes));
-    uint8_t* depth = nullptr;
-    packNear(nibbles, near, &depth);
-    platform::free_large(nibbles);
-    if (!keepBuilt(kPhase2, near, kPhase2FileBytes, dir) ||
-        !keepBuilt(kPhase2Depth, depth, fileBytes((nearCount(near) + 1) / 2), dir))
-      return fail();
-    l.near = near;
-    l.nearDepth = depth;
-  }
-  if (!l.phase1Ok) {
-    auto* phase1 = static_cast<uint8_t*>(allocateTable(kPhase1Bytes));
-    report_table_progress(kPhase1.name, 0);
-    fillDistances(Phase1Space{}, phase1, kPhase1.name);
-    if (!keepBuilt(kPhase1, phase1, kPhase1FileBytes, dir)) return fail();
-    l.phase1 = phase1;
-  }
-  publish(l);
-  settleSaved(dir.c_str());
-}
-
 }  // namespace
+
+Tables* buildSmallTables() {
+  auto* t = static_cast<Tables*>(platform::allocate_large(sizeof(Tables)));
+  memset(t, 0, sizeof(Tables));
+  buildClasses(t);
+  copySearchTables(t);
+  return t;
+}
+
+void buildPhase2Near(const Tables* small, NearLine** near, uint8_t** depth) {
+  source = small;
+  // Four bits per entry while the breadth-first fill runs; released once packed.
+  auto* nibbles = static_cast<uint8_t*>(platform::allocate_large(PHASE2_ENTRIES / 2));
+  fillNearDistances<Phase2Space>(nibbles, PHASE2_NEAR, PHASE2_FILE.name);
+  *near = static_cast<NearLine*>(allocateTable(kPhase2Bytes));
+  packNear(nibbles, *near, depth);
+  platform::free_large(nibbles);
+}
+
+uint8_t* buildPhase1Distances(const Tables* small) {
+  source = small;
+  auto* phase1 = static_cast<uint8_t*>(allocateTable(kPhase1Bytes));
+  fillDistances(Phase1Space{}, phase1, PHASE1_FILE.name);
+  return phase1;
+}
+
+int64_t nearCount(const NearLine* lines) {
+  const NearLine& last = lines[NEAR_LINES - 1];
+  int64_t count = static_cast<int64_t>(last.rank);
+  for (uint64_t w : last.bits) count += __builtin_popcountll(w);
+  return count;
+}
 
 // GCC on x86-64 builds two versions, with and without the popcount instruction, and the
 // dynamic loader picks one for the processor where the system can (QUORVEL_HAVE_TARGET_CLONES:
@@ -642,106 +389,6 @@ nearRank(const NearLine& line, int offset) {
                                   line.bits[word] & ((uint64_t{1} << (offset % 64)) - 1)));
   for (int w = 0; w < word; ++w) rank += static_cast<uint64_t>(__builtin_popcountll(line.bits[w]));
   return rank;
-}
-
-bool ready() {
-  return readyFlag.load(std::memory_order_acquire);
-}
-
-bool building() {
-  std::lock_guard<std::mutex> lock(stateMutex);
-  return state == State::Building;
-}
-
-void set_background_build(bool enabled) {
-  std::lock_guard<std::mutex> lock(stateMutex);
-  backgroundBuild = enabled;
-}
-
-void set_rebuild_unusable(bool enabled) {
-  std::lock_guard<std::mutex> lock(stateMutex);
-  rebuildUnusable = enabled;
-}
-
-void set_short_run(bool enabled) {
-  shortRun.store(enabled);
-}
-
-bool start(const char* table_dir) {
-  bool build;
-  bool rebuild;
-  {
-    std::lock_guard<std::mutex> lock(stateMutex);
-    if (state != State::Idle) return false;
-    state = State::Building;
-    build = backgroundBuild;
-    rebuild = rebuildUnusable;
-  }
-  if (!build && !allFilesPresent(table_dir)) {
-    // Nothing to build now, and nothing complete to load: say nothing.
-    std::lock_guard<std::mutex> lock(stateMutex);
-    state = State::Idle;
-    return false;
-  }
-  Loaded l = loadAll(table_dir, build);
-  if (l.smallOk && l.phase1Ok && l.phase2Ok) {
-    adoptSearchTables(l.small);
-    publish(l);
-    return true;
-  }
-  if (build) {
-    std::thread(buildMissing, l, std::string(table_dir)).detach();
-    return false;
-  }
-  // Speed tables written by an older build (another layout, so another digest) land here too:
-  // without a rebuild every later run would find them unusable again.
-  if (rebuild) {
-    library_printf(
-        "Cache tables in %s are damaged or from another version: the speed tables are being "
-        "rebuilt (this run ends once they are saved).\n",
-        table_dir);
-    std::thread(buildMissing, l, std::string(table_dir)).detach();
-    return false;
-  }
-  // Not building now: wait_until_ready() may still build them later.
-  library_printf(
-      "Cache tables in %s are damaged or from another version: the search runs without its "
-      "speed tables in this run "
-      "(a batch from standard input or --build-tables rebuilds them).\n",
-      table_dir);
-  std::lock_guard<std::mutex> lock(stateMutex);
-  state = State::Idle;
-  return false;
-}
-
-void wait_until_ready(const char* table_dir) {
-  wait_until_ready(table_dir, nullptr);
-}
-
-bool wait_until_ready(const char* table_dir, const std::atomic<bool>* cancel) {
-  std::unique_lock<std::mutex> lock(stateMutex);
-  if (state == State::Idle) {
-    state = State::Building;
-    lock.unlock();
-    Loaded l = loadAll(table_dir, true);
-    if (l.smallOk && l.phase1Ok && l.phase2Ok) {
-      publish(l);
-    } else if (cancel == nullptr) {
-      buildMissing(l, table_dir);  // on this thread
-    } else {
-      std::thread(buildMissing, l, std::string(table_dir)).detach();
-    }
-    lock.lock();
-  }
-  while (state != State::Ready && state != State::Failed) {
-    if (cancel == nullptr) {
-      stateChanged.wait(lock);
-    } else {
-      if (cancel->load(std::memory_order_relaxed)) return false;
-      stateChanged.wait_for(lock, std::chrono::milliseconds(10));
-    }
-  }
-  return true;
 }
 
 const CubieCube& symmetryCube(int s) {

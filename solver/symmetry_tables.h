@@ -13,19 +13,22 @@
 // Both are lower bounds of what the search needs (the second ignores the slice edges' order),
 // and 0 exactly where the true distance is 0.
 //
-// The tables are loaded from the cache directory or built in the background after the
-// specified tables; until they are ready the search runs on the specified tables alone.
+// This file holds their layout, their builders and how the search reads them. They are loaded
+// from the cache directory or built in the background after the twelve search tables by the
+// table lifecycle (tables.h, which declares symmetry::ready() and the rest of their
+// lifecycle); until they are ready the search runs on the twelve tables alone.
 #ifndef QUORVEL_SYMMETRY_TABLES_H
 #define QUORVEL_SYMMETRY_TABLES_H
 
 #include <algorithm>
-#include <atomic>
+#include <array>
 #include <cstdint>
 
 #include "coordcube.h"
 #include "cubiecube.h"
 #include "table_advice.h"
 #include "table_registry.h"
+#include "tables.h"  // ready() and the rest of their lifecycle
 
 namespace symmetry {
 
@@ -44,13 +47,28 @@ inline constexpr int64_t PHASE2_ENTRIES = int64_t{CORNER_CLASS_COUNT} * UD_EDGE_
 // table followed by zero bytes up to a whole number of 2 MB huge pages.
 using ExtraTable = TableInfo;
 inline constexpr auto EXTRA_TABLES = tables_of_kind<TableKind::Speed>();
+inline constexpr const TableInfo& SMALL_FILE = table_info("SymmetryTables");
+inline constexpr const TableInfo& PHASE1_FILE = table_info("Phase1_FlipSliceTwist_Dist3");
+inline constexpr const TableInfo& PHASE2_FILE = table_info("Phase2_CornerUDEdge_Near");
+inline constexpr const TableInfo& PHASE2_DEPTH_FILE = table_info("Phase2_CornerUDEdge_NearDepth");
 
 // The twelve search tables' copy in Tables: the search reads them from there, on the huge pages
 // of this table's file (each of their own files is smaller than one huge page, and on small
 // pages a fresh process pays for every page it touches first). Each table starts on a 64-byte
-// boundary, in SEARCH_TABLES order, and the copy is sized so that the whole file is a whole
-// number of huge pages.
+// boundary, in SEARCH_TABLES order (the registry's), and the copy is sized so that the whole
+// file is a whole number of huge pages.
 inline constexpr int64_t SEARCH_TABLES_COPY_BYTES = 5762484;
+// Where each of the twelve starts in the copy, in SEARCH_TABLES order; the last entry is where
+// the copy's bytes end.
+inline constexpr std::array<int64_t, SEARCH_TABLE_COUNT + 1> SEARCH_TABLE_COPY_AT = [] {
+  std::array<int64_t, SEARCH_TABLE_COUNT + 1> at{};
+  const auto rows = tables_of_kind<TableKind::Search>();
+  static_assert(rows.size() == SEARCH_TABLE_COUNT);
+  for (int i = 0; i < SEARCH_TABLE_COUNT; ++i) at[i + 1] = at[i] + (rows[i].size + 63) / 64 * 64;
+  return at;
+}();
+static_assert(SEARCH_TABLE_COPY_AT[SEARCH_TABLE_COUNT] <= SEARCH_TABLES_COPY_BYTES,
+              "the copy of the search tables holds them all");
 
 // Small tables: the copy of the search tables, symmetry classes, conjugation and the permutation
 // move tables.
@@ -74,16 +92,9 @@ struct Tables {
   uint8_t slicePermParity[SLICE_PERM_COUNT];  // parity of the slice edges' order FRtoBR (< 24)
 };
 static_assert(sizeof(Tables) % HUGE_PAGE_BYTES == 0, "the copy fills the last huge page");
-static_assert(sizeof(Tables) == table_info("SymmetryTables").size, "the registry has its size");
-// The copy holds the twelve tables, each from a 64-byte boundary.
-static_assert(
-    [] {
-      int64_t at = 0;
-      for (const TableInfo& t : tables_of_kind<TableKind::Search>()) at += (t.size + 63) / 64 * 64;
-      return at <= SEARCH_TABLES_COPY_BYTES;
-    }(),
-    "the copy of the search tables holds them all");
+static_assert(sizeof(Tables) == SMALL_FILE.size, "the registry has its size");
 
+// Set by the table lifecycle (tables.cpp) once all of them are in place.
 extern const Tables* tables;           // null until ready
 extern const uint8_t* phase1Distance;  // PHASE1_ENTRIES two-bit entries, null until ready
 
@@ -101,44 +112,24 @@ extern const NearLine* phase2Near;      // NEAR_LINES lines, null until ready
 extern const uint8_t* phase2NearDepth;  // two distances per byte, low nibble first
 extern uint64_t phase2NearCount;        // how many distances it holds
 
-// True once all three are in place; the search checks it once per solve.
-bool ready();
+// The builders, for the table lifecycle: each returns a new table in memory of its own (padded
+// with zero bytes as its file is; the lifecycle checks it against the registry's digest). The
+// distance builders report each breadth-first depth under their file's name
+// (report_table_progress()).
+// The small tables: the classes, conjugation and permutation move tables, and the copy of the
+// twelve search tables, which must be in place.
+Tables* buildSmallTables();
+// The phase-2 marked lines and their distances (the second file's size depends on them), from
+// the small tables.
+void buildPhase2Near(const Tables* small, NearLine** near, uint8_t** depth);
+// The phase-1 distances, from the small tables.
+uint8_t* buildPhase1Distances(const Tables* small);
 
-// True while the extra tables are being loaded or built (not before, not once ready).
-bool building();
-
-// Called by initPruning after the specified tables: loads the extra tables from the cache, or
-// starts building them in the background (when enabled). Never blocks on a build. True when
-// the search tables' pointers now lead to their copy in the loaded tables (before any search
-// reads them: initPruning has not finished yet).
-bool start(const char* table_dir);
-
-// Waits until the extra tables are ready (building them now if they were not started, for
-// instance because background building is off), or known to be unavailable: a table that was
-// built wrong is neither used nor saved, and ready() stays false. Used by quorvel-solve
-// --build-tables and the benchmarks.
-void wait_until_ready(const char* table_dir);
-
-// The same for a caller that may be cancelled: a build it needs runs in the background while
-// it waits, and it returns false as soon as *cancel is true (true once the wait is over).
-// A null cancel waits as above.
-bool wait_until_ready(const char* table_dir, const std::atomic<bool>* cancel);
-
-// Background building is on by default. With it off, the extra tables are used only when the
-// cache already holds them (or once wait_until_ready() has built them).
-void set_background_build(bool enabled);
-// With background building off: speed tables the cache holds but that cannot be used (damaged,
-// or written by a version with another layout) are rebuilt in the background all the same, and
-// building() is true until that is done (a caller that ends soon waits for it, so that it
-// happens once). Off by default.
-void set_rebuild_unusable(bool enabled);
-// A short run (a few cubes given on the command line) takes the speed tables on whatever pages
-// the system holds them: it neither starts writing out pages not yet on disk nor reads the
-// tables again from disk onto huge pages. That costs more than such a run (about 20 ms of
-// processor time and a fraction of a second waiting for the disk, against a few milliseconds
-// that small pages add to its search), and is left to a longer run: a batch, the window. Off by
-// default.
-void set_short_run(bool enabled);
+// How many distances the marked lines say follow, and the bytes of their file.
+int64_t nearCount(const NearLine* lines);
+inline int64_t nearDepthFileBytes(const NearLine* lines) {
+  return huge_page_file_bytes((nearCount(lines) + 1) / 2);
+}
 
 // The symmetry cubes and conjugation, for tests: conj(x, s) = S_s * x * S_s^-1.
 const CubieCube& symmetryCube(int s);

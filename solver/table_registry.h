@@ -4,7 +4,10 @@
 // the tables take these from here; each checks at compile time that its own layout has the
 // size given here, where the size does not depend on the contents.
 //
-// Adding a table: a row here, and its builder and loader in the module of its kind.
+// Adding a table: a row here and its builder in the module of its kind. The table lifecycle
+// (tables.h) loads, checks, builds and saves every kind: one of the twelve search tables needs
+// only its builder row in coordcube.cpp; a speed table also takes its place in the speed
+// tables' order in tables.cpp.
 #ifndef QUORVEL_TABLE_REGISTRY_H
 #define QUORVEL_TABLE_REGISTRY_H
 

@@ -1,0 +1,582 @@
+#include "tables.h"
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "coordcube.h"
+#include "messages.h"
+#include "optimal_table_index.h"
+#include "platform.h"
+#include "symmetry_tables.h"
+#include "table_advice.h"
+#include "table_cache.h"
+#include "table_progress.h"
+#include "workers.h"
+
+// Below: the speed tables' load and build, then the twelve search tables (initPruning(), which
+// starts the speed tables), the large table, and what the searches are handed.
+
+std::atomic<int> PRUNING_INITED{0};
+
+// The speed tables: loaded (and brought onto huge pages where they are not), or built.
+namespace symmetry {
+
+namespace {
+
+// Failed: a table was built wrong; the search goes on without the speed tables.
+enum class State { Idle, Building, Ready, Failed };
+
+// Never destroyed: a background build may still be running while the process exits.
+std::mutex& stateMutex = *new std::mutex;
+std::condition_variable& stateChanged = *new std::condition_variable;
+State state = State::Idle;
+bool backgroundBuild = true;
+bool rebuildUnusable = false;
+std::atomic<bool> shortRun{false};
+std::atomic<bool> readyFlag{false};
+
+struct Loaded {
+  const Tables* small = nullptr;
+  const uint8_t* phase1 = nullptr;
+  const NearLine* near = nullptr;
+  const uint8_t* nearDepth = nullptr;
+  bool smallOk = false, phase1Ok = false, phase2Ok = false;
+  // In EXTRA_TABLES order: hashed by mapAll() (a file not seen before), which read every page and
+  // filled the mapping's page table entries on the way.
+  std::array<bool, 4> hashed{};
+};
+
+// Maps what the cache holds, without reading it (but for a first digest check). report: the
+// missing ones will be built now (each gets its not-found message, in the tables' order). A file
+// not seen before (a cache just copied) is hashed in full before it is used: the phase-1 table,
+// half of the bytes, is then checked on a second thread while this one checks the others, and
+// the identities of all are recorded in one write.
+Loaded mapAll(const char* dir, bool report) {
+  Loaded l;
+  {
+    const TableRecordBatch batch;
+    const auto mapPhase1 = [&l, dir] {
+      l.phase1 = static_cast<const uint8_t*>(map_table(
+          PHASE1_FILE.name, PHASE1_FILE.size, PHASE1_FILE.digest, dir, false, &l.hashed[1]));
+    };
+    std::thread phase1Check;
+    if (table_needs_hashing(PHASE1_FILE.name, PHASE1_FILE.size, PHASE1_FILE.digest, dir)) {
+      phase1Check = std::thread(mapPhase1);
+    } else {
+      mapPhase1();
+    }
+    l.small = static_cast<const Tables*>(
+        map_table(SMALL_FILE.name, sizeof(Tables), SMALL_FILE.digest, dir, false, &l.hashed[0]));
+    l.near = static_cast<const NearLine*>(map_table(PHASE2_FILE.name, PHASE2_FILE.size,
+                                                    PHASE2_FILE.digest, dir, false, &l.hashed[2]));
+    if (l.near != nullptr) {
+      // The marked lines say how many distances follow.
+      l.nearDepth = static_cast<const uint8_t*>(
+          map_table(PHASE2_DEPTH_FILE.name, nearDepthFileBytes(l.near), PHASE2_DEPTH_FILE.digest,
+                    dir, false, &l.hashed[3]));
+    }
+    if (phase1Check.joinable()) phase1Check.join();
+  }
+  if (report) {
+    if (l.small == nullptr) report_table_not_found(SMALL_FILE.name, dir);
+    if (l.phase1 == nullptr) report_table_not_found(PHASE1_FILE.name, dir);
+    if (l.near == nullptr) report_table_not_found(PHASE2_FILE.name, dir);
+    if (l.near != nullptr && l.nearDepth == nullptr)
+      report_table_not_found(PHASE2_DEPTH_FILE.name, dir);
+  }
+  if (l.nearDepth == nullptr) l.near = nullptr;
+  l.smallOk = l.small != nullptr;
+  l.phase1Ok = l.phase1 != nullptr;
+  l.phase2Ok = l.near != nullptr;
+  if (l.smallOk) report_table_progress(SMALL_FILE.name, 1);
+  if (l.phase1Ok) report_table_progress(PHASE1_FILE.name, 1);
+  if (l.phase2Ok) {
+    report_table_progress(PHASE2_FILE.name, 1);
+    report_table_progress(PHASE2_DEPTH_FILE.name, 1);
+  }
+  return l;
+}
+
+// The mapped bytes of each table, in EXTRA_TABLES order (0 where not mapped).
+std::array<int64_t, 4> mappedBytes(const Loaded& l) {
+  return {l.small != nullptr ? int64_t{sizeof(Tables)} : 0,
+          l.phase1 != nullptr ? PHASE1_FILE.size : 0, l.phase2Ok ? PHASE2_FILE.size : 0,
+          l.phase2Ok ? nearDepthFileBytes(l.near) : 0};
+}
+
+std::array<const void*, 4> mappedTables(const Loaded& l) {
+  return {l.small, l.phase1, l.phase2Ok ? l.near : nullptr, l.phase2Ok ? l.nearDepth : nullptr};
+}
+
+// Fills every page table entry at once (map_table() has asked for huge pages): on huge pages
+// that is a few dozen entries for the three large tables, filled in one call for less than the
+// faults of one cube's search cost. A table just hashed has them already (on small pages, the
+// walk over them again would cost a copied cache's first run a few milliseconds).
+void populate(const Loaded& l) {
+  const std::array<int64_t, 4> bytes = mappedBytes(l);
+  const std::array<const void*, 4> mapped = mappedTables(l);
+  for (size_t i = 0; i < mapped.size(); ++i)
+    if (!l.hashed[i]) advise_read_soon(mapped[i], static_cast<size_t>(bytes[i]));
+}
+
+// True when a tenth or more of the mapped tables sits on small pages, where the system says.
+// Each file is a whole number of huge pages, so all of it can be on huge pages; only this
+// process's file mappings are counted (those on huge pages before the tables were mapped, given
+// as hugeBefore, aside), and the tables are nearly all of them. Even a partial split costs: a
+// third of the tables on small pages doubles the time to a first answer.
+bool partlyOnSmallPages(const Loaded& l, int64_t hugeBefore = 0) {
+  const std::array<int64_t, 4> bytes = mappedBytes(l);
+  const int64_t total = bytes[0] + bytes[1] + bytes[2] + bytes[3];
+  const int64_t huge = file_bytes_on_huge_pages();
+  return huge >= 0 && hugeBefore >= 0 && huge - hugeBefore < total - total / 10;
+}
+
+void unmapAll(const Loaded& l) {
+  const std::array<int64_t, 4> bytes = mappedBytes(l);
+  const std::array<const void*, 4> mapped = mappedTables(l);
+  for (size_t i = 0; i < mapped.size(); ++i)
+    if (mapped[i] != nullptr) platform::unmap_file(mapped[i], static_cast<size_t>(bytes[i]));
+}
+
+// The files' pages in the system's cache stay as they were first read or written: pages read
+// before a process asked for huge pages (a file read with read()), written when the system had
+// no whole huge page free, or split later under memory pressure leave the search on small
+// pages, several times slower to start and to search. This drops the tables' cached pages
+// (written out first where they are not on disk yet: a cache just copied or built) and reads
+// them again through fresh mappings that ask for huge pages, once; when that does not help
+// either, the identities file says so and no process tries again for an hour.
+Loaded readAgainOntoHugePages(const Loaded& l, const char* dir, bool report, int64_t hugeBefore) {
+  unmapAll(l);
+  for (const ExtraTable& t : EXTRA_TABLES) drop_cached_table(t.name, dir);
+  Loaded again = mapAll(dir, report);
+  populate(again);
+  if (partlyOnSmallPages(again, hugeBefore)) note_huge_pages_unavailable(dir);
+  return again;
+}
+
+// Maps the cache's tables and fills their page table entries, first bringing them onto huge
+// pages when a tenth or more is not (see readAgainOntoHugePages). Not in a run that finds their
+// pages not yet on disk (a cache just copied): writing them out would keep this run waiting
+// for the disk, so the system is only asked to start, and a later run reads them back.
+// A short run (set_short_run()) takes them on whatever pages they are.
+Loaded loadAll(const char* dir, bool report) {
+  Loaded l = mapAll(dir, report);
+  populate(l);
+  const bool all = l.smallOk && l.phase1Ok && l.phase2Ok;
+  if (!all || shortRun.load() || !partlyOnSmallPages(l) || !huge_page_retry_allowed(dir)) return l;
+  bool unwritten = false;
+  for (const ExtraTable& t : EXTRA_TABLES)
+    unwritten = start_writing_out_table(t.name, dir) || unwritten;
+  if (unwritten) return l;
+  return readAgainOntoHugePages(l, dir, report, 0);
+}
+
+// After this process has saved speed tables: brings their pages in the system's cache onto huge
+// pages now, so that the next process (the first run after --build-tables) starts on them.
+// Writing puts a table on huge pages only where the system has whole huge pages free at that
+// moment, and written pages must be on disk before they can be dropped: the later run would
+// wait for that.
+void settleSaved(const char* dir) {
+  const int64_t hugeBefore = file_bytes_on_huge_pages();
+  Loaded l = mapAll(dir, false);
+  populate(l);
+  if (l.smallOk && l.phase1Ok && l.phase2Ok && partlyOnSmallPages(l, hugeBefore) &&
+      huge_page_retry_allowed(dir))
+    l = readAgainOntoHugePages(l, dir, false, hugeBefore);
+  unmapAll(l);
+}
+
+bool allFilesPresent(const char* dir) {
+  for (const ExtraTable& t : EXTRA_TABLES) {
+    char* path = join_path(dir, t.name);
+    const bool present = path != nullptr && platform::can_read(path);
+    free(path);
+    if (!present) return false;
+  }
+  return true;
+}
+
+void publish(const Loaded& l) {
+  tables = l.small;
+  phase1Distance = l.phase1;
+  phase2Near = l.near;
+  phase2NearDepth = l.nearDepth;
+  phase2NearCount = static_cast<uint64_t>(nearCount(l.near));
+  {
+    std::lock_guard<std::mutex> lock(stateMutex);
+    state = State::Ready;
+  }
+  readyFlag.store(true, std::memory_order_release);
+  stateChanged.notify_all();
+}
+
+// A freshly built table is saved and used only when it is right: a fault in a builder must
+// reach neither the search (a wrong distance table could lead it astray) nor the cache.
+bool keepBuilt(const ExtraTable& t, const void* data, int64_t size, const std::string& dir) {
+  if (table_digest(data, static_cast<size_t>(size)) != t.digest) {
+    library_printf("Cache table %s/%s was built wrong; the search goes on without it.\n",
+                   dir.c_str(), t.name);
+    return false;
+  }
+  dump_to_file(data, static_cast<int32_t>(size), t.name, dir.c_str(), t.digest);
+  report_table_progress(t.name, 1);
+  return true;
+}
+
+void fail() {
+  {
+    std::lock_guard<std::mutex> lock(stateMutex);
+    state = State::Failed;
+  }
+  stateChanged.notify_all();
+}
+
+// Points the search tables at their copy in the loaded tables (whose digest says the copy is
+// right): read from there on huge pages.
+void adoptSearchTables(const Tables* t) {
+  for (int i = 0; i < SEARCH_TABLE_COUNT; ++i)
+    *SEARCH_TABLES[i].storage = const_cast<uint8_t*>(t->searchTables + SEARCH_TABLE_COPY_AT[i]);
+}
+
+// Builds the speed tables the cache does not hold, in their order (each needs the small tables;
+// the phase-2 table first, so that its work buffer is released before the phase-1 table is
+// filled), saves each one found right, and uses them.
+void buildMissing(Loaded l, const std::string& dir) {
+  if (!l.smallOk) {
+    report_table_progress(SMALL_FILE.name, 0);
+    const Tables* small = buildSmallTables();
+    if (!keepBuilt(SMALL_FILE, small, sizeof(Tables), dir)) return fail();
+    l.small = small;
+  }
+  if (!l.phase2Ok) {
+    report_table_progress(PHASE2_FILE.name, 0);
+    NearLine* near = nullptr;
+    uint8_t* depth = nullptr;
+    buildPhase2Near(l.small, &near, &depth);
+    if (!keepBuilt(PHASE2_FILE, near, PHASE2_FILE.size, dir) ||
+        !keepBuilt(PHASE2_DEPTH_FILE, depth, nearDepthFileBytes(near), dir))
+      return fail();
+    l.near = near;
+    l.nearDepth = depth;
+  }
+  if (!l.phase1Ok) {
+    report_table_progress(PHASE1_FILE.name, 0);
+    const uint8_t* phase1 = buildPhase1Distances(l.small);
+    if (!keepBuilt(PHASE1_FILE, phase1, PHASE1_FILE.size, dir)) return fail();
+    l.phase1 = phase1;
+  }
+  publish(l);
+  settleSaved(dir.c_str());
+}
+
+// Called by initPruning after the twelve search tables: loads the speed tables from the cache,
+// or starts building them in the background (when enabled). Never blocks on a build. True when
+// the search tables' pointers now lead to their copy in the loaded tables (before any search
+// reads them: initPruning has not finished yet).
+bool start(const char* table_dir) {
+  bool build;
+  bool rebuild;
+  {
+    std::lock_guard<std::mutex> lock(stateMutex);
+    if (state != State::Idle) return false;
+    state = State::Building;
+    build = backgroundBuild;
+    rebuild = rebuildUnusable;
+  }
+  if (!build && !allFilesPresent(table_dir)) {
+    // Nothing to build now, and nothing complete to load: say nothing.
+    std::lock_guard<std::mutex> lock(stateMutex);
+    state = State::Idle;
+    return false;
+  }
+  Loaded l = loadAll(table_dir, build);
+  if (l.smallOk && l.phase1Ok && l.phase2Ok) {
+    adoptSearchTables(l.small);
+    publish(l);
+    return true;
+  }
+  if (build) {
+    std::thread(buildMissing, l, std::string(table_dir)).detach();
+    return false;
+  }
+  // Speed tables written by an older build (another layout, so another digest) land here too:
+  // without a rebuild every later run would find them unusable again.
+  if (rebuild) {
+    library_printf(
+        "Cache tables in %s are damaged or from another version: the speed tables are being "
+        "rebuilt (this run ends once they are saved).\n",
+        table_dir);
+    std::thread(buildMissing, l, std::string(table_dir)).detach();
+    return false;
+  }
+  // Not building now: wait_until_ready() may still build them later.
+  library_printf(
+      "Cache tables in %s are damaged or from another version: the search runs without its "
+      "speed tables in this run "
+      "(a batch from standard input or --build-tables rebuilds them).\n",
+      table_dir);
+  std::lock_guard<std::mutex> lock(stateMutex);
+  state = State::Idle;
+  return false;
+}
+
+}  // namespace
+
+bool ready() {
+  return readyFlag.load(std::memory_order_acquire);
+}
+
+bool building() {
+  std::lock_guard<std::mutex> lock(stateMutex);
+  return state == State::Building;
+}
+
+void set_background_build(bool enabled) {
+  std::lock_guard<std::mutex> lock(stateMutex);
+  backgroundBuild = enabled;
+}
+
+void set_rebuild_unusable(bool enabled) {
+  std::lock_guard<std::mutex> lock(stateMutex);
+  rebuildUnusable = enabled;
+}
+
+void set_short_run(bool enabled) {
+  shortRun.store(enabled);
+}
+
+void wait_until_ready(const char* table_dir) {
+  wait_until_ready(table_dir, nullptr);
+}
+
+bool wait_until_ready(const char* table_dir, const std::atomic<bool>* cancel) {
+  std::unique_lock<std::mutex> lock(stateMutex);
+  if (state == State::Idle) {
+    state = State::Building;
+    lock.unlock();
+    Loaded l = loadAll(table_dir, true);
+    if (l.smallOk && l.phase1Ok && l.phase2Ok) {
+      publish(l);
+    } else if (cancel == nullptr) {
+      buildMissing(l, table_dir);  // on this thread
+    } else {
+      std::thread(buildMissing, l, std::string(table_dir)).detach();
+    }
+    lock.lock();
+  }
+  while (state != State::Ready && state != State::Failed) {
+    if (cancel == nullptr) {
+      stateChanged.wait(lock);
+    } else {
+      if (cancel->load(std::memory_order_relaxed)) return false;
+      stateChanged.wait_for(lock, std::chrono::milliseconds(10));
+    }
+  }
+  return true;
+}
+
+}  // namespace symmetry
+
+// The twelve search tables.
+namespace {
+
+constexpr const char* kCornerPruningName = "Slice_URFtoDLF_Parity_Prun";
+
+// Computes and saves the given tables, spread over the table workers.
+void computeTables(const std::vector<const SearchTable*>& tables, const char* table_dir) {
+  std::atomic<size_t> next{0};
+  auto worker = [&](unsigned) {
+    for (size_t k; (k = next.fetch_add(1)) < tables.size();) {
+      const SearchTable& t = *tables[k];
+      const bool corner = strcmp(t.name, kCornerPruningName) == 0;
+      report_table_progress(t.name, 0);
+      if (corner) table_progress_line("1\n");
+      t.build();
+      if (corner) table_progress_line("2\n");
+      dump_to_file(*t.storage, t.size, t.name, table_dir, t.digest);
+      if (corner) table_progress_line("3\n");
+      report_table_progress(t.name, 1);
+    }
+  };
+  if (tables.empty()) return;
+  run_table_workers(std::min<unsigned>(table_worker_count(), static_cast<unsigned>(tables.size())),
+                    worker);
+}
+
+std::mutex initMutex;
+
+}  // namespace
+
+void initPruning(const char* table_dir) {
+  std::lock_guard<std::mutex> lock(initMutex);
+  if (PRUNING_INITED.load(std::memory_order_acquire)) return;
+  get_moveCube();
+  std::vector<const SearchTable*> missingMoves;
+  std::vector<const SearchTable*> missingPruning;
+  std::vector<const SearchTable*> mapped;
+  // The identities of the files checked now (a cache just copied) are recorded in one write.
+  const TableRecordBatch batch;
+  for (const SearchTable& t : SEARCH_TABLES) {
+    // Mapped read-only from its file when that is right; otherwise built into memory of its own.
+    if (const void* map = map_table(t.name, t.size, t.digest, table_dir)) {
+      *t.storage = const_cast<void*>(map);
+      mapped.push_back(&t);
+      report_table_progress(t.name, 1);
+      continue;
+    }
+    *t.storage = calloc(static_cast<size_t>(t.size), 1);
+    if (*t.storage == nullptr) std::abort();
+    (t.needsMoveTables ? missingPruning : missingMoves).push_back(&t);
+  }
+  computeTables(missingMoves, table_dir);
+  computeTables(missingPruning, table_dir);
+  remove_stale_temporaries(table_dir);
+  // The speed tables: loaded now, or built in the background while the search runs on the
+  // tables above. Loaded, they hold a copy of the tables above on huge pages, which the search
+  // then reads instead; otherwise the mapped files' page table entries are filled now.
+  if (!symmetry::start(table_dir))
+    for (const SearchTable* t : mapped) advise_read_soon(*t->storage, static_cast<size_t>(t->size));
+  PRUNING_INITED.store(1, std::memory_order_release);
+}
+
+// The large table: loaded or built on request only, after the speed tables.
+namespace optimal_table {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::mutex& stateMutex = *new std::mutex;  // never destroyed: a build may outlive main()
+// Set while a build holds stateMutex: a load then says "not ready" at once instead of waiting
+// minutes for the build (a search that asks whether the table is there must not hang on it).
+std::atomic<bool> buildRunning{false};
+std::atomic<bool> readyFlag{false};
+
+// The classes' share of a whole build's time, as the registry weighs the two files.
+constexpr double kClassesShare = CLASS_FILE.weight / (CLASS_FILE.weight + DISTANCE_FILE.weight);
+
+void publish(const Classes* classes, const uint8_t* table) {
+  classSym = classes->classSym;
+  distances = table;
+  readyFlag.store(true, std::memory_order_release);
+}
+
+// A freshly built table is saved and used only when it is right.
+bool keepBuilt(const TableInfo& f, const void* data, const char* dir) {
+  const uint64_t digest = table_digest(data, static_cast<size_t>(f.size));
+  if (digest != f.digest) {
+    fprintf(stderr, "Cache table %s/%s was built wrong; the search goes on without it.\n", dir,
+            f.name);
+    return false;
+  }
+  dump_to_file(data, static_cast<int32_t>(f.size), f.name, dir, f.digest);
+  return true;
+}
+
+// Maps one file when it is there and sound (digest checked the first time it is seen).
+const void* mapFile(const TableInfo& f, const char* dir) {
+  const void* map = map_table(f.name, f.size, f.digest, dir, false);
+  if (map != nullptr) advise_read_soon(map, static_cast<size_t>(f.size));
+  return map;
+}
+
+}  // namespace
+
+bool ready() {
+  return readyFlag.load(std::memory_order_acquire);
+}
+
+bool load(const char* table_dir) {
+  if (ready()) return true;
+  if (!symmetry::ready()) return false;
+  std::unique_lock<std::mutex> hold(stateMutex, std::defer_lock);
+  while (!hold.try_lock()) {
+    if (buildRunning.load()) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  if (ready()) return true;
+  const void* cl = mapFile(CLASS_FILE, table_dir);
+  const void* d = cl == nullptr ? nullptr : mapFile(DISTANCE_FILE, table_dir);
+  if (d == nullptr) {
+    if (cl != nullptr) platform::unmap_file(cl, static_cast<size_t>(CLASS_FILE.size));
+    return false;
+  }
+  publish(static_cast<const Classes*>(cl), static_cast<const uint8_t*>(d));
+  return true;
+}
+
+bool build(const char* table_dir, const std::function<void(const BuildProgress&)>& progress,
+           const std::atomic<bool>* cancel) {
+  if (load(table_dir)) return true;
+  if (!symmetry::wait_until_ready(table_dir, cancel) || !symmetry::ready()) return false;
+  if (load(table_dir)) return true;
+  std::lock_guard<std::mutex> hold(stateMutex);
+  if (ready()) return true;
+  buildRunning.store(true);
+  struct Done {
+    ~Done() { buildRunning.store(false); }
+  } done;
+  const Clock::time_point start = Clock::now();
+  const auto tell = [&](double fraction) {
+    if (!progress) return;
+    const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+    const double left = fraction > 0.02 ? elapsed / fraction - elapsed : -1;
+    progress({fraction, left});
+  };
+  tell(0);
+  // Each file that is there and sound is kept: a damaged class file alone costs seconds.
+  const auto* cl = static_cast<const Classes*>(mapFile(CLASS_FILE, table_dir));
+  const auto* table = static_cast<const uint8_t*>(mapFile(DISTANCE_FILE, table_dir));
+  const double classesShare = table != nullptr ? 1 : kClassesShare;
+  Classes* builtClasses = nullptr;  // freed again when the distances cannot be had
+  if (cl == nullptr) {
+    Classes* built = buildClasses(cancel, [&](double part) { tell(classesShare * part); });
+    if (built == nullptr) return false;
+    if (!keepBuilt(CLASS_FILE, built, table_dir)) {
+      platform::free_large(built);
+      return false;
+    }
+    cl = builtClasses = built;
+  }
+  if (table == nullptr) {
+    uint8_t* built = buildDistances(
+        cl, cancel, [&](double part) { tell(kClassesShare + (1 - kClassesShare) * part); });
+    if (built == nullptr || !keepBuilt(DISTANCE_FILE, built, table_dir)) {
+      if (built != nullptr) platform::free_large(built);
+      if (builtClasses != nullptr) platform::free_large(builtClasses);
+      return false;
+    }
+    table = built;
+  }
+  tell(1);
+  publish(cl, table);
+  return true;
+}
+
+}  // namespace optimal_table
+
+namespace tables {
+
+SpeedTables speed_tables(const char* table_dir, bool wait, const std::atomic<bool>* cancel) {
+  if (wait && !symmetry::wait_until_ready(table_dir, cancel)) return SpeedTables::Cancelled;
+  return symmetry::ready() ? SpeedTables::Ready : SpeedTables::Absent;
+}
+
+ShortestTables shortest_tables(const char* table_dir, const std::atomic<bool>* cancel) {
+  ShortestTables t;
+  if (!symmetry::wait_until_ready(table_dir, cancel) || !symmetry::ready()) return t;
+  t.speed = true;
+  t.large = optimal_table::load(table_dir);
+  return t;
+}
+
+}  // namespace tables
