@@ -14,28 +14,19 @@
 
 namespace optimal_table {
 
-const uint32_t* classSym = nullptr;
 const uint8_t* distances = nullptr;
+const uint8_t (*orderConj)[symmetry::SYM_COUNT] = nullptr;
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The classes of the flip-slice-order coordinate, each named after its smallest member.
-struct Classes {
-  uint32_t classSym[FLIP_SLICE_ORDER_COUNT];
-  uint32_t rep[CLASS_COUNT];
-  uint16_t stabiliser[CLASS_COUNT];  // symmetries that fix the representative
-};
-
 constexpr int64_t fileBytes(int64_t tableBytes) {
   return (tableBytes + HUGE_PAGE_BYTES - 1) / HUGE_PAGE_BYTES * HUGE_PAGE_BYTES;
 }
-constexpr int64_t kClassFileBytes = fileBytes(sizeof(Classes));
 constexpr int64_t kDistanceBytes = ENTRIES / 4;
 constexpr int64_t kDistanceFileBytes = fileBytes(kDistanceBytes);
-static_assert(kClassFileBytes == CLASS_FILE.size && kDistanceFileBytes == DISTANCE_FILE.size,
-              "the registry has their sizes");
+static_assert(kDistanceFileBytes == DISTANCE_FILE.size, "the registry has its size");
 static_assert(kDistanceFileBytes < INT32_MAX, "a cache file's size fits the cache's writer");
 
 std::mutex& stateMutex = *new std::mutex;  // never destroyed: a build may outlive main()
@@ -44,78 +35,81 @@ std::mutex& stateMutex = *new std::mutex;  // never destroyed: a build may outli
 std::atomic<bool> buildRunning{false};
 std::atomic<bool> readyFlag{false};
 
-void publish(const Classes* classes, const uint8_t* table) {
-  classSym = classes->classSym;
+uint8_t orderConjTable[FRtoBR_COUNT][symmetry::SYM_COUNT];
+
+// The slice edges' order after each symmetry, for every place and order of theirs (a fraction
+// of a second; needed by a build and by every lookup).
+const uint8_t (*makeOrderConj())[symmetry::SYM_COUNT] {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    CubieCube* solved = get_cubiecube();
+    CubieCube x = *solved;
+    free(solved);
+    CubieCube y{};
+    for (int v = 0; v < FRtoBR_COUNT; ++v) {
+      setFRtoBR(&x, static_cast<int16_t>(v));
+      for (int s = 0; s < symmetry::SYM_COUNT; ++s) {
+        symmetry::conjugate(&x, s, &y);
+        orderConjTable[v][s] = static_cast<uint8_t>(getFRtoBR(&y) % SLICE_PERM_COUNT);
+      }
+    }
+  });
+  return orderConjTable;
+}
+
+void publish(const uint8_t* table) {
+  orderConj = makeOrderConj();
   distances = table;
   readyFlag.store(true, std::memory_order_release);
 }
 
-// Fills classes; false when cancelled.
-bool buildClasses(Classes* cl, const std::atomic<bool>* cancel,
-                  const std::function<void(double)>& part) {
-  memset(cl->classSym, 0xFF, sizeof cl->classSym);
-  memset(cl->stabiliser, 0, sizeof cl->stabiliser);
-  CubieCube* solved = get_cubiecube();
-  CubieCube x = *solved;
-  free(solved);
-  CubieCube y{};
-  int classes = 0;
-  for (int fso = 0; fso < FLIP_SLICE_ORDER_COUNT; ++fso) {
-    if ((fso & 0xFFFF) == 0) {
-      if (cancel != nullptr && cancel->load(std::memory_order_relaxed)) return false;
-      if (part) part(static_cast<double>(fso) / FLIP_SLICE_ORDER_COUNT);
-    }
-    if (cl->classSym[fso] != 0xFFFFFFFF) continue;
-    if (classes == CLASS_COUNT) std::abort();  // a wrong class count: a fault in this builder
-    setFlip(&x, static_cast<int16_t>(fso % FLIP_COUNT));
-    setFRtoBR(&x, static_cast<int16_t>(fso / FLIP_COUNT));
-    cl->rep[classes] = static_cast<uint32_t>(fso);
-    for (int s = 0; s < symmetry::SYM_COUNT; ++s) {
-      symmetry::conjugate(&x, s, &y);
-      const int image = FLIP_COUNT * getFRtoBR(&y) + getFlip(&y);
-      if (cl->classSym[image] == 0xFFFFFFFF)
-        cl->classSym[image] = static_cast<uint32_t>(classes) |
-                              static_cast<uint32_t>(symmetry::inverseSymmetry(s)) << 24;
-      if (image == fso) cl->stabiliser[classes] |= static_cast<uint16_t>(1u << s);
-    }
-    ++classes;
-  }
-  if (classes != CLASS_COUNT) std::abort();
-  return true;
-}
-
+// Entry (c, e) of the table: the representative of flip-slice class c, with the slice edges in
+// order e / 2 / 2187, twist e / 2 % 2187 and corner parity e % 2.
 struct Space {
-  const Classes* cl;
-  static constexpr int kClasses = CLASS_COUNT;
+  const uint8_t (*conj)[symmetry::SYM_COUNT];
+  static constexpr int kClasses = symmetry::FLIPSLICE_CLASS_COUNT;
   static constexpr int kStride = STRIDE;
-  static constexpr int kValues = TWIST_COUNT;
+  static constexpr int kValues = STRIDE;
   static constexpr std::array<int, MOVE_COUNT> kMoves = [] {
     std::array<int, MOVE_COUNT> all{};
     for (int m = 0; m < MOVE_COUNT; ++m) all[m] = m;
     return all;
   }();
   static constexpr int kMoveCount = MOVE_COUNT;
-  void classNeighbour(int c, int m, int* c2, int* s) const {
-    const int fso = static_cast<int>(cl->rep[c]);
-    const int flip = flipMove[fso % FLIP_COUNT][m];
-    const int order = FRtoBR_Move[fso / FLIP_COUNT][m];
-    const uint32_t cs = cl->classSym[FLIP_COUNT * order + flip];
-    *c2 = static_cast<int>(cs & 0xFFFFFF);
-    *s = static_cast<int>(cs >> 24);
+  static int repSlice(int c) {
+    return static_cast<int>(symmetry::tables->flipSliceRep[c]) / FLIP_COUNT;
   }
-  static int valueNeighbour(int e, int m, int s) {
-    return symmetry::tables->twistConj[twistMove[e][m]][s];
+  static void classNeighbour(int c, int m, int* c2, int* s) {
+    const int fs = static_cast<int>(symmetry::tables->flipSliceRep[c]);
+    const int image = FLIP_COUNT * sliceMove(fs / FLIP_COUNT, m) + flipMove[fs % FLIP_COUNT][m];
+    const uint32_t cs = symmetry::tables->flipSliceClassSym[image];
+    *c2 = static_cast<int>(cs & 0xFFFF);
+    *s = static_cast<int>((cs >> 16) % symmetry::SYM_COUNT);
   }
-  static int conjValue(int e, int s) { return symmetry::tables->twistConj[e][s]; }
-  uint16_t stabiliser(int c) const { return cl->stabiliser[c]; }
+  int valueNeighbour(int c, int e, int m, int s) const {
+    const int ot = e / 2;
+    const int order = ot / TWIST_COUNT;
+    const int moved = FRtoBR_Move[SLICE_PERM_COUNT * repSlice(c) + order][m];
+    return (conj[moved][s] * TWIST_COUNT +
+            symmetry::tables->twistConj[twistMove[ot % TWIST_COUNT][m]][s]) *
+               2 +
+           ((e & 1) ^ (m % 3 != 1));
+  }
+  int conjValue(int c, int e, int s) const {
+    const int ot = e / 2;
+    const int order = ot / TWIST_COUNT;
+    return (conj[SLICE_PERM_COUNT * repSlice(c) + order][s] * TWIST_COUNT +
+            symmetry::tables->twistConj[ot % TWIST_COUNT][s]) *
+               2 +
+           (e & 1);
+  }
+  static uint16_t stabiliser(int c) { return symmetry::tables->flipSliceStabiliser[c]; }
 };
 
-// How the build's time is shared out, measured on a two-core desktop: the classes take 3 %,
-// and each breadth-first depth its part of the rest (the deepest two nearly all of it: they
-// fill nine tenths of the entries).
-constexpr double kClassesShare = 0.03;
-constexpr std::array<double, MAX_DISTANCE + 1> kDepthWeight = {1, 1, 1, 1,  1,  1, 1,
-                                                               1, 2, 9, 50, 52, 1};
+// How the build's time is shared out, measured on a two-core desktop: each breadth-first depth
+// its part (the deepest two nearly all of it: they fill nine tenths of the entries).
+constexpr std::array<double, MAX_DISTANCE + 1> kDepthWeight = {1.2, 1.2, 1.1, 1.2, 1.2, 1.5, 1.3,
+                                                               1.5, 2.8, 12,  52,  104, 4,   0.5};
 double depthShare(int depth) {
   double total = 0;
   for (double w : kDepthWeight) total += w;
@@ -139,14 +133,28 @@ bool keepBuilt(const TableInfo& f, const void* data, int64_t size, const char* d
   return true;
 }
 
+// The files of the table's first layout (class words of their own, 942 MB in all), which no
+// version reads beside this one's: a build of this table removes them.
+constexpr const char* kRetiredFiles[] = {"Optimal_FlipSliceOrderClasses",
+                                         "Optimal_FlipSliceOrderTwist_Dist3"};
+
+void removeRetired(const char* dir) {
+  for (const char* name : kRetiredFiles) {
+    char* path = join_path(dir, name);
+    if (path == nullptr) continue;
+    platform::remove_file(path);
+    free(path);
+  }
+}
+
 }  // namespace
 
 int64_t bytes() {
-  return kClassFileBytes + kDistanceFileBytes;
+  return kDistanceFileBytes;
 }
 
 int typical_build_seconds() {
-  return 120;
+  return 180;
 }
 
 bool ready() {
@@ -173,13 +181,9 @@ bool load(const char* table_dir) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   if (ready()) return true;
-  const void* cl = mapFile(CLASS_FILE, kClassFileBytes, table_dir);
-  const void* d = cl == nullptr ? nullptr : mapFile(DISTANCE_FILE, kDistanceFileBytes, table_dir);
-  if (d == nullptr) {
-    if (cl != nullptr) platform::unmap_file(cl, static_cast<size_t>(kClassFileBytes));
-    return false;
-  }
-  publish(static_cast<const Classes*>(cl), static_cast<const uint8_t*>(d));
+  const void* d = mapFile(DISTANCE_FILE, kDistanceFileBytes, table_dir);
+  if (d == nullptr) return false;
+  publish(static_cast<const uint8_t*>(d));
   return true;
 }
 
@@ -202,50 +206,30 @@ bool build(const char* table_dir, const std::function<void(const BuildProgress&)
     progress({fraction, left});
   };
   tell(0);
-  // Each file that is there and sound is kept: a damaged class file alone costs seconds.
-  const auto* cl = static_cast<const Classes*>(mapFile(CLASS_FILE, kClassFileBytes, table_dir));
-  const auto* table =
-      static_cast<const uint8_t*>(mapFile(DISTANCE_FILE, kDistanceFileBytes, table_dir));
-  const double classesShare = table != nullptr ? 1 : kClassesShare;
-  Classes* builtClasses = nullptr;  // freed again when the distances cannot be had
-  if (cl == nullptr) {
-    auto* built =
-        static_cast<Classes*>(platform::allocate_large(static_cast<size_t>(kClassFileBytes)));
-    memset(reinterpret_cast<uint8_t*>(built) + sizeof(Classes), 0,
-           static_cast<size_t>(kClassFileBytes - int64_t{sizeof(Classes)}));
-    if (!buildClasses(built, cancel, [&](double part) { tell(classesShare * part); }) ||
-        !keepBuilt(CLASS_FILE, built, kClassFileBytes, table_dir)) {
-      platform::free_large(built);
-      return false;
-    }
-    cl = builtClasses = built;
+  auto* built =
+      static_cast<uint8_t*>(platform::allocate_large(static_cast<size_t>(kDistanceFileBytes)));
+  memset(built + kDistanceBytes, 0, static_cast<size_t>(kDistanceFileBytes - kDistanceBytes));
+  symmetry::FillWatch watch;
+  watch.cancel = cancel;
+  watch.report = [&](int depth, bool, double part, int64_t) {
+    tell(depthDone(depth) + depthShare(depth) * part);
+  };
+  if (!symmetry::fillDistances(Space{makeOrderConj()}, built, DISTANCE_FILE.name, watch) ||
+      !keepBuilt(DISTANCE_FILE, built, kDistanceFileBytes, table_dir)) {
+    platform::free_large(built);
+    return false;
   }
-  if (table == nullptr) {
-    auto* built =
-        static_cast<uint8_t*>(platform::allocate_large(static_cast<size_t>(kDistanceFileBytes)));
-    memset(built + kDistanceBytes, 0, static_cast<size_t>(kDistanceFileBytes - kDistanceBytes));
-    symmetry::FillWatch watch;
-    watch.cancel = cancel;
-    watch.report = [&](int depth, bool, double part, int64_t) {
-      tell(kClassesShare + (1 - kClassesShare) * (depthDone(depth) + depthShare(depth) * part));
-    };
-    if (!symmetry::fillDistances(Space{cl}, built, DISTANCE_FILE.name, watch) ||
-        !keepBuilt(DISTANCE_FILE, built, kDistanceFileBytes, table_dir)) {
-      platform::free_large(built);
-      if (builtClasses != nullptr) platform::free_large(builtClasses);
-      return false;
-    }
-    table = built;
-  }
+  removeRetired(table_dir);
   tell(1);
-  publish(cl, table);
+  publish(built);
   return true;
 }
 
-int exact_distance(int twist, int flip, int sliceOrder) {
-  int mod3 = distanceMod3(index(twist, flip, sliceOrder));
+int exact_distance(int twist, int flip, int sliceOrder, int parity) {
+  parity &= 1;
+  int mod3 = distanceMod3(index(twist, flip, sliceOrder, parity));
   int steps = 0;
-  while (twist != 0 || flip != 0 || sliceOrder != 0) {
+  while (twist != 0 || flip != 0 || sliceOrder != 0 || parity != 0) {
     if (steps == MAX_DISTANCE) return -1;
     const int closer = (mod3 + 2) % 3;
     bool found = false;
@@ -253,10 +237,12 @@ int exact_distance(int twist, int flip, int sliceOrder) {
       const int t = below(twistMove[twist][m], TWIST_COUNT);
       const int f = below(flipMove[flip][m], FLIP_COUNT);
       const int o = below(FRtoBR_Move[sliceOrder][m], FRtoBR_COUNT);
-      if (distanceMod3(index(t, f, o)) == closer) {
+      const int p = parity ^ (m % 3 != 1);
+      if (distanceMod3(index(t, f, o, p)) == closer) {
         twist = t;
         flip = f;
         sliceOrder = o;
+        parity = p;
         mod3 = closer;
         found = true;
       }
