@@ -155,7 +155,17 @@ struct AxisState {
   int16_t flip;
   int16_t slice;
   int16_t distance;
+  // The large table only: the corners' permutation parity (the same on every axis), and the
+  // distance the same position would have with the other parity. The phase-1 bound: unused, and
+  // other == distance.
+  int16_t parity;
+  int16_t other;
 };
+
+// Whether a move turns a face by a quarter, which changes the corners' permutation parity.
+inline int quarterTurn(int m) {
+  return m % 3 != 1;
+}
 
 template <bool kLarge>
 inline int sliceAfter(int slice, int m) {
@@ -167,11 +177,11 @@ inline int sliceAfter(int slice, int m) {
 }
 
 template <bool kLarge>
-inline int64_t boundIndex(int twist, int flip, int slice) {
+inline int64_t boundIndex(const AxisState& c) {
   if constexpr (kLarge) {
-    return optimal_table::index(twist, flip, slice);
+    return optimal_table::index(c.twist, c.flip, c.slice, c.parity);
   } else {
-    return symmetry::phase1Index(twist, flip, slice);
+    return symmetry::phase1Index(c.twist, c.flip, c.slice);
   }
 }
 
@@ -187,17 +197,23 @@ inline const uint8_t* boundTable() {
 template <bool kLarge>
 inline void prefetchClass(int flip, int slice) {
   if constexpr (kLarge) {
-    __builtin_prefetch(&optimal_table::classSym[FLIP_COUNT * slice + flip]);
+    __builtin_prefetch(
+        &symmetry::tables->flipSliceClassSym[FLIP_COUNT * (slice / SLICE_PERM_COUNT) + flip]);
   } else {
-    __builtin_prefetch(&symmetry::tables->flipSliceClassSym[2048 * slice + flip]);
+    __builtin_prefetch(&symmetry::tables->flipSliceClassSym[FLIP_COUNT * slice + flip]);
   }
 }
 using Node = std::array<AxisState, kAxisCount>;
 
+// The largest of the three distances, or one more than the distances without the corner parity
+// (the smaller of the two parities') when those are equal and not zero: an answer's last move
+// leaves the cube one turn from solved, on the goal of that turn's axis but for the parity.
 inline int lowerBound(const Node& n) {
-  const int a = n[0].distance, b = n[1].distance, c = n[2].distance;
-  const int most = std::max({a, b, c});
-  return (a == b && b == c && a > 0) ? most + 1 : most;
+  const int most = std::max({n[0].distance, n[1].distance, n[2].distance});
+  const int a = std::min(n[0].distance, n[0].other);
+  const int b = std::min(n[1].distance, n[1].other);
+  const int c = std::min(n[2].distance, n[2].other);
+  return (a == b && b == c && a > 0) ? std::max(most, a + 1) : most;
 }
 
 // False when the table leads nowhere (a wrong table).
@@ -209,30 +225,49 @@ bool rootNode(const CubieCube& cube, Node& node) {
     AxisState& s = node[a];
     s.twist = getTwist(&seen);
     s.flip = getFlip(&seen);
+    s.parity = static_cast<int16_t>(cornerParity(&seen));
     int d;
     if constexpr (kLarge) {
       s.slice = getFRtoBR(&seen);
-      d = optimal_table::exact_distance(s.twist, s.flip, s.slice);
+      d = optimal_table::exact_distance(s.twist, s.flip, s.slice, s.parity);
+      const int other = optimal_table::exact_distance(s.twist, s.flip, s.slice, s.parity ^ 1);
+      if (other < 0) return false;
+      s.other = static_cast<int16_t>(other);
     } else {
       s.slice = static_cast<int16_t>(getFRtoBR(&seen) / SLICE_PERM_COUNT);
       d = phase1Distance(s.twist, s.flip, s.slice);
     }
     if (d < 0) return false;
     s.distance = static_cast<int16_t>(d);
+    if constexpr (!kLarge) s.other = s.distance;
   }
   return true;
 }
 
-// One axis's state after move m of the cube (the parent's distance must be exact).
+// A child's exact distances from its parent's and the table's entry for it (a move changes a
+// distance by at most one). The large table holds the other parity's entry in the same byte.
+template <bool kLarge>
+inline void liftDistances(const AxisState& p, AxisState& c, int64_t entry) {
+  const uint8_t* table = boundTable<kLarge>();
+  c.distance = static_cast<int16_t>(
+      symmetry::liftMod3(p.distance - 1, symmetry::distanceMod3(table, entry)));
+  if constexpr (kLarge) {
+    c.other = static_cast<int16_t>(
+        symmetry::liftMod3(p.other - 1, symmetry::distanceMod3(table, entry ^ 1)));
+  } else {
+    c.other = c.distance;
+  }
+}
+
+// One axis's state after move m of the cube (the parent's distances must be exact).
 template <bool kLarge>
 inline AxisState axisChild(const AxisState& p, int m) {
   AxisState c;
   c.twist = static_cast<int16_t>(below(twistMove[p.twist][m], TWIST_COUNT));
   c.flip = static_cast<int16_t>(below(flipMove[p.flip][m], FLIP_COUNT));
   c.slice = static_cast<int16_t>(sliceAfter<kLarge>(p.slice, m));
-  const int mod3 =
-      symmetry::distanceMod3(boundTable<kLarge>(), boundIndex<kLarge>(c.twist, c.flip, c.slice));
-  c.distance = static_cast<int16_t>(symmetry::liftMod3(p.distance - 1, mod3));
+  c.parity = static_cast<int16_t>(p.parity ^ quarterTurn(m));
+  liftDistances<kLarge>(p, c, boundIndex<kLarge>(c));
   return c;
 }
 
@@ -312,8 +347,16 @@ class Walker {
       if (allowedAfter(m / 3, lastFace)) live[count++] = m;
     }
     Node kids[MOVE_COUNT];
-    int64_t index[MOVE_COUNT];
-    for (int a = 0; a < kAxisCount && count > 0; ++a) {
+    // The tightest axes first: an axis whose distance is well below what is left cannot cut
+    // any child, and its entries are then read only for the children the others kept.
+    int order[kAxisCount] = {0, 1, 2};
+    if (node[order[1]].distance > node[order[0]].distance) std::swap(order[0], order[1]);
+    if (node[order[2]].distance > node[order[1]].distance) std::swap(order[1], order[2]);
+    if (node[order[1]].distance > node[order[0]].distance) std::swap(order[0], order[1]);
+    // Every axis's coordinates first, and their class words asked for: those stay in the
+    // processor's cache, and are there by the time each axis's entries are looked up.
+    for (int k = 0; k < kAxisCount; ++k) {
+      const int a = order[k];
       const AxisState& p = node[a];
       for (int i = 0; i < count; ++i) {
         const int m = ax.move[a][live[i]];
@@ -322,21 +365,30 @@ class Walker {
         c.twist = static_cast<int16_t>(below(twistMove[p.twist][m], TWIST_COUNT));
         c.flip = static_cast<int16_t>(below(flipMove[p.flip][m], FLIP_COUNT));
         c.slice = static_cast<int16_t>(sliceAfter<kLarge>(p.slice, m));
+        c.parity = static_cast<int16_t>(p.parity ^ quarterTurn(m));
         prefetchClass<kLarge>(c.flip, c.slice);
       }
-      const uint8_t* table = boundTable<kLarge>();
+    }
+    const uint8_t* table = boundTable<kLarge>();
+    int64_t entry[kAxisCount][MOVE_COUNT];
+    for (int k = 0; k < kAxisCount; ++k) {
+      const int a = order[k];
       for (int i = 0; i < count; ++i) {
-        const AxisState& c = kids[i][a];
-        index[i] = boundIndex<kLarge>(c.twist, c.flip, c.slice);
-        __builtin_prefetch(&table[index[i] >> 2]);
+        entry[k][i] = boundIndex<kLarge>(kids[i][a]);
+        if (k < 2) __builtin_prefetch(&table[entry[k][i] >> 2]);
       }
+    }
+    for (int k = 0; k < kAxisCount && count > 0; ++k) {
+      const int a = order[k];
+      const AxisState& p = node[a];
       int kept = 0;
       for (int i = 0; i < count; ++i) {
-        const int d = symmetry::liftMod3(p.distance - 1, symmetry::distanceMod3(table, index[i]));
-        if (d >= remaining) continue;
+        liftDistances<kLarge>(p, kids[i][a], entry[k][i]);
+        if (kids[i][a].distance >= remaining) continue;
         kids[kept] = kids[i];
-        kids[kept][a].distance = static_cast<int16_t>(d);
         live[kept] = live[i];
+        for (int j = k + 1; j < kAxisCount; ++j) entry[j][kept] = entry[j][i];
+        if (k == 0) __builtin_prefetch(&table[entry[2][kept] >> 2]);
         ++kept;
       }
       count = kept;

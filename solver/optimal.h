@@ -7,6 +7,9 @@
 // least as long as each of the three, and at least one longer when all three are equal and not
 // zero (an answer's last move leaves the cube one turn from solved, which lies in the phase-2
 // group of that turn's axis, so the cube reaches that axis's group one move before the end).
+// With the large table (optimal_table.h) the distances are those to the solved twist, flip,
+// slice edges in order and corner parity along each axis, and the one-more rule is kept for the
+// same distances without the parity (the last turn may be a quarter turn, of odd parity).
 //
 // The sequences of each length are split by their first three moves into tasks that the threads
 // take in order; of several shortest answers the first in move-number order (sequences compared

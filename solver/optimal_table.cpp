@@ -1,6 +1,7 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 #include "optimal_table_index.h"
 #include "platform.h"
@@ -8,82 +9,65 @@
 
 namespace optimal_table {
 
-const uint32_t* classSym = nullptr;
 const uint8_t* distances = nullptr;
+const uint8_t (*orderConj)[symmetry::SYM_COUNT] = nullptr;
 
 namespace {
 
 constexpr int64_t kDistanceBytes = ENTRIES / 4;
-static_assert(huge_page_file_bytes(sizeof(Classes)) == CLASS_FILE.size &&
-                  huge_page_file_bytes(kDistanceBytes) == DISTANCE_FILE.size,
-              "the registry has their sizes");
+static_assert(huge_page_file_bytes(kDistanceBytes) == DISTANCE_FILE.size,
+              "the registry has its size");
 static_assert(DISTANCE_FILE.size < INT32_MAX, "a cache file's size fits the cache's writer");
 
-// Fills classes; false when cancelled.
-bool fillClasses(Classes* cl, const std::atomic<bool>* cancel,
-                 const std::function<void(double)>& part) {
-  memset(cl->classSym, 0xFF, sizeof cl->classSym);
-  memset(cl->stabiliser, 0, sizeof cl->stabiliser);
-  CubieCube* solved = get_cubiecube();
-  CubieCube x = *solved;
-  free(solved);
-  CubieCube y{};
-  int classes = 0;
-  for (int fso = 0; fso < FLIP_SLICE_ORDER_COUNT; ++fso) {
-    if ((fso & 0xFFFF) == 0) {
-      if (cancel != nullptr && cancel->load(std::memory_order_relaxed)) return false;
-      if (part) part(static_cast<double>(fso) / FLIP_SLICE_ORDER_COUNT);
-    }
-    if (cl->classSym[fso] != 0xFFFFFFFF) continue;
-    if (classes == CLASS_COUNT) std::abort();  // a wrong class count: a fault in this builder
-    setFlip(&x, static_cast<int16_t>(fso % FLIP_COUNT));
-    setFRtoBR(&x, static_cast<int16_t>(fso / FLIP_COUNT));
-    cl->rep[classes] = static_cast<uint32_t>(fso);
-    for (int s = 0; s < symmetry::SYM_COUNT; ++s) {
-      symmetry::conjugate(&x, s, &y);
-      const int image = FLIP_COUNT * getFRtoBR(&y) + getFlip(&y);
-      if (cl->classSym[image] == 0xFFFFFFFF)
-        cl->classSym[image] = static_cast<uint32_t>(classes) |
-                              static_cast<uint32_t>(symmetry::inverseSymmetry(s)) << 24;
-      if (image == fso) cl->stabiliser[classes] |= static_cast<uint16_t>(1u << s);
-    }
-    ++classes;
-  }
-  if (classes != CLASS_COUNT) std::abort();
-  return true;
-}
+uint8_t orderConjTable[FRtoBR_COUNT][symmetry::SYM_COUNT];
 
+// Entry (c, e) of the table: the representative of flip-slice class c, with the slice edges in
+// order e / 2 / 2187, twist e / 2 % 2187 and corner parity e % 2.
 struct Space {
-  const Classes* cl;
-  static constexpr int kClasses = CLASS_COUNT;
+  const uint8_t (*conj)[symmetry::SYM_COUNT];
+  static constexpr int kClasses = symmetry::FLIPSLICE_CLASS_COUNT;
   static constexpr int kStride = STRIDE;
-  static constexpr int kValues = TWIST_COUNT;
+  static constexpr int kValues = STRIDE;
   static constexpr std::array<int, MOVE_COUNT> kMoves = [] {
     std::array<int, MOVE_COUNT> all{};
     for (int m = 0; m < MOVE_COUNT; ++m) all[m] = m;
     return all;
   }();
   static constexpr int kMoveCount = MOVE_COUNT;
-  void classNeighbour(int c, int m, int* c2, int* s) const {
-    const int fso = static_cast<int>(cl->rep[c]);
-    const int flip = flipMove[fso % FLIP_COUNT][m];
-    const int order = FRtoBR_Move[fso / FLIP_COUNT][m];
-    const uint32_t cs = cl->classSym[FLIP_COUNT * order + flip];
-    *c2 = static_cast<int>(cs & 0xFFFFFF);
-    *s = static_cast<int>(cs >> 24);
+  static int repSlice(int c) {
+    return static_cast<int>(symmetry::tables->flipSliceRep[c]) / FLIP_COUNT;
   }
-  static int valueNeighbour(int e, int m, int s) {
-    return symmetry::tables->twistConj[twistMove[e][m]][s];
+  static void classNeighbour(int c, int m, int* c2, int* s) {
+    const int fs = static_cast<int>(symmetry::tables->flipSliceRep[c]);
+    const int image = FLIP_COUNT * sliceMove(fs / FLIP_COUNT, m) + flipMove[fs % FLIP_COUNT][m];
+    const uint32_t cs = symmetry::tables->flipSliceClassSym[image];
+    *c2 = static_cast<int>(cs & 0xFFFF);
+    *s = static_cast<int>((cs >> 16) % symmetry::SYM_COUNT);
   }
-  static int conjValue(int e, int s) { return symmetry::tables->twistConj[e][s]; }
-  uint16_t stabiliser(int c) const { return cl->stabiliser[c]; }
+  int valueNeighbour(int c, int e, int m, int s) const {
+    const int ot = e / 2;
+    const int order = ot / TWIST_COUNT;
+    const int moved = FRtoBR_Move[SLICE_PERM_COUNT * repSlice(c) + order][m];
+    return (conj[moved][s] * TWIST_COUNT +
+            symmetry::tables->twistConj[twistMove[ot % TWIST_COUNT][m]][s]) *
+               2 +
+           ((e & 1) ^ (m % 3 != 1));
+  }
+  int conjValue(int c, int e, int s) const {
+    const int ot = e / 2;
+    const int order = ot / TWIST_COUNT;
+    return (conj[SLICE_PERM_COUNT * repSlice(c) + order][s] * TWIST_COUNT +
+            symmetry::tables->twistConj[ot % TWIST_COUNT][s]) *
+               2 +
+           (e & 1);
+  }
+  static uint16_t stabiliser(int c) { return symmetry::tables->flipSliceStabiliser[c]; }
 };
 
-// How the distances' build time is shared out over the breadth-first depths, measured on a
-// two-core desktop (the deepest two take nearly all of it: they fill nine tenths of the
-// entries).
-constexpr std::array<double, MAX_DISTANCE + 1> kDepthWeight = {1, 1, 1, 1,  1,  1, 1,
-                                                               1, 2, 9, 50, 52, 1};
+// How the build's time is shared out, measured on a two-core desktop: each breadth-first depth
+// its part (the deepest two nearly all of it: they fill nine tenths of the entries).
+constexpr std::array<double, MAX_DISTANCE + 1> kDepthWeight = {1.2, 1.2, 1.1, 1.2, 1.2, 1.5, 1.3,
+                                                               1.5, 2.8, 12,  52,  104, 4,   0.5};
 double depthShare(int depth) {
   double total = 0;
   for (double w : kDepthWeight) total += w;
@@ -97,17 +81,25 @@ double depthDone(int depth) {
 
 }  // namespace
 
-Classes* buildClasses(const std::atomic<bool>* cancel, const std::function<void(double)>& part) {
-  auto* built = static_cast<Classes*>(platform::allocate_large(CLASS_FILE.size));
-  memset(reinterpret_cast<uint8_t*>(built) + sizeof(Classes), 0,
-         static_cast<size_t>(CLASS_FILE.size - int64_t{sizeof(Classes)}));
-  if (fillClasses(built, cancel, part)) return built;
-  platform::free_large(built);
-  return nullptr;
+const uint8_t (*order_conjugates())[symmetry::SYM_COUNT] {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    CubieCube* solved = get_cubiecube();
+    CubieCube x = *solved;
+    free(solved);
+    CubieCube y{};
+    for (int v = 0; v < FRtoBR_COUNT; ++v) {
+      setFRtoBR(&x, static_cast<int16_t>(v));
+      for (int s = 0; s < symmetry::SYM_COUNT; ++s) {
+        symmetry::conjugate(&x, s, &y);
+        orderConjTable[v][s] = static_cast<uint8_t>(getFRtoBR(&y) % SLICE_PERM_COUNT);
+      }
+    }
+  });
+  return orderConjTable;
 }
 
-uint8_t* buildDistances(const Classes* classes, const std::atomic<bool>* cancel,
-                        const std::function<void(double)>& part) {
+uint8_t* buildDistances(const std::atomic<bool>* cancel, const std::function<void(double)>& part) {
   auto* built = static_cast<uint8_t*>(platform::allocate_large(DISTANCE_FILE.size));
   memset(built + kDistanceBytes, 0, static_cast<size_t>(DISTANCE_FILE.size - kDistanceBytes));
   symmetry::FillWatch watch;
@@ -115,23 +107,25 @@ uint8_t* buildDistances(const Classes* classes, const std::atomic<bool>* cancel,
   watch.report = [&](int depth, bool, double p, int64_t) {
     if (part) part(depthDone(depth) + depthShare(depth) * p);
   };
-  if (symmetry::fillDistances(Space{classes}, built, DISTANCE_FILE.name, watch)) return built;
+  if (symmetry::fillDistances(Space{order_conjugates()}, built, DISTANCE_FILE.name, watch))
+    return built;
   platform::free_large(built);
   return nullptr;
 }
 
 int64_t bytes() {
-  return CLASS_FILE.size + DISTANCE_FILE.size;
+  return DISTANCE_FILE.size;
 }
 
 int typical_build_seconds() {
-  return 120;
+  return 180;
 }
 
-int exact_distance(int twist, int flip, int sliceOrder) {
-  int mod3 = distanceMod3(index(twist, flip, sliceOrder));
+int exact_distance(int twist, int flip, int sliceOrder, int parity) {
+  parity &= 1;
+  int mod3 = distanceMod3(index(twist, flip, sliceOrder, parity));
   int steps = 0;
-  while (twist != 0 || flip != 0 || sliceOrder != 0) {
+  while (twist != 0 || flip != 0 || sliceOrder != 0 || parity != 0) {
     if (steps == MAX_DISTANCE) return -1;
     const int closer = (mod3 + 2) % 3;
     bool found = false;
@@ -139,10 +133,12 @@ int exact_distance(int twist, int flip, int sliceOrder) {
       const int t = below(twistMove[twist][m], TWIST_COUNT);
       const int f = below(flipMove[flip][m], FLIP_COUNT);
       const int o = below(FRtoBR_Move[sliceOrder][m], FRtoBR_COUNT);
-      if (distanceMod3(index(t, f, o)) == closer) {
+      const int p = parity ^ (m % 3 != 1);
+      if (distanceMod3(index(t, f, o, p)) == closer) {
         twist = t;
         flip = f;
         sliceOrder = o;
+        parity = p;
         mod3 = closer;
         found = true;
       }

@@ -1,6 +1,13 @@
 // How the shortest-answer search reads the large table (optimal_table.h): its layout, the entry
-// of a cube's twist, flip and slice edges, and the builders the table lifecycle (tables.h)
+// of a cube's twist, flip and slice edges, and the builder the table lifecycle (tables.h)
 // calls.
+//
+// The table is indexed by the speed tables' flip-slice classes (flip and the slice edges'
+// places, under the 16 symmetries that keep the U-D axis), then by the slice edges' order, the
+// twist and the corners' permutation parity of the cube turned onto its class's representative
+// (a turn of the whole cube, or its mirror image, keeps the parity). The class word of the speed
+// tables is small enough to stay in the processor's cache, so a lookup waits on memory once:
+// for its entry.
 #ifndef QUORVEL_OPTIMAL_TABLE_INDEX_H
 #define QUORVEL_OPTIMAL_TABLE_INDEX_H
 
@@ -16,37 +23,36 @@
 
 namespace optimal_table {
 
-// Flip and slice-edge coordinate: FLIP_COUNT * FRtoBR + flip.
-inline constexpr int FLIP_SLICE_ORDER_COUNT = FLIP_COUNT * FRtoBR_COUNT;
-inline constexpr int CLASS_COUNT = 1523864;
-inline constexpr int STRIDE = 2188;  // 2187 twists, padded to whole bytes per class
-inline constexpr int64_t ENTRIES = int64_t{CLASS_COUNT} * STRIDE;
+inline constexpr int ORDER_COUNT = SLICE_PERM_COUNT;  // orders of the four slice edges: FRtoBR % 24
+// Entries per class: the slice edges' order, then the twist, then the corners' permutation
+// parity.
+inline constexpr int STRIDE = ORDER_COUNT * TWIST_COUNT * 2;
+static_assert(STRIDE % 4 == 0, "each class starts on a whole byte");
+inline constexpr int64_t ENTRIES = int64_t{symmetry::FLIPSLICE_CLASS_COUNT} * STRIDE;
 
-// The two files (their rows in the table registry).
-inline constexpr const TableInfo& CLASS_FILE = table_info("Optimal_FlipSliceOrderClasses");
-inline constexpr const TableInfo& DISTANCE_FILE = table_info("Optimal_FlipSliceOrderTwist_Dist3");
+// The table's file (its row in the table registry).
+inline constexpr const TableInfo& DISTANCE_FILE = table_info("Optimal_SliceOrderParity_Dist3");
 
-// The class file: the classes of the flip-slice-order coordinate, each named after its
-// smallest member.
-struct Classes {
-  // Class (low 24 bits) and the symmetry s that takes a cube of this flip-slice-order value
-  // to its class's representative (bits 24-27).
-  uint32_t classSym[FLIP_SLICE_ORDER_COUNT];
-  uint32_t rep[CLASS_COUNT];
-  uint16_t stabiliser[CLASS_COUNT];  // symmetries that fix the representative
-};
-
-// Set by the table lifecycle once both files are in place: the class file's classSym, and the
-// distances.
-extern const uint32_t* classSym;  // null until ready()
+// Set by the table lifecycle once the file is in place.
 extern const uint8_t* distances;  // ENTRIES two-bit entries, null until ready()
+// The slice edges' order (0..23) of the cube with FRtoBR value v conjugated by symmetry s:
+// orderConj[v][s] (order_conjugates()). Null until ready().
+extern const uint8_t (*orderConj)[symmetry::SYM_COUNT];
 
-// The entry of a twist, flip and FRtoBR (slice edges' places and order) value. Each index read
-// from a table is kept in range, as in the speed tables.
-inline int64_t index(int twist, int flip, int sliceOrder) {
-  const uint32_t cs = classSym[FLIP_COUNT * sliceOrder + flip];
+// The table of orderConj, made on the first call (a fraction of a second; needs nothing but
+// the cube model). Safe to call from several threads.
+const uint8_t (*order_conjugates())[symmetry::SYM_COUNT];
+
+// The entry of a twist, flip, FRtoBR (slice edges' places and order) value and corner parity
+// (0: even). Each index read from a table is kept in range, as in the speed tables.
+inline int64_t index(int twist, int flip, int sliceOrder, int parity) {
+  const int slice = sliceOrder / SLICE_PERM_COUNT;
+  const uint32_t cs = symmetry::tables->flipSliceClassSym[FLIP_COUNT * slice + flip];
+  const int s = static_cast<int>((cs >> 16) % symmetry::SYM_COUNT);
   const int64_t i =
-      int64_t{cs & 0xFFFFFF} * STRIDE + symmetry::tables->twistConj[twist][(cs >> 24) % 16];
+      int64_t{cs & 0xFFFF} * STRIDE +
+      (orderConj[sliceOrder][s] * TWIST_COUNT + symmetry::tables->twistConj[twist][s]) * 2 +
+      (parity & 1);
   return static_cast<int64_t>(std::min<uint64_t>(static_cast<uint64_t>(i), ENTRIES - 1));
 }
 
@@ -55,19 +61,17 @@ inline int distanceMod3(int64_t entry) {
 }
 
 // No position is farther from the goal than this.
-inline constexpr int MAX_DISTANCE = 12;
+inline constexpr int MAX_DISTANCE = 13;
 
-// The builders, for the table lifecycle: each returns the table in memory of its own (from
+// The builder, for the table lifecycle: the table in memory of its own (from
 // platform::allocate_large(), padded with zero bytes as its file is), or null when *cancel was
-// set (checked within a second); part is called now and then with the part done, 0 to 1. The
-// distances need the classes, the speed tables and the twelve search tables.
-Classes* buildClasses(const std::atomic<bool>* cancel, const std::function<void(double)>& part);
-uint8_t* buildDistances(const Classes* classes, const std::atomic<bool>* cancel,
-                        const std::function<void(double)>& part);
+// set (checked within a second); part is called now and then with the part done, 0 to 1. It
+// needs the speed tables and the twelve search tables.
+uint8_t* buildDistances(const std::atomic<bool>* cancel, const std::function<void(double)>& part);
 
-// The exact distance of a twist, flip and FRtoBR value, found by walking towards the goal one
-// closer neighbour at a time; -1 when the table leads nowhere (a wrong table).
-int exact_distance(int twist, int flip, int sliceOrder);
+// The exact distance of a twist, flip, FRtoBR value and corner parity, found by walking towards
+// the goal one closer neighbour at a time; -1 when the table leads nowhere (a wrong table).
+int exact_distance(int twist, int flip, int sliceOrder, int parity);
 
 }  // namespace optimal_table
 

@@ -23,6 +23,8 @@ namespace symmetry {
 // kMoves/kMoveCount, classNeighbour(c, m, &c2, &s) (the class after move m and the symmetry
 // that takes the moved cube back to that class's representative), valueNeighbour(e, m, s)
 // (the second coordinate after move m and conjugation by s), conjValue(e, s), stabiliser(c).
+// A space whose second coordinate moves differently in each class takes the class as well:
+// valueNeighbour(c, e, m, s) (c: the class moved from) and conjValue(c, e, s).
 inline int readEntry(const uint8_t* table, int64_t i) {
   const uint8_t byte =
       std::atomic_ref<const uint8_t>(table[i >> 2]).load(std::memory_order_relaxed);
@@ -47,6 +49,24 @@ struct FillWatch {
   std::function<void(int depth, bool forward, double part, int64_t filled)> report;
 };
 
+template <typename Sp>
+inline int valueAfter(const Sp& sp, int c, int e, int m, int s) {
+  if constexpr (requires { sp.valueNeighbour(c, e, m, s); }) {
+    return sp.valueNeighbour(c, e, m, s);
+  } else {
+    return sp.valueNeighbour(e, m, s);
+  }
+}
+
+template <typename Sp>
+inline int valueConjugated(const Sp& sp, int c, int e, int s) {
+  if constexpr (requires { sp.conjValue(c, e, s); }) {
+    return sp.conjValue(c, e, s);
+  } else {
+    return sp.conjValue(e, s);
+  }
+}
+
 // Breadth-first distances modulo 3 from entry (0, 0), over both cores. Early depths expand the
 // entries of the current depth (and fill every entry that a symmetry of the class makes
 // equal); later depths look from each empty entry for a neighbour at the current depth, which
@@ -63,7 +83,7 @@ bool fillDistances(const Sp& sp, uint8_t* table, const char* name, const FillWat
   ++done;
   for (int s = 0; s < SYM_COUNT; ++s)
     if (goalStab & (1u << s))
-      if (fillEntry(table, sp.conjValue(0, s), 0)) ++done;
+      if (fillEntry(table, valueConjugated(sp, 0, 0, s), 0)) ++done;
 
   const unsigned workers = table_worker_count();
   int64_t lastFrontier = done;
@@ -117,7 +137,7 @@ bool fillDistances(const Sp& sp, uint8_t* table, const char* name, const FillWat
               if (e >= sp.kValues) break;
               if (forward) {
                 for (int k = 0; k < sp.kMoveCount; ++k) {
-                  const int e2 = sp.valueNeighbour(e, sp.kMoves[k], sym[k]);
+                  const int e2 = valueAfter(sp, cc, e, sp.kMoves[k], sym[k]);
                   const int64_t target = int64_t{c2[k]} * sp.kStride;
                   if (readEntry(table, target + e2) != 3) continue;
                   if (fillEntry(table, target + e2, next)) ++count;
@@ -125,11 +145,12 @@ bool fillDistances(const Sp& sp, uint8_t* table, const char* name, const FillWat
                   if (stab == 1) continue;
                   for (int s = 1; s < SYM_COUNT; ++s)
                     if (stab & (1u << s))
-                      if (fillEntry(table, target + sp.conjValue(e2, s), next)) ++count;
+                      if (fillEntry(table, target + valueConjugated(sp, c2[k], e2, s), next))
+                        ++count;
                 }
               } else {
                 for (int k = 0; k < sp.kMoveCount; ++k) {
-                  const int e2 = sp.valueNeighbour(e, sp.kMoves[k], sym[k]);
+                  const int e2 = valueAfter(sp, cc, e, sp.kMoves[k], sym[k]);
                   if (readEntry(table, int64_t{c2[k]} * sp.kStride + e2) == here) {
                     if (fillEntry(table, base + e, next)) ++count;
                     break;

@@ -34,7 +34,7 @@ struct TableInfo {
 };
 
 // clang-format off
-inline constexpr std::array<TableInfo, 18> TABLES = {{
+inline constexpr std::array<TableInfo, 17> TABLES = {{
     {"twistMove", TWIST_COUNT * MOVE_BYTES, 0xcd443ed505f67521ULL, 0.5, TableKind::Search},
     {"flipMove", FLIP_COUNT * MOVE_BYTES, 0x50d685f13bf75d45ULL, 0.5, TableKind::Search},
     {"FRtoBR_Move", FRtoBR_COUNT * MOVE_BYTES, 0x39dfd487bc51ebdeULL, 0.5, TableKind::Search},
@@ -57,12 +57,19 @@ inline constexpr std::array<TableInfo, 18> TABLES = {{
     {"Phase1_FlipSliceTwist_Dist3", 35651584, 0x9ddc02370a83427eULL, 49, TableKind::Speed},
     {"Phase2_CornerUDEdge_Near", 16777216, 0x52b7dc88ef2a4033ULL, 32, TableKind::Speed},
     {"Phase2_CornerUDEdge_NearDepth", 2097152, 0x6273575afa690e01ULL, 1, TableKind::Speed},
-    // The classes of the flip and slice-edge coordinates, and the distances.
-    {"Optimal_FlipSliceOrderClasses", 106954752, 0x707c365a893f0355ULL, 3, TableKind::Optimal},
-    {"Optimal_FlipSliceOrderTwist_Dist3", 834666496, 0xf4412c867f2e6359ULL, 97,
-     TableKind::Optimal},
+    // The distances of flip, twist, the slice edges' places and order and the corner parity.
+    {"Optimal_SliceOrderParity_Dist3", 1692401664, 0x52706fab2b48ee10ULL, 100, TableKind::Optimal},
 }};
 // clang-format on
+
+// A cache file's path is built from at most 30 characters of its name.
+static_assert(
+    [] {
+      for (const TableInfo& t : TABLES)
+        if (std::string_view(t.name).size() > 30) return false;
+      return true;
+    }(),
+    "every table's name fits a cache path");
 
 // The row of a table; at compile time, a name that has none does not compile.
 constexpr const TableInfo& table_info(std::string_view name) {

@@ -461,13 +461,24 @@ std::mutex& stateMutex = *new std::mutex;  // never destroyed: a build may outli
 std::atomic<bool> buildRunning{false};
 std::atomic<bool> readyFlag{false};
 
-// The classes' share of a whole build's time, as the registry weighs the two files.
-constexpr double kClassesShare = CLASS_FILE.weight / (CLASS_FILE.weight + DISTANCE_FILE.weight);
-
-void publish(const Classes* classes, const uint8_t* table) {
-  classSym = classes->classSym;
+void publish(const uint8_t* table) {
+  orderConj = order_conjugates();
   distances = table;
   readyFlag.store(true, std::memory_order_release);
+}
+
+// The files of the table's first layout (class words of their own, 942 MB in all), which no
+// version reads beside this one's: a build of the table removes them.
+constexpr const char* kRetiredFiles[] = {"Optimal_FlipSliceOrderClasses",
+                                         "Optimal_FlipSliceOrderTwist_Dist3"};
+
+void removeRetired(const char* dir) {
+  for (const char* name : kRetiredFiles) {
+    char* path = join_path(dir, name);
+    if (path == nullptr) continue;
+    platform::remove_file(path);
+    free(path);
+  }
 }
 
 // A freshly built table is saved and used only when it is right.
@@ -504,13 +515,9 @@ bool load(const char* table_dir) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   if (ready()) return true;
-  const void* cl = mapFile(CLASS_FILE, table_dir);
-  const void* d = cl == nullptr ? nullptr : mapFile(DISTANCE_FILE, table_dir);
-  if (d == nullptr) {
-    if (cl != nullptr) platform::unmap_file(cl, static_cast<size_t>(CLASS_FILE.size));
-    return false;
-  }
-  publish(static_cast<const Classes*>(cl), static_cast<const uint8_t*>(d));
+  const void* d = mapFile(DISTANCE_FILE, table_dir);
+  if (d == nullptr) return false;
+  publish(static_cast<const uint8_t*>(d));
   return true;
 }
 
@@ -533,32 +540,14 @@ bool build(const char* table_dir, const std::function<void(const BuildProgress&)
     progress({fraction, left});
   };
   tell(0);
-  // Each file that is there and sound is kept: a damaged class file alone costs seconds.
-  const auto* cl = static_cast<const Classes*>(mapFile(CLASS_FILE, table_dir));
-  const auto* table = static_cast<const uint8_t*>(mapFile(DISTANCE_FILE, table_dir));
-  const double classesShare = table != nullptr ? 1 : kClassesShare;
-  Classes* builtClasses = nullptr;  // freed again when the distances cannot be had
-  if (cl == nullptr) {
-    Classes* built = buildClasses(cancel, [&](double part) { tell(classesShare * part); });
-    if (built == nullptr) return false;
-    if (!keepBuilt(CLASS_FILE, built, table_dir)) {
-      platform::free_large(built);
-      return false;
-    }
-    cl = builtClasses = built;
+  uint8_t* built = buildDistances(cancel, tell);
+  if (built == nullptr || !keepBuilt(DISTANCE_FILE, built, table_dir)) {
+    if (built != nullptr) platform::free_large(built);
+    return false;
   }
-  if (table == nullptr) {
-    uint8_t* built = buildDistances(
-        cl, cancel, [&](double part) { tell(kClassesShare + (1 - kClassesShare) * part); });
-    if (built == nullptr || !keepBuilt(DISTANCE_FILE, built, table_dir)) {
-      if (built != nullptr) platform::free_large(built);
-      if (builtClasses != nullptr) platform::free_large(builtClasses);
-      return false;
-    }
-    table = built;
-  }
+  removeRetired(table_dir);
   tell(1);
-  publish(cl, table);
+  publish(built);
   return true;
 }
 

@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <random>
 #include <string>
 #include <thread>
@@ -50,43 +49,49 @@ class OptimalTable : public ::testing::Test {
 };
 
 TEST_F(OptimalTable, DistancesAreExactNearTheGoalAndBoundTheRest) {
-  // Breadth-first over the twist, flip and slice-edge coordinates themselves (every value, no
-  // symmetry), through the move tables.
+  // Breadth-first over the twist, flip, slice-edge and corner-parity coordinates themselves
+  // (every value, no symmetry), through the move tables.
   constexpr int kDepth = 5;
-  const auto key = [](int t, int f, int o) {
-    return (int64_t{t} * FLIP_COUNT + f) * FRtoBR_COUNT + o;
+  using Position = std::array<int, 4>;
+  const auto key = [](const Position& p) {
+    return ((int64_t{p[0]} * FLIP_COUNT + p[1]) * FRtoBR_COUNT + p[2]) * 2 + p[3];
   };
-  std::unordered_map<int64_t, int> seen{{key(0, 0, 0), 0}};
-  std::vector<std::array<int, 3>> layer = {{0, 0, 0}};
+  std::unordered_map<int64_t, int> seen{{key({0, 0, 0, 0}), 0}};
+  std::vector<Position> layer = {{0, 0, 0, 0}};
   for (int d = 1; d <= kDepth; ++d) {
-    std::vector<std::array<int, 3>> next;
-    for (const auto& [t, f, o] : layer) {
+    std::vector<Position> next;
+    for (const auto& [t, f, o, p] : layer) {
       for (int m = 0; m < MOVE_COUNT; ++m) {
-        const std::array<int, 3> n = {twistMove[t][m], flipMove[f][m], FRtoBR_Move[o][m]};
-        if (seen.emplace(key(n[0], n[1], n[2]), d).second) next.push_back(n);
+        const Position n = {twistMove[t][m], flipMove[f][m], FRtoBR_Move[o][m], p ^ (m % 3 != 1)};
+        if (seen.emplace(key(n), d).second) next.push_back(n);
       }
     }
     layer = std::move(next);
   }
   int checked = 0;
   for (const auto& [k, d] : seen) {
-    const int o = static_cast<int>(k % FRtoBR_COUNT);
-    const int f = static_cast<int>(k / FRtoBR_COUNT % FLIP_COUNT);
-    const int t = static_cast<int>(k / FRtoBR_COUNT / FLIP_COUNT);
-    ASSERT_EQ(optimal_table::exact_distance(t, f, o), d) << t << " " << f << " " << o;
+    const int p = static_cast<int>(k % 2);
+    const int o = static_cast<int>(k / 2 % FRtoBR_COUNT);
+    const int f = static_cast<int>(k / 2 / FRtoBR_COUNT % FLIP_COUNT);
+    const int t = static_cast<int>(k / 2 / FRtoBR_COUNT / FLIP_COUNT);
+    ASSERT_EQ(optimal_table::exact_distance(t, f, o, p), d)
+        << t << " " << f << " " << o << " " << p;
     ++checked;
   }
   EXPECT_GT(checked, 100000);
   // Anywhere else: a distance the table leads to the goal from, never below the phase-1
-  // distance (whose goal is larger).
+  // distance (whose goal is larger), and the same or one more with the other corner parity.
   std::mt19937_64 rng(17);
   for (int i = 0; i < 2000; ++i) {
     const int t = static_cast<int>(rng() % TWIST_COUNT);
     const int f = static_cast<int>(rng() % FLIP_COUNT);
     const int o = static_cast<int>(rng() % FRtoBR_COUNT);
-    const int d = optimal_table::exact_distance(t, f, o);
-    ASSERT_GE(d, phase1Distance(t, f, o / SLICE_PERM_COUNT)) << t << " " << f << " " << o;
-    ASSERT_LE(d, optimal_table::MAX_DISTANCE);
+    const int even = optimal_table::exact_distance(t, f, o, 0);
+    const int odd = optimal_table::exact_distance(t, f, o, 1);
+    ASSERT_GE(std::min(even, odd), phase1Distance(t, f, o / SLICE_PERM_COUNT))
+        << t << " " << f << " " << o;
+    ASSERT_LE(std::max(even, odd), optimal_table::MAX_DISTANCE);
+    ASSERT_LE(std::abs(even - odd), 1) << t << " " << f << " " << o;
   }
 }
 
@@ -128,9 +133,18 @@ TEST_F(OptimalTable, TurningTheCubeTurnsItsThreeAxes) {
   EXPECT_EQ(axis_large_table_distances(cubeAfter(moves_of("R"))), (std::array<int, 3>{1, 0, 1}));
 }
 
-std::string contents(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+// Whether two files hold the same bytes (read a piece at a time: the table is large).
+bool sameBytes(const fs::path& a, const fs::path& b) {
+  std::ifstream x(a, std::ios::binary);
+  std::ifstream y(b, std::ios::binary);
+  std::vector<char> p(1 << 20), q(1 << 20);
+  while (x && y) {
+    x.read(p.data(), static_cast<std::streamsize>(p.size()));
+    y.read(q.data(), static_cast<std::streamsize>(q.size()));
+    if (x.gcount() != y.gcount() || !std::equal(p.begin(), p.begin() + x.gcount(), q.begin()))
+      return false;
+  }
+  return x.eof() && y.eof();
 }
 
 TEST_F(OptimalTable, ADamagedFileIsRefusedAndRebuilt) {
@@ -140,11 +154,11 @@ TEST_F(OptimalTable, ADamagedFileIsRefusedAndRebuilt) {
     if (e.is_regular_file() && e.path().filename().string().find(".tmp") == std::string::npos)
       fs::copy_file(e.path(), copy / e.path().filename());
   }
-  const fs::path classes = copy / optimal_table::CLASS_FILE.name;
-  const std::string good = contents(classes);
-  fs::permissions(classes, fs::perms::owner_write, fs::perm_options::add);
+  const fs::path damaged = copy / optimal_table::DISTANCE_FILE.name;
+  const fs::path good = fs::path(sharedDir()) / optimal_table::DISTANCE_FILE.name;
+  fs::permissions(damaged, fs::perms::owner_write, fs::perm_options::add);
   {
-    std::fstream out(classes, std::ios::binary | std::ios::in | std::ios::out);
+    std::fstream out(damaged, std::ios::binary | std::ios::in | std::ios::out);
     out.seekp(12345);
     out.put('\x5a');
   }
@@ -160,7 +174,7 @@ TEST_F(OptimalTable, ADamagedFileIsRefusedAndRebuilt) {
   const process::Result rebuilt = process::run(
       {solve, "-c", copy.string(), "--build-tables", "--optimal"}, "", std::chrono::minutes(10));
   EXPECT_EQ(rebuilt.status, 0) << rebuilt.err;
-  EXPECT_TRUE(contents(classes) == good);
+  EXPECT_TRUE(sameBytes(damaged, good));
   const process::Result used = shortest();
   EXPECT_EQ(used.out, "F' U' R'\n");
   EXPECT_EQ(used.err, "");

@@ -597,7 +597,7 @@ TEST_F(SolveCli, OptimalGivesShortestAnswersAndSaysWhatIsNotProven) {
   // Said once in a run, before the first cube's answer: the tests' cache has no large table.
   EXPECT_EQ(own_lines(all.err),
             "quorvel-solve: the optimal table is not built, so shortest answers take longer; "
-            "build it once with --build-tables --optimal (942 MB, about 2 minutes)\n"
+            "build it once with --build-tables --optimal (1692 MB, about 3 minutes)\n"
             "quorvel-solve: argument 2: the cube is already solved\n");
 
   const std::string hard =
