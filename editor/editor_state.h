@@ -3,6 +3,8 @@
 #ifndef QUORVEL_EDITOR_STATE_H
 #define QUORVEL_EDITOR_STATE_H
 
+#include <quorvel/limits.h>
+
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -15,7 +17,6 @@
 #include "search.h"
 #include "shorter_search.h"
 #include "solve_job.h"
-#include "solve_limits.h"
 
 // The solver call the window makes: the command line's default limits (24 moves, 30 seconds).
 inline constexpr int kMaxLength = kDefaultMaxLength;

@@ -1,8 +1,9 @@
 #include "live_check.h"
 
+#include <quorvel/limits.h>
+
 #include "facecube.h"
 #include "pieces.h"
-#include "solve_limits.h"
 
 namespace {
 
