@@ -4,6 +4,7 @@
 #define QUORVEL_EDITOR_STATE_H
 
 #include <quorvel/limits.h>
+#include <quorvel/search.h>
 
 #include <array>
 #include <cstdint>
@@ -14,7 +15,6 @@
 #include "live_check.h"
 #include "painting.h"
 #include "playback.h"
-#include "search.h"
 #include "shorter_search.h"
 #include "solve_job.h"
 
