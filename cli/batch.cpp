@@ -1,5 +1,11 @@
 #include "batch.h"
 
+#include <quorvel/cube.h>
+#include <quorvel/messages.h>
+#include <quorvel/moves.h>
+#include <quorvel/system.h>
+#include <quorvel/tables.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -16,14 +22,7 @@
 #include <vector>
 
 #include "bench.h"
-#include "coordcube.h"
 #include "input_lines.h"
-#include "messages.h"
-#include "optimal_table.h"
-#include "platform.h"
-#include "scramble.h"
-#include "symmetry_tables.h"
-#include "table_cache.h"
 
 namespace quorvel_cli {
 

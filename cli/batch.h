@@ -3,6 +3,8 @@
 #ifndef QUORVEL_CLI_BATCH_H
 #define QUORVEL_CLI_BATCH_H
 
+#include <quorvel/search.h>
+
 #include <atomic>
 #include <cstddef>
 #include <cstdio>
@@ -12,7 +14,6 @@
 
 #include "options.h"
 #include "progress.h"
-#include "search.h"
 
 namespace quorvel_cli {
 

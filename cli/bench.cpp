@@ -1,11 +1,11 @@
 #include "bench.h"
 
+#include <quorvel/cube.h>
+#include <quorvel/search.h>
+#include <quorvel/tables.h>
+
 #include <chrono>
 #include <cstdlib>
-
-#include "scramble.h"
-#include "search.h"
-#include "symmetry_tables.h"
 
 namespace quorvel_cli {
 

@@ -1,6 +1,9 @@
 // quorvel-solve: solves cubes given as arguments or read line by line from standard input.
 #include "main.h"
 
+#include <quorvel/messages.h>
+#include <quorvel/system.h>
+#include <quorvel/tables.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -9,11 +12,8 @@
 #include <vector>
 
 #include "batch.h"
-#include "coordcube.h"
-#include "messages.h"
 #include "options.h"
 #include "progress.h"
-#include "standard_descriptors.h"
 
 #ifndef QUORVEL_VERSION
 #error "QUORVEL_VERSION must be defined by the build"

@@ -1,7 +1,8 @@
+#include <quorvel/system.h>
+
 #include <string>
 
 #include "main.h"
-#include "platform_windows.h"
 
 // The arguments as typed, in UTF-16, turned into UTF-8 as every text inside the program is: the
 // ANSI arguments of main() lose what the code page lacks (a cache directory in a profile folder

@@ -1,5 +1,9 @@
 #include "options.h"
 
+#include <quorvel/cube.h>
+#include <quorvel/moves.h>
+#include <quorvel/search.h>
+
 #include <algorithm>
 #include <charconv>
 #include <cstddef>
@@ -9,8 +13,6 @@
 #include <thread>
 
 #include "batch.h"
-#include "scramble.h"
-#include "search.h"
 
 namespace quorvel_cli {
 

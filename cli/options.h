@@ -3,13 +3,13 @@
 #ifndef QUORVEL_CLI_OPTIONS_H
 #define QUORVEL_CLI_OPTIONS_H
 
+#include <quorvel/limits.h>
+
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "solve_limits.h"
 
 namespace quorvel_cli {
 

@@ -1,5 +1,8 @@
 #include "progress.h"
 
+#include <quorvel/search.h>
+#include <quorvel/system.h>
+#include <quorvel/tables.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,10 +14,6 @@
 #include <csignal>
 #include <iterator>
 
-#include "coordcube.h"
-#include "platform.h"
-#include "search.h"
-#include "symmetry_tables.h"
 #include "terminal.h"
 
 namespace quorvel_cli {
@@ -32,7 +31,7 @@ std::size_t usable_columns(int fd) {
 // phase-1 distances about half of all). The bar moves with the work, not with the count of
 // tables.
 double table_weight(std::string_view name) {
-  for (const TableInfo& t : TABLES)
+  for (const TableShare& t : search_and_speed_tables())
     if (name == t.name) return t.weight;
   return 0;
 }
@@ -351,9 +350,8 @@ std::string ProgressDisplay::status_text(ProgressClock::time_point now, bool fin
   if (kind_ == ProgressKind::Tables) {
     TablesStatus s;
     double all = 0;
-    for (const SearchTable& t : SEARCH_TABLES) all += table_weight(t.name);
-    for (const symmetry::ExtraTable& t : symmetry::EXTRA_TABLES) all += table_weight(t.name);
-    s.total = SEARCH_TABLE_COUNT + static_cast<int>(std::size(symmetry::EXTRA_TABLES));
+    for (const TableShare& t : search_and_speed_tables()) all += t.weight;
+    s.total = static_cast<int>(search_and_speed_tables().size());
     double sum = 0;
     for (const auto& [name, part] : tables_) {
       sum += table_weight(name) * std::min(part, 1.0);
@@ -371,7 +369,7 @@ std::string ProgressDisplay::status_text(ProgressClock::time_point now, bool fin
   s.refused = refused_;
   s.elapsed = elapsed;
   s.final = final;
-  s.loading_tables = PRUNING_INITED.load(std::memory_order_acquire) == 0;
+  s.loading_tables = !search_tables_ready();
   s.speed_tables_building = speed_tables_building();
   cube_rate_.add(now, static_cast<double>(cubes_));
   if (final) {

@@ -1,5 +1,7 @@
 #include "draw.h"
 
+#include <quorvel/tables.h>
+
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -8,7 +10,6 @@
 #include <vector>
 
 #include "cube_view.h"
-#include "optimal_table.h"
 #include "raylib.h"
 
 namespace {

@@ -1,14 +1,14 @@
 #include "editor_state.h"
 
+#include <quorvel/cube.h>
+#include <quorvel/moves.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <span>
 #include <string_view>
 #include <vector>
-
-#include "facecube.h"
-#include "scramble.h"
 
 namespace {
 

@@ -3,6 +3,9 @@
 #ifndef QUORVEL_EDITOR_STATE_H
 #define QUORVEL_EDITOR_STATE_H
 
+#include <quorvel/limits.h>
+#include <quorvel/search.h>
+
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -12,10 +15,8 @@
 #include "live_check.h"
 #include "painting.h"
 #include "playback.h"
-#include "search.h"
 #include "shorter_search.h"
 #include "solve_job.h"
-#include "solve_limits.h"
 
 // The solver call the window makes: the command line's default limits (24 moves, 30 seconds).
 inline constexpr int kMaxLength = kDefaultMaxLength;

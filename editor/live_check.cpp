@@ -1,8 +1,7 @@
 #include "live_check.h"
 
-#include "facecube.h"
-#include "pieces.h"
-#include "solve_limits.h"
+#include <quorvel/cube.h>
+#include <quorvel/limits.h>
 
 namespace {
 
@@ -11,14 +10,14 @@ constexpr const char* kGridOfFace[6] = {"Up", "Right", "Front", "Down", "Left", 
 constexpr std::string_view kSolved = "UUUUUUUUURRRRRRRRRFFFFFFFFFDDDDDDDDDLLLLLLLLLBBBBBBBBB";
 
 std::string corner_name(int cubie) {
-  return std::string(kColourOfFace[cornerColor[cubie][0]]) + "-" +
-         kColourOfFace[cornerColor[cubie][1]] + "-" + kColourOfFace[cornerColor[cubie][2]] +
+  const std::array<int, 3> c = corner_colours(cubie);
+  return std::string(kColourOfFace[c[0]]) + "-" + kColourOfFace[c[1]] + "-" + kColourOfFace[c[2]] +
          " corner";
 }
 
 std::string edge_name(int cubie) {
-  return std::string(kColourOfFace[edgeColor[cubie][0]]) + "-" +
-         kColourOfFace[edgeColor[cubie][1]] + " edge";
+  const std::array<int, 2> c = edge_colours(cubie);
+  return std::string(kColourOfFace[c[0]]) + "-" + kColourOfFace[c[1]] + " edge";
 }
 
 // "a", "a and b", "a, b and c".
@@ -68,12 +67,12 @@ void check_pieces(std::string_view facelets, Diagnosis& d) {
   for (int i = 0; i < 8; ++i) {
     if (r.corner[i] >= 0) continue;
     ++unknown_corners;
-    for (Facelet f : cornerFacelet[i]) d.marked[f] = true;
+    for (int f : corner_facelets(i)) d.marked[f] = true;
   }
   for (int i = 0; i < 12; ++i) {
     if (r.edge[i] >= 0) continue;
     ++unknown_edges;
-    for (Facelet f : edgeFacelet[i]) d.marked[f] = true;
+    for (int f : edge_facelets(i)) d.marked[f] = true;
   }
   const int unknown = unknown_corners + unknown_edges;
   if (unknown == 1) {
@@ -93,7 +92,7 @@ void check_pieces(std::string_view facelets, Diagnosis& d) {
     twice.push_back("the " + corner_name(j));
     for (int i = 0; i < 8; ++i) {
       if (r.corner[i] == j) {
-        for (Facelet f : cornerFacelet[i]) d.marked[f] = true;
+        for (int f : corner_facelets(i)) d.marked[f] = true;
       }
     }
   }
@@ -105,7 +104,7 @@ void check_pieces(std::string_view facelets, Diagnosis& d) {
     twice.push_back("the " + edge_name(j));
     for (int i = 0; i < 12; ++i) {
       if (r.edge[i] == j) {
-        for (Facelet f : edgeFacelet[i]) d.marked[f] = true;
+        for (int f : edge_facelets(i)) d.marked[f] = true;
       }
     }
   }

@@ -4,12 +4,13 @@
 #ifndef QUORVEL_EDITOR_LIVE_CHECK_H
 #define QUORVEL_EDITOR_LIVE_CHECK_H
 
+#include <quorvel/search.h>
+
 #include <array>
 #include <string>
 #include <vector>
 
 #include "painting.h"
-#include "search.h"
 
 struct Diagnosis {
   std::array<int, kPaletteSize> counts{};    // painted stickers of each palette colour

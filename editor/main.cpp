@@ -8,6 +8,9 @@
 //
 // Each frame: collect finished solves, gather the input as actions, apply them to the state,
 // start or cancel a solve, draw the state, then do the rest of what the frame decided.
+#include <quorvel/search.h>
+#include <quorvel/system.h>
+
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -26,9 +29,7 @@
 #include "input.h"
 #include "layout.h"
 #include "raylib.h"
-#include "search.h"
 #include "solve_job.h"
-#include "standard_descriptors.h"
 
 // raylib's desktop back end (RGFW) keeps an exit key of its own, Escape, which SetExitKey does
 // not change; the window takes Escape itself, so that it first cancels a running solve.

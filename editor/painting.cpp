@@ -1,7 +1,8 @@
 #include "painting.h"
 
+#include <quorvel/cube.h>
+
 #include "facelet_string.h"
-#include "scramble.h"
 
 std::optional<std::string> painting_facelets(const Stickers& stickers) {
   // Face strings end at the first unpainted sticker, which build_facelet_string refuses.

@@ -3,10 +3,10 @@
 #ifndef QUORVEL_EDITOR_PALETTE_H
 #define QUORVEL_EDITOR_PALETTE_H
 
+#include <quorvel/cube.h>
+
 #include <array>
 #include <cstdint>
-
-#include "faces.h"
 
 struct PaletteColour {
   char letter;       // shown under the swatch; with the Ctrl key up, its key picks the colour

@@ -1,55 +1,13 @@
 #include "playback.h"
 
+#include <quorvel/cube.h>
+#include <quorvel/moves.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <utility>
 
-#include "cubiecube.h"
-#include "facecube.h"
-#include "moves.h"
-
 namespace playback {
-
-namespace {
-
-// The quarter turn of each face as a facelet permutation, read off the cube model's face turns:
-// the corner cubie that the turn brings to position i comes from position cp[i] and is twisted
-// by co[i], so its n-th facelet lands on facelet (n + co[i]) mod 3 of position i; edges alike.
-Permutation quarter_turn(int face) {
-  const CubieCube& turn = get_moveCube()[face];
-  Permutation from{};
-  for (int i = 0; i < 54; ++i) from[i] = i;
-  for (int i = 0; i < 8; ++i) {
-    for (int n = 0; n < 3; ++n) {
-      from[cornerFacelet[i][(n + turn.co[i]) % 3]] = cornerFacelet[turn.cp[i]][n];
-    }
-  }
-  for (int i = 0; i < 12; ++i) {
-    for (int n = 0; n < 2; ++n) {
-      from[edgeFacelet[i][(n + turn.eo[i]) % 2]] = edgeFacelet[turn.ep[i]][n];
-    }
-  }
-  return from;
-}
-
-std::array<Permutation, kMoveCount> all_permutations() {
-  std::array<Permutation, kMoveCount> table{};
-  for (int face = 0; face < 6; ++face) {
-    const Permutation quarter = quarter_turn(face);
-    Permutation power = quarter;
-    table[3 * face] = power;
-    for (int p = 1; p < 3; ++p) {
-      // Once more: facelet i now shows what facelet quarter[i] showed after the turns so far.
-      Permutation next{};
-      for (int i = 0; i < 54; ++i) next[i] = power[quarter[i]];
-      power = next;
-      table[3 * face + p] = power;
-    }
-  }
-  return table;
-}
-
-}  // namespace
 
 std::string moves_line(const std::vector<Step>& steps) {
   std::vector<int> moves;
@@ -58,8 +16,7 @@ std::string moves_line(const std::vector<Step>& steps) {
 }
 
 const Permutation& move_permutation(int move) {
-  static const std::array<Permutation, kMoveCount> table = all_permutations();
-  return table[move];
+  return facelet_permutation(move);
 }
 
 Stickers apply_move(const Stickers& stickers, int move) {

@@ -8,6 +8,8 @@
 #ifndef QUORVEL_EDITOR_PLAYBACK_H
 #define QUORVEL_EDITOR_PLAYBACK_H
 
+#include <quorvel/moves.h>
+
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -15,13 +17,11 @@
 #include <string_view>
 #include <vector>
 
-#include "moves.h"
-
 namespace playback {
 
 using Stickers = std::array<int8_t, 54>;
 
-// One move of an answer, and where its text stands in the answer (parse_answer, moves.h).
+// One move of an answer, and where its text stands in the answer (parse_answer, <quorvel/moves.h>).
 using Step = MoveAt;
 
 // The answer's moves as one line without the phase mark, "R U' F2": what Ctrl+C copies.

@@ -1,5 +1,11 @@
 #include "shorter_search.h"
 
+#include <quorvel/cube.h>
+#include <quorvel/moves.h>
+#include <quorvel/optimal.h>
+#include <quorvel/search.h>
+#include <quorvel/tables.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -7,12 +13,7 @@
 #include <optional>
 #include <vector>
 
-#include "optimal.h"
-#include "optimal_table.h"
 #include "playback.h"
-#include "scramble.h"
-#include "search.h"
-#include "symmetry_tables.h"
 #include "worker_priority.h"
 
 namespace {
@@ -96,7 +97,7 @@ void search_shorter(const std::string& facelets, const std::string& shown_answer
   p.without_large_table = !optimal_table::ready() && !optimal_table::load(table_dir.c_str());
   p.stage = ShorterStage::Proving;
   // The lower bound is proven before any search: no answer is shorter.
-  p.trying = std::max(0, optimal_lower_bound(cubiecube_of(facelets)));
+  p.trying = std::max(0, optimal_lower_bound(facelets));
   p.proven_below = p.trying;
   send();
 
@@ -110,7 +111,7 @@ void search_shorter(const std::string& facelets, const std::string& shown_answer
     p.proven_below = op.length;
     send();
   };
-  const OptimalResult r = solve_optimal(cubiecube_of(facelets), best, request);
+  const OptimalResult r = solve_optimal(facelets, best, request);
   p.proven_below = r.proven_below;
   if (r.moves.size() < best.size()) {
     // The shortest-answer search's answer, written as quorvel-solve --optimal writes it.

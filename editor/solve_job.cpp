@@ -1,14 +1,14 @@
 #include "solve_job.h"
 
+#include <quorvel/tables.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <mutex>
 #include <thread>
 
-#include "optimal_table.h"
 #include "playback.h"
-#include "symmetry_tables.h"
 #include "worker_priority.h"
 
 namespace {

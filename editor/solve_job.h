@@ -6,13 +6,14 @@
 #ifndef QUORVEL_EDITOR_SOLVE_JOB_H
 #define QUORVEL_EDITOR_SOLVE_JOB_H
 
+#include <quorvel/search.h>
+
 #include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "search.h"
 #include "shorter_search.h"
 
 enum class JobKind {

@@ -4,8 +4,11 @@
 #   scripts/check-install.sh BUILD_DIR
 #
 # - `cmake --install` into a staging directory puts every expected file in place;
+# - every public header (solver/include/quorvel/) is installed, and each compiles on its own
+#   against the staged files (search.h also as C);
 # - a C program built through pkg-config and a C++ program built through find_package(quorvel),
-#   both against the staged files only, solve a cube (tests/install/);
+#   both against the staged files only, solve a cube, and a second C++ program uses every header
+#   as the window and the command line do (tests/install/);
 # - the staged quorvel-solve solves the same cube from another directory, and its man page lists
 #   every option of its --help;
 # - the desktop entry passes desktop-file-validate;
@@ -36,7 +39,7 @@ if [ -d "$build/test-tables" ]; then cp -a "$build/test-tables/." "$tables/"; fi
 cmake --install "$build" --prefix "$stage" >"$work/install.log"
 expected=(
   bin/quorvel bin/quorvel-solve
-  lib/libquorvel_solver.a include/quorvel/search.h
+  lib/libquorvel_solver.a
   lib/cmake/quorvel/quorvelConfig.cmake lib/cmake/quorvel/quorvelConfigVersion.cmake
   lib/cmake/quorvel/quorvelTargets.cmake lib/pkgconfig/quorvel.pc
   share/applications/quorvel.desktop share/icons/hicolor/scalable/apps/quorvel.svg
@@ -46,6 +49,20 @@ for f in "${expected[@]}"; do
   [ -f "$stage/$f" ] || fail "cmake --install did not install $f"
 done
 log "installed ${#expected[@]} files into $stage"
+
+# The public headers: those of the source tree, no more, each one enough on its own.
+headers=$(cd "$root/solver/include/quorvel" && ls -- *.h)
+[ "$(cd "$stage/include/quorvel" && ls -- *.h)" = "$headers" ] ||
+  fail "include/quorvel holds $(ls "$stage/include/quorvel" | xargs), not $(xargs <<<"$headers")"
+for h in $headers; do
+  printf '#include <quorvel/%s>\n' "$h" |
+    c++ -std=c++20 -Wall -Wextra -Wpedantic -Werror -fsyntax-only -I"$stage/include" -x c++ - ||
+    fail "<quorvel/$h> does not compile on its own"
+done
+printf '#include <quorvel/search.h>\n' |
+  cc -std=c11 -Wall -Wextra -Wpedantic -Werror -fsyntax-only -I"$stage/include" -x c - ||
+  fail "<quorvel/search.h> does not compile as C"
+log "$(wc -w <<<"$headers") public headers installed, each compiles on its own"
 
 # 2. Programs built against the staged package only, run from elsewhere.
 mkdir -p "$work/run"
@@ -62,6 +79,10 @@ cmake --build "$work/cxx" >>"$work/cxx.log"
 got=$(cd "$work/run" && "$work/cxx/solve_cxx" "$cube" "$tables" 2>"$work/solve_cxx.err" | tail -n 1)
 [ "${got% }" = "$answer" ] || fail "the C++ program (find_package) answered '$got', not '$answer'"
 log "C++ program through find_package(quorvel): $got"
+got=$(cd "$work/run" && "$work/cxx/front_end" "$tables" 2>"$work/front_end.err") ||
+  { cat "$work/front_end.err" >&2; fail "the front ends' uses of the installed headers failed"; }
+[ "$got" = ok ] || fail "front_end printed '$got', not 'ok'"
+log "the front ends' uses through the installed headers: $got"
 
 got=$(cd "$work/run" && "$stage/bin/quorvel-solve" -c "$tables" "$cube" 2>"$work/solve.err")
 [ "$got" = "$answer" ] || fail "the installed quorvel-solve answered '$got', not '$answer'"
@@ -114,7 +135,7 @@ deb=$(compgen -G "$build/packages/quorvel_*.deb" | head -n 1)
 contents=$(dpkg-deb -c "$deb")
 awk '{ print $1, $3, $6 }' <<<"$contents"
 for f in usr/bin/quorvel usr/bin/quorvel-solve usr/lib/libquorvel_solver.a \
-  usr/include/quorvel/search.h usr/lib/pkgconfig/quorvel.pc usr/lib/cmake/quorvel/quorvelConfig.cmake \
+  $(printf "usr/include/quorvel/%s " $headers) usr/lib/pkgconfig/quorvel.pc usr/lib/cmake/quorvel/quorvelConfig.cmake \
   usr/share/applications/quorvel.desktop usr/share/icons/hicolor/scalable/apps/quorvel.svg \
   usr/share/man/man1/quorvel-solve.1.gz; do
   grep -q " \./$f\$" <<<"$contents" || fail "$deb lacks /$f"

@@ -17,47 +17,12 @@
 #ifndef QUORVEL_OPTIMAL_H
 #define QUORVEL_OPTIMAL_H
 
+#include <quorvel/optimal.h>
+
 #include <array>
-#include <atomic>
-#include <cstdint>
-#include <functional>
 #include <vector>
 
 #include "cubiecube.h"
-
-struct OptimalProgress {
-  int length;      // sequences of this length are being searched: none shorter solves the cube
-  int best;        // length of the best answer known
-  uint64_t nodes;  // cubes visited so far
-  double seconds;  // since the search started
-};
-
-enum class OptimalEnd {
-  Proven,     // the answer is a shortest one
-  TimeLimit,  // the time ran out: the answer is the best known, none is shorter than proven_below
-  Cancelled,  // as TimeLimit, after the caller's cancel flag was set
-};
-
-struct OptimalRequest {
-  double time_limit = -1;  // seconds from the call; negative: no limit
-  int threads = 0;         // 0: one per processor
-  const std::atomic<bool>* cancel = nullptr;
-  // Called on the calling thread whenever a new length is searched and about ten times a second
-  // in between. Empty: no calls.
-  std::function<void(const OptimalProgress&)> progress;
-  // More than 0: list every shortest answer, at most this many, in move-number order (all
-  // sequences of the shortest length are searched, which takes about as long again).
-  int all_answers = 0;
-};
-
-struct OptimalResult {
-  OptimalEnd end = OptimalEnd::Proven;
-  std::vector<int> moves;             // the best answer known, as move numbers 0..17
-  int proven_below = 0;               // no answer has fewer moves (moves.size() when proven)
-  std::vector<std::vector<int>> all;  // every shortest answer, when asked for and proven
-  uint64_t nodes = 0;
-  double seconds = 0;
-};
 
 // The shortest answer of a solvable cube. known is an answer found before (for instance by the
 // two-phase search): only shorter ones are searched for, and it is returned, proven, when there

@@ -1,9 +1,9 @@
 // The limits of a solve that the command line and the window share: the longest answer the
 // search can give, and the limits both use unless told otherwise.
-#ifndef QUORVEL_SOLVE_LIMITS_H
-#define QUORVEL_SOLVE_LIMITS_H
+#ifndef QUORVEL_PUBLIC_LIMITS_H
+#define QUORVEL_PUBLIC_LIMITS_H
 
-#include "search.h"
+#include <quorvel/search.h>
 
 // The longest answer the search gives: its levels run from 0 (the input cube) to this.
 inline constexpr int kLongestAnswer = LEVEL_COUNT - 1;
@@ -11,4 +11,4 @@ inline constexpr int kLongestAnswer = LEVEL_COUNT - 1;
 inline constexpr int kDefaultMaxLength = 24;
 inline constexpr int kDefaultTimeLimit = 30;
 
-#endif  // QUORVEL_SOLVE_LIMITS_H
+#endif  // QUORVEL_PUBLIC_LIMITS_H
