@@ -322,7 +322,8 @@ uint64_t table_digest_avx2(const void* data, size_t size);  // table_digest_avx2
 // AVX2 where the processor has it (the same digest, a third faster on the tables).
 uint64_t table_digest(const void* data, size_t size) {
 #ifdef QUORVEL_HAVE_XXH3_AVX2
-  static const bool avx2 = __builtin_cpu_supports("avx2");
+  // (__builtin_cpu_init(): a call from another library's static constructor may come first.)
+  static const bool avx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
   if (avx2) return table_digest_avx2(data, size);
 #endif
   return XXH3_64bits(data, size);
