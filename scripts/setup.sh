@@ -32,6 +32,8 @@ packages=(
   build-essential cmake pkg-config git ca-certificates
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev clang-format
+  # XXH3, the cache files' digest (its header-only form, for the Windows build too)
+  libxxhash-dev
   # raylib's X11 desktop backend and GL headers, and the tools that drive the window in tests
   libx11-dev libxrandr-dev libxi-dev libxcursor-dev libxinerama-dev libxext-dev
   libgl-dev libgl1-mesa-dev libgl1-mesa-dri

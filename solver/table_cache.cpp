@@ -17,28 +17,15 @@
 #include "table_advice.h"
 #include "table_guard.h"
 
+// XXH3 from Debian's libxxhash-dev, in its header-only form: compiled into this library, so
+// that neither the statically linked programs nor the library's users link libxxhash.
+#define XXH_INLINE_ALL
+#include <xxhash.h>
+
 namespace {
 
 constexpr size_t kMaxDirLength = 500;  // a directory text of this many characters is refused
 constexpr size_t kMaxNameLength = 30;
-
-constexpr uint64_t kPrime1 = 0x9E3779B185EBCA87ULL;
-constexpr uint64_t kPrime2 = 0xC2B2AE3D27D4EB4FULL;
-constexpr uint64_t kPrime3 = 0x165667B19E3779F9ULL;
-
-inline uint64_t rotl(uint64_t x, int r) {
-  return (x << r) | (x >> (64 - r));
-}
-
-inline uint64_t load64(const unsigned char* p) {
-  uint64_t v;
-  memcpy(&v, p, sizeof v);
-  return v;
-}
-
-inline uint64_t mixLane(uint64_t h, uint64_t w) {
-  return rotl(h + w * kPrime2, 31) * kPrime1;
-}
 
 // Temporary files being written, removed if the process exits first: a table may be saved by
 // a background thread that the exit cuts short. Once the exit has begun no new file is started.
@@ -327,25 +314,19 @@ void reportNotFound(const char* path) {
 
 }  // namespace
 
+#ifdef QUORVEL_HAVE_XXH3_AVX2
+uint64_t table_digest_avx2(const void* data, size_t size);  // table_digest_avx2.cpp
+#endif
+
+// XXH3-64 without a seed: the digest of a cache file is what `xxhsum -H3` prints for it. On
+// AVX2 where the processor has it (the same digest, a third faster on the tables).
 uint64_t table_digest(const void* data, size_t size) {
-  const auto* p = static_cast<const unsigned char*>(data);
-  uint64_t h[4] = {kPrime1 + kPrime2, kPrime2, 0, 0 - kPrime1};
-  size_t i = 0;
-  for (; i + 32 <= size; i += 32) {
-    h[0] = mixLane(h[0], load64(p + i));
-    h[1] = mixLane(h[1], load64(p + i + 8));
-    h[2] = mixLane(h[2], load64(p + i + 16));
-    h[3] = mixLane(h[3], load64(p + i + 24));
-  }
-  uint64_t acc = rotl(h[0], 1) + rotl(h[1], 7) + rotl(h[2], 12) + rotl(h[3], 18);
-  acc ^= static_cast<uint64_t>(size) * kPrime3;
-  for (; i < size; ++i) acc = rotl(acc ^ (p[i] * kPrime3), 11) * kPrime1;
-  acc ^= acc >> 33;
-  acc *= kPrime2;
-  acc ^= acc >> 29;
-  acc *= kPrime3;
-  acc ^= acc >> 32;
-  return acc;
+#ifdef QUORVEL_HAVE_XXH3_AVX2
+  // (__builtin_cpu_init(): a call from another library's static constructor may come first.)
+  static const bool avx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+  if (avx2) return table_digest_avx2(data, size);
+#endif
+  return XXH3_64bits(data, size);
 }
 
 char* join_path(const char* table_dir, const char* name) {

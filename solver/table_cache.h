@@ -102,7 +102,8 @@ bool read_from_file(void* table, int32_t size, const char* path);
 // Creates one directory level; 0 on success or when it already exists, else -1.
 int make_dir(const char* path);
 
-// 64-bit digest of a byte block (fast, not cryptographic), used to recognise correct tables.
+// 64-bit digest of a byte block (XXH3-64, fast, not cryptographic), used to recognise correct
+// tables.
 uint64_t table_digest(const void* data, size_t size);
 
 #endif  // QUORVEL_TABLE_CACHE_H

@@ -28,37 +28,37 @@ enum class TableKind {
 struct TableInfo {
   const char* name;
   int64_t size;     // bytes of the file (speed and optimal tables: up to whole 2 MB pages)
-  uint64_t digest;  // table_digest() of the correct file
+  uint64_t digest;  // table_digest() of the correct file (XXH3-64: `xxhsum -H3 FILE`)
   double weight;    // share of the time a build of its kind takes, roughly, as measured
   TableKind kind;
 };
 
 // clang-format off
 inline constexpr std::array<TableInfo, 17> TABLES = {{
-    {"twistMove", TWIST_COUNT * MOVE_BYTES, 0xcd443ed505f67521ULL, 0.5, TableKind::Search},
-    {"flipMove", FLIP_COUNT * MOVE_BYTES, 0x50d685f13bf75d45ULL, 0.5, TableKind::Search},
-    {"FRtoBR_Move", FRtoBR_COUNT * MOVE_BYTES, 0x39dfd487bc51ebdeULL, 0.5, TableKind::Search},
-    {"URFtoDLF_Move", URFtoDLF_COUNT * MOVE_BYTES, 0x01254a19021cacc8ULL, 0.5, TableKind::Search},
-    {"URtoDF_Move", URtoDF_COUNT * MOVE_BYTES, 0xd33c163d0aeb12a9ULL, 0.5, TableKind::Search},
-    {"URtoUL_Move", URtoUL_COUNT * MOVE_BYTES, 0x34b57aacc56543a3ULL, 0.5, TableKind::Search},
-    {"UBtoDF_Move", UBtoDF_COUNT * MOVE_BYTES, 0x34b57aacc56543a3ULL, 0.5, TableKind::Search},
-    {"MergeURtoULandUBtoDF", MERGE_BYTES, 0x0601b41a4a0727a3ULL, 0.5, TableKind::Search},
-    {"Slice_URFtoDLF_Parity_Prun", SLICE_URFtoDLF_PARITY_PRUN_COUNT / 2, 0xb558c3f4dd4b125aULL,
+    {"twistMove", TWIST_COUNT * MOVE_BYTES, 0x570191d349e351bdULL, 0.5, TableKind::Search},
+    {"flipMove", FLIP_COUNT * MOVE_BYTES, 0xc862f390a429740cULL, 0.5, TableKind::Search},
+    {"FRtoBR_Move", FRtoBR_COUNT * MOVE_BYTES, 0x61078f751fd3df32ULL, 0.5, TableKind::Search},
+    {"URFtoDLF_Move", URFtoDLF_COUNT * MOVE_BYTES, 0xfc646d8d14feb316ULL, 0.5, TableKind::Search},
+    {"URtoDF_Move", URtoDF_COUNT * MOVE_BYTES, 0x826ca7708a0232f4ULL, 0.5, TableKind::Search},
+    {"URtoUL_Move", URtoUL_COUNT * MOVE_BYTES, 0x811d40feb6dfbd3eULL, 0.5, TableKind::Search},
+    {"UBtoDF_Move", UBtoDF_COUNT * MOVE_BYTES, 0x811d40feb6dfbd3eULL, 0.5, TableKind::Search},
+    {"MergeURtoULandUBtoDF", MERGE_BYTES, 0x04de59de38189182ULL, 0.5, TableKind::Search},
+    {"Slice_URFtoDLF_Parity_Prun", SLICE_URFtoDLF_PARITY_PRUN_COUNT / 2, 0x8ec6877781adc2a1ULL,
      0.5, TableKind::Search},
-    {"Slice_URtoDF_Parity_Prun", SLICE_URtoDF_PARITY_PRUN_COUNT / 2, 0xb68324ac5cc9b270ULL, 0.5,
+    {"Slice_URtoDF_Parity_Prun", SLICE_URtoDF_PARITY_PRUN_COUNT / 2, 0x9fc2e579871be9e9ULL, 0.5,
      TableKind::Search},
-    {"Slice_Twist_Prun", SLICE_TWIST_PRUN_COUNT / 2 + 1, 0x4c3a0140f34a4751ULL, 0.5,
+    {"Slice_Twist_Prun", SLICE_TWIST_PRUN_COUNT / 2 + 1, 0xab7b239628517b79ULL, 0.5,
      TableKind::Search},
-    {"Slice_Flip_Prun", SLICE_FLIP_PRUN_COUNT / 2, 0x85df1fbebb638720ULL, 0.5, TableKind::Search},
+    {"Slice_Flip_Prun", SLICE_FLIP_PRUN_COUNT / 2, 0x373a230ecd450a4dULL, 0.5, TableKind::Search},
     // The small tables (symmetry classes, conjugation, a copy of the twelve above), the
     // phase-1 distances, the phase-2 marked lines and their distances (whose count the marked
     // lines give: the size is that of the correct table).
-    {"SymmetryTables", 14680064, 0x427be19726731c84ULL, 12, TableKind::Speed},
-    {"Phase1_FlipSliceTwist_Dist3", 35651584, 0x9ddc02370a83427eULL, 49, TableKind::Speed},
-    {"Phase2_CornerUDEdge_Near", 16777216, 0x52b7dc88ef2a4033ULL, 32, TableKind::Speed},
-    {"Phase2_CornerUDEdge_NearDepth", 2097152, 0x6273575afa690e01ULL, 1, TableKind::Speed},
+    {"SymmetryTables", 14680064, 0x815da81ff2eb4797ULL, 12, TableKind::Speed},
+    {"Phase1_FlipSliceTwist_Dist3", 35651584, 0x04a93ce6a97f42afULL, 49, TableKind::Speed},
+    {"Phase2_CornerUDEdge_Near", 16777216, 0x184a9c5040b77af0ULL, 32, TableKind::Speed},
+    {"Phase2_CornerUDEdge_NearDepth", 2097152, 0xbe983cf37ad63aaaULL, 1, TableKind::Speed},
     // The distances of flip, twist, the slice edges' places and order and the corner parity.
-    {"Optimal_SliceOrderParity_Dist3", 1692401664, 0x52706fab2b48ee10ULL, 100, TableKind::Optimal},
+    {"Optimal_SliceOrderParity_Dist3", 1692401664, 0x5356d8c63c47ce87ULL, 100, TableKind::Optimal},
 }};
 // clang-format on
 

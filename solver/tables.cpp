@@ -167,10 +167,12 @@ Loaded readAgainOntoHugePages(const Loaded& l, const char* dir, bool report, int
 // pages when a tenth or more is not (see readAgainOntoHugePages). Not in a run that finds their
 // pages not yet on disk (a cache just copied): writing them out would keep this run waiting
 // for the disk, so the system is only asked to start, and a later run reads them back.
-// A short run (set_short_run()) takes them on whatever pages they are.
+// A short run (set_short_run()) takes them on whatever pages they are, and leaves their page
+// table entries to the faults of its search: on small pages (a cache just copied) filling them
+// all took 5 ms here, twice its whole search, and on huge pages it saved nothing measurable.
 Loaded loadAll(const char* dir, bool report) {
   Loaded l = mapAll(dir, report);
-  populate(l);
+  if (!shortRun.load()) populate(l);
   const bool all = l.smallOk && l.phase1Ok && l.phase2Ok;
   if (!all || shortRun.load() || !partlyOnSmallPages(l) || !huge_page_retry_allowed(dir)) return l;
   bool unwritten = false;

@@ -162,6 +162,10 @@ TEST_F(OptimalTable, ADamagedFileIsRefusedAndRebuilt) {
     out.seekp(12345);
     out.put('\x5a');
   }
+  // The first layout's two files (942 MB), which a build of today's table removes.
+  const std::vector<fs::path> retired = {copy / "Optimal_FlipSliceOrderClasses",
+                                         copy / "Optimal_FlipSliceOrderTwist_Di"};
+  for (const fs::path& f : retired) std::ofstream(f) << "old";
   const std::string solve = QUORVEL_SOLVE_BIN;
   const auto shortest = [&] {
     return process::run({solve, "-c", copy.string(), "--optimal", "--scramble", "R U F"});
@@ -175,6 +179,7 @@ TEST_F(OptimalTable, ADamagedFileIsRefusedAndRebuilt) {
       {solve, "-c", copy.string(), "--build-tables", "--optimal"}, "", std::chrono::minutes(10));
   EXPECT_EQ(rebuilt.status, 0) << rebuilt.err;
   EXPECT_TRUE(sameBytes(damaged, good));
+  for (const fs::path& f : retired) EXPECT_FALSE(fs::exists(f)) << f;
   const process::Result used = shortest();
   EXPECT_EQ(used.out, "F' U' R'\n");
   EXPECT_EQ(used.err, "");

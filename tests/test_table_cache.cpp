@@ -314,6 +314,18 @@ TEST(TableCache, FailedHugePageTryIsRememberedForAnHour) {
   EXPECT_NE(std::string::npos, record.find("\nHugePagesUnavailable ")) << record;
 }
 
+// The identities file's line for the table file dir/name as it is now, recorded under digest.
+std::string identityLine(const std::string& dir, const char* name, uint64_t digest) {
+  struct stat st {};
+  EXPECT_EQ(0, stat((dir + "/" + name).c_str(), &st)) << name;
+  auto ns = [](const timespec& t) { return std::to_string(t.tv_sec * 1000000000LL + t.tv_nsec); };
+  char hex[17];
+  snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(digest));
+  return std::string(name) + " " + std::to_string(st.st_dev) + " " + std::to_string(st.st_ino) +
+         " " + std::to_string(st.st_size) + " " + ns(st.st_mtim) + " " + ns(st.st_ctim) + " " +
+         hex + "\n";
+}
+
 // A table saved with its digest is recorded as checked under the identity its file has after
 // the rename, so the next process maps it without hashing it (a fresh cache starts as quickly
 // as one checked before); bytes that do not have the digest, or a save without one, are not.
@@ -333,16 +345,37 @@ TEST(TableCache, ASavedTableIsRecordedAsChecked) {
   for (const auto& c : cases) dump_to_file(data, sizeof data, c.name, dir.c_str(), c.digest);
   const std::string record = table_fixture::read_file(dir + "/" + TABLE_IDENTITY_FILE);
   for (const auto& c : cases) {
-    struct stat st {};
-    ASSERT_EQ(0, stat((dir + "/" + c.name).c_str(), &st)) << c.name;
-    auto ns = [](const timespec& t) { return std::to_string(t.tv_sec * 1000000000LL + t.tv_nsec); };
-    char hex[17];
-    snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(c.digest));
-    const std::string line = std::string(c.name) + " " + std::to_string(st.st_dev) + " " +
-                             std::to_string(st.st_ino) + " 5 " + ns(st.st_mtim) + " " +
-                             ns(st.st_ctim) + " " + hex + "\n";
+    const std::string line = identityLine(dir, c.name, c.digest);
     EXPECT_EQ(c.recorded, record.find(line) != std::string::npos) << c.name << "\n" << record;
     EXPECT_EQ(c.recorded, record.find(std::string(c.name) + " ") != std::string::npos) << c.name;
+  }
+}
+
+// An identity recorded under another digest (by a program whose tables, or whose digest, were
+// different) vouches for nothing: the file is hashed again and used only when it is right, and
+// then recorded under today's digest, so that the runs after it trust it without hashing.
+TEST(TableCache, AnIdentityRecordedUnderAnotherDigestIsCheckedAgain) {
+  const std::string right = "\x01\x02\x03\x04\x05";
+  const uint64_t digest = table_digest(right.data(), right.size());
+  const uint64_t other = digest ^ 0x8000000000000001ULL;
+  const struct {
+    const char* contents;
+    bool usable;
+  } cases[] = {{"\x01\x02\x03\x04\x05", true}, {"\x01\x02\x03\x04\x06", false}};
+  for (const auto& c : cases) {
+    const std::string dir = table_fixture::temp_dir();
+    temp_files::write_file(dir + "/table", c.contents);
+    const std::string recorded = identityLine(dir, "table", other);
+    temp_files::write_file(dir + "/" + TABLE_IDENTITY_FILE, recorded);
+    bool hashed = false;
+    const void* map = map_table("table", 5, digest, dir.c_str(), false, &hashed);
+    EXPECT_TRUE(hashed) << c.contents;
+    EXPECT_EQ(c.usable, map != nullptr) << c.contents;
+    EXPECT_EQ(c.usable ? identityLine(dir, "table", digest) : recorded,
+              table_fixture::read_file(dir + "/" + TABLE_IDENTITY_FILE));
+    if (!c.usable) continue;
+    EXPECT_NE(nullptr, map_table("table", 5, digest, dir.c_str(), false, &hashed));
+    EXPECT_FALSE(hashed);
   }
 }
 

@@ -8,7 +8,9 @@
 
 #include "coordcube.h"
 #include "cube_testing.h"
+#include "table_cache.h"
 #include "table_fixture.h"
+#include "table_registry.h"
 #include "vectors.h"
 
 namespace {
@@ -27,6 +29,15 @@ TEST_F(Tables, BuiltFilesMatchTheReferenceDigests) {
   EXPECT_EQ(0, digests.status) << digests.out << digests.err;
   EXPECT_EQ("", digests.out + digests.err);
 #endif
+}
+
+// Each of the twelve files (checked above against the reference SHA-256) has the digest its row
+// in the table registry gives: with a wrong one, every run would build that table again.
+TEST_F(Tables, EveryFileHasItsRegistryDigest) {
+  for (const TableInfo& t : tables_of_kind<TableKind::Search>()) {
+    const std::string bytes = table_fixture::read_file(table_fixture::tables_dir() + "/" + t.name);
+    EXPECT_EQ(t.digest, table_digest(bytes.data(), bytes.size())) << t.name;
+  }
 }
 
 struct MoveTable {
