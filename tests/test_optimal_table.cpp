@@ -129,8 +129,10 @@ TEST_F(OptimalTable, TurningTheCubeTurnsItsThreeAxes) {
     EXPECT_EQ(axes, seen);
     EXPECT_EQ(optimal_lower_bound(cube), optimal_lower_bound(turned(cube)));
   }
-  // A quarter turn of R: the R-L axis's goal holds, the two others are a move away.
-  EXPECT_EQ(axis_large_table_distances(cubeAfter(moves_of("R"))), (std::array<int, 3>{1, 0, 1}));
+  // A half turn of R: the R-L axis's goal holds, the two others are a move away. A quarter turn
+  // leaves the corners in odd order, a move from every axis's goal.
+  EXPECT_EQ(axis_large_table_distances(cubeAfter(moves_of("R2"))), (std::array<int, 3>{1, 0, 1}));
+  EXPECT_EQ(axis_large_table_distances(cubeAfter(moves_of("R"))), (std::array<int, 3>{1, 1, 1}));
 }
 
 // Whether two files hold the same bytes (read a piece at a time: the table is large).
