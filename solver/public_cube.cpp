@@ -1,13 +1,11 @@
 // What <quorvel/cube.h> adds over the cube model: its facts in plain numbers, and the facelet
 // permutation of each move. The rest of the header is implemented by pieces.cpp and
-// scramble.cpp (scramble.h declares the same functions, and is included here so that the two
-// cannot drift apart).
+// scramble.cpp.
 #include <quorvel/cube.h>
 
 #include "cubiecube.h"
 #include "facecube.h"
 #include "moves.h"
-#include "scramble.h"
 
 std::array<int, 3> corner_facelets(int position) {
   const Facelet* f = cornerFacelet[position];

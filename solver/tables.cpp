@@ -350,6 +350,9 @@ void set_rebuild_unusable(bool enabled) {
   rebuildUnusable = enabled;
 }
 
+// Bringing the speed tables onto huge pages costs about 20 ms of processor time and a fraction
+// of a second waiting for the disk, against a few milliseconds that small pages add to a short
+// run's search: it is left to a longer run (a batch, the window).
 void set_short_run(bool enabled) {
   shortRun.store(enabled);
 }
