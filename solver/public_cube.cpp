@@ -2,10 +2,10 @@
 // permutation of each move. The rest of the header is implemented by pieces.cpp and
 // scramble.cpp.
 #include <quorvel/cube.h>
+#include <quorvel/moves.h>
 
 #include "cubiecube.h"
 #include "facecube.h"
-#include "moves.h"
 
 std::array<int, 3> corner_facelets(int position) {
   const Facelet* f = cornerFacelet[position];

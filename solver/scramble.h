@@ -1,9 +1,10 @@
-// Scrambles: applying moves (numbered as in moves.h) to a cubie cube, and uniformly random
-// solvable cubes.
+// Scrambles: applying moves (numbered as in <quorvel/moves.h>) to a cubie cube, and uniformly
+// random solvable cubes.
 #ifndef QUORVEL_SCRAMBLE_H
 #define QUORVEL_SCRAMBLE_H
 
 #include <quorvel/cube.h>
+#include <quorvel/moves.h>
 
 #include <random>
 #include <span>
@@ -11,7 +12,6 @@
 #include <string_view>
 
 #include "cubiecube.h"
-#include "moves.h"
 
 // cube becomes cube * move (the state after turning that face from cube); move is 0..17.
 void apply_move(CubieCube& cube, int move);

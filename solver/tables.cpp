@@ -1,5 +1,7 @@
 #include "tables.h"
 
+#include <quorvel/messages.h>
+
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -13,7 +15,6 @@
 #include <vector>
 
 #include "coordcube.h"
-#include "messages.h"
 #include "optimal_table_index.h"
 #include "platform.h"
 #include "symmetry_tables.h"

@@ -1,8 +1,8 @@
 // The tables' life: every table of the registry (table_registry.h) is loaded from the cache
 // directory, checked, built and saved here, in one order, and the searches are handed what is
 // in place. The modules of each kind hold only their tables' layout, builders and readers:
-// coordcube.h the twelve search tables, symmetry_tables.h the speed tables, optimal_table.h the
-// shortest-answer search's large table.
+// coordcube.h the twelve search tables, symmetry_tables.h the speed tables, optimal_table_index.h
+// the shortest-answer search's large table.
 //
 // The order: initPruning() puts the twelve search tables in place (mapped from their files,
 // or built and saved), then loads the speed tables or starts building them in the background
