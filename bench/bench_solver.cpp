@@ -12,6 +12,7 @@
 //   build/bin/quorvel_bench --benchmark_filter=Wait         # warm starts and the 300-cube batch
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <quorvel/search.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -30,7 +31,6 @@
 #include "coordcube.h"
 #include "cube_testing.h"
 #include "scramble.h"
-#include "search.h"
 #include "symmetry_tables.h"
 
 namespace fs = std::filesystem;

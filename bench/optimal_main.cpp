@@ -7,8 +7,11 @@
 //   quorvel_optimal_bench CACHE_DIR scrambles COUNT [SEED] [THREADS]   # 1..12 random moves
 //   quorvel_optimal_bench CACHE_DIR superflip [THREADS] [TIME_LIMIT]
 //
-// The large table (optimal_table.h) is used when the cache holds it, unless QUORVEL_BENCH_SMALL
-// is set in the environment (for figures of the phase-1 bound side by side).
+// The large table (optimal_table_index.h) is used when the cache holds it, unless
+// QUORVEL_BENCH_SMALL is set in the environment (for figures of the phase-1 bound side by side).
+#include <quorvel/search.h>
+#include <quorvel/tables.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -20,9 +23,7 @@
 
 #include "coordcube.h"
 #include "optimal.h"
-#include "optimal_table.h"
 #include "scramble.h"
-#include "search.h"
 #include "symmetry_tables.h"
 
 namespace {

@@ -60,20 +60,40 @@ void check_counts(Diagnosis& d) {
   }
 }
 
+// One kind of piece of a reading, its corners or its edges (piece[i]: the cubie that position i
+// shows, -1 for none): marks the positions that show no real piece and those whose piece occurs
+// twice, and names the pieces seen twice or not at all. Returns how many show no real piece.
+template <std::size_t N, typename Facelets, typename Name>
+int check_kind(const int8_t (&piece)[N], Facelets facelets_of, Name name_of, Diagnosis& d,
+               std::vector<std::string>& twice, std::vector<std::string>& missing) {
+  const int count = static_cast<int>(N);
+  int unknown = 0;
+  for (int i = 0; i < count; ++i) {
+    if (piece[i] >= 0) continue;
+    ++unknown;
+    for (int f : facelets_of(i)) d.marked[f] = true;
+  }
+  for (int j = 0; j < count; ++j) {
+    int seen = 0;
+    for (int i = 0; i < count; ++i) seen += piece[i] == j;
+    if (seen == 0) missing.push_back("the " + name_of(j));
+    if (seen < 2) continue;
+    twice.push_back("the " + name_of(j));
+    for (int i = 0; i < count; ++i) {
+      if (piece[i] == j) {
+        for (int f : facelets_of(i)) d.marked[f] = true;
+      }
+    }
+  }
+  return unknown;
+}
+
 // Pieces whose colours no real piece has, and pieces that occur twice: marked and named.
 void check_pieces(std::string_view facelets, Diagnosis& d) {
   const PieceReading r = read_pieces(facelets);
-  int unknown_corners = 0, unknown_edges = 0;
-  for (int i = 0; i < 8; ++i) {
-    if (r.corner[i] >= 0) continue;
-    ++unknown_corners;
-    for (int f : corner_facelets(i)) d.marked[f] = true;
-  }
-  for (int i = 0; i < 12; ++i) {
-    if (r.edge[i] >= 0) continue;
-    ++unknown_edges;
-    for (int f : edge_facelets(i)) d.marked[f] = true;
-  }
+  std::vector<std::string> twice, missing;
+  const int unknown_corners = check_kind(r.corner, corner_facelets, corner_name, d, twice, missing);
+  const int unknown_edges = check_kind(r.edge, edge_facelets, edge_name, d, twice, missing);
   const int unknown = unknown_corners + unknown_edges;
   if (unknown == 1) {
     d.lines.push_back(std::string("The marked ") + (unknown_corners == 1 ? "corner" : "edge") +
@@ -81,32 +101,6 @@ void check_pieces(std::string_view facelets, Diagnosis& d) {
   } else if (unknown > 1) {
     d.lines.push_back("The " + std::to_string(unknown) +
                       " marked pieces show colours that no real piece has.");
-  }
-
-  std::vector<std::string> twice, missing;
-  for (int j = 0; j < 8; ++j) {
-    int seen = 0;
-    for (int i = 0; i < 8; ++i) seen += r.corner[i] == j;
-    if (seen == 0) missing.push_back("the " + corner_name(j));
-    if (seen < 2) continue;
-    twice.push_back("the " + corner_name(j));
-    for (int i = 0; i < 8; ++i) {
-      if (r.corner[i] == j) {
-        for (int f : corner_facelets(i)) d.marked[f] = true;
-      }
-    }
-  }
-  for (int j = 0; j < 12; ++j) {
-    int seen = 0;
-    for (int i = 0; i < 12; ++i) seen += r.edge[i] == j;
-    if (seen == 0) missing.push_back("the " + edge_name(j));
-    if (seen < 2) continue;
-    twice.push_back("the " + edge_name(j));
-    for (int i = 0; i < 12; ++i) {
-      if (r.edge[i] == j) {
-        for (int f : edge_facelets(i)) d.marked[f] = true;
-      }
-    }
   }
   if (!twice.empty()) {
     std::string line =

@@ -1,4 +1,6 @@
 // Feeds quorvel-solve's line splitter, cube check and option parser arbitrary bytes.
+#include <quorvel/search.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -9,7 +11,6 @@
 #include "cube_testing.h"
 #include "input_lines.h"
 #include "options.h"
-#include "search.h"
 
 namespace {
 

@@ -1,5 +1,6 @@
 // Feeds solution() arbitrary 54-byte facelet strings. Every answer must solve its cube, and a
 // refusal must come with a reason.
+#include <quorvel/search.h>
 #include <stdlib.h>
 
 #include <cstdint>
@@ -14,7 +15,6 @@
 #include "batch.h"
 #include "coordcube.h"
 #include "cube_testing.h"
-#include "search.h"
 #include "symmetry_tables.h"
 
 namespace {

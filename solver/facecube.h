@@ -5,9 +5,9 @@
 #ifndef QUORVEL_FACECUBE_H
 #define QUORVEL_FACECUBE_H
 
-#include <cstdint>
+#include <quorvel/cube.h>
 
-#include "faces.h"
+#include <cstdint>
 
 struct CubieCube;
 

@@ -3,8 +3,9 @@
 #ifndef QUORVEL_INPUT_CHECK_H
 #define QUORVEL_INPUT_CHECK_H
 
+#include <quorvel/search.h>
+
 #include "cubiecube.h"
-#include "search.h"
 
 namespace twophase {
 

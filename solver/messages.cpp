@@ -1,4 +1,4 @@
-#include "messages.h"
+#include <quorvel/messages.h>
 
 #include <cstdarg>
 #include <cstdio>

@@ -1,6 +1,5 @@
-#include "moves.h"
-
-#include "faces.h"
+#include <quorvel/cube.h>
+#include <quorvel/moves.h>
 
 namespace {
 

@@ -1,5 +1,7 @@
 #include "optimal.h"
 
+#include <quorvel/messages.h>
+
 #include <algorithm>
 #include <chrono>
 #include <climits>
@@ -11,7 +13,6 @@
 #include <thread>
 
 #include "coordcube.h"
-#include "messages.h"
 #include "optimal_table_index.h"
 #include "phase1_distance.h"
 #include "scramble.h"

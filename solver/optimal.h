@@ -7,7 +7,7 @@
 // least as long as each of the three, and at least one longer when all three are equal and not
 // zero (an answer's last move leaves the cube one turn from solved, which lies in the phase-2
 // group of that turn's axis, so the cube reaches that axis's group one move before the end).
-// With the large table (optimal_table.h) the distances are those to the solved twist, flip,
+// With the large table (optimal_table_index.h) the distances are those to the solved twist, flip,
 // slice edges in order and corner parity along each axis, and the one-more rule is kept for the
 // same distances without the parity (the last turn may be a quarter turn, of odd parity).
 //
@@ -35,7 +35,8 @@ OptimalResult solve_optimal(const CubieCube& cube, const std::vector<int>& known
 // the search's lower bound made of them. Both need the speed tables.
 std::array<int, 3> axis_phase1_distances(const CubieCube& cube);
 int optimal_lower_bound(const CubieCube& cube);
-// The same distances read from the large table (optimal_table.h), with the slice edges' order:
+// The same distances read from the large table (optimal_table_index.h), with the slice edges'
+// order:
 // {-1, -1, -1} while it is not ready.
 std::array<int, 3> axis_large_table_distances(const CubieCube& cube);
 

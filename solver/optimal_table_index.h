@@ -1,6 +1,17 @@
-// How the shortest-answer search reads the large table (optimal_table.h): its layout, the entry
-// of a cube's twist, flip and slice edges, and the builder the table lifecycle (tables.h)
-// calls.
+// The large lower-bound table of the shortest-answer search: the exact number of moves from a
+// cube's twist, flip, slice edges (their places and their order) and corner-permutation parity
+// to the cube with all four solved, for every such position, made small by the 16 symmetries of
+// the cube that keep the U-D axis. It is about 48 times the phase-1 distance table (whose goal
+// ignores the slice edges' order and the parity) and is built only on request (quorvel-solve
+// --build-tables --optimal, or from the window); without it the shortest-answer search bounds
+// with the phase-1 distances alone, more slowly.
+//
+// One cache file holds it: the distances by the speed tables' flip-slice classes x 24 orders of
+// the slice edges x 2187 twists x 2 parities, two bits each, modulo 3, followed by zero bytes up
+// to a whole number of 2 MB huge pages. What a program calls (optimal_table::load(), build(),
+// ready(), its size) is in the public header <quorvel/tables.h>; its load and build are the table
+// lifecycle's (tables.cpp). This file is how the shortest-answer search reads it: its layout,
+// the entry of a cube's twist, flip and slice edges, and the builder the table lifecycle calls.
 //
 // The table is indexed by the speed tables' flip-slice classes (flip and the slice edges'
 // places, under the 16 symmetries that keep the U-D axis), then by the slice edges' order, the
@@ -11,13 +22,14 @@
 #ifndef QUORVEL_OPTIMAL_TABLE_INDEX_H
 #define QUORVEL_OPTIMAL_TABLE_INDEX_H
 
+#include <quorvel/tables.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <functional>
 
 #include "coordcube.h"
-#include "optimal_table.h"
 #include "symmetry_tables.h"
 #include "table_registry.h"
 

@@ -1,8 +1,9 @@
+#include <quorvel/search.h>
+
 #include <cstdlib>
 
 #include "cubiecube.h"
 #include "facecube.h"
-#include "search.h"
 
 extern "C" void patternize(const char* facelets, const char* pattern, char* out) {
   FaceCube* cubeFaces = get_facecube_fromstring(facelets);

@@ -1,4 +1,4 @@
-#include "pieces.h"
+#include <quorvel/cube.h>
 
 #include "facecube.h"
 

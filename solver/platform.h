@@ -10,6 +10,8 @@
 #ifndef QUORVEL_PLATFORM_H
 #define QUORVEL_PLATFORM_H
 
+#include <quorvel/system.h>
+
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -31,10 +33,8 @@ struct FileStatus {
 };
 bool file_status(int fd, FileStatus& status);
 
-// read(2) and write(2), with interrupted calls retried: the number of bytes, 0 at the end of
-// the file (reading), or -1 with errno set.
-long read_some(int fd, void* buffer, size_t size);
-long write_some(int fd, const void* buffer, size_t size);
+// read_some() and write_some() (read(2) and write(2) with interrupted calls retried) are
+// declared in <quorvel/system.h>, with the UTF-8 and UTF-16 conversions of Windows.
 int close_file(int fd);
 void remove_file(const char* path);
 bool can_read(const char* path);  // access(path, R_OK)

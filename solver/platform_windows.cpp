@@ -2,10 +2,9 @@
 // for deletion, locked and identified) and handed to the C runtime as binary-mode descriptors.
 // Paths arrive in UTF-8 and go to the wide-character ("W") calls in UTF-16: the "A" calls would
 // read them in the ANSI code page, which cannot hold every name.
-#include "platform_windows.h"
-
 #include <fcntl.h>
 #include <io.h>
+#include <quorvel/system.h>
 #include <windows.h>
 
 #include <cerrno>

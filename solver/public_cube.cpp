@@ -1,32 +1,38 @@
 // What <quorvel/cube.h> adds over the cube model: its facts in plain numbers, and the facelet
 // permutation of each move. The rest of the header is implemented by pieces.cpp and
-// scramble.cpp (scramble.h declares the same functions, and is included here so that the two
-// cannot drift apart).
+// scramble.cpp.
 #include <quorvel/cube.h>
+#include <quorvel/moves.h>
 
 #include "cubiecube.h"
 #include "facecube.h"
-#include "moves.h"
-#include "scramble.h"
+
+namespace {
+
+// A row of the cube model's facelet or colour tables as plain numbers.
+template <typename T, std::size_t N>
+std::array<int, N> numbers(const T (&row)[N]) {
+  std::array<int, N> out{};
+  for (std::size_t i = 0; i < N; ++i) out[i] = static_cast<int>(row[i]);
+  return out;
+}
+
+}  // namespace
 
 std::array<int, 3> corner_facelets(int position) {
-  const Facelet* f = cornerFacelet[position];
-  return {static_cast<int>(f[0]), static_cast<int>(f[1]), static_cast<int>(f[2])};
+  return numbers(cornerFacelet[position]);
 }
 
 std::array<int, 2> edge_facelets(int position) {
-  const Facelet* f = edgeFacelet[position];
-  return {static_cast<int>(f[0]), static_cast<int>(f[1])};
+  return numbers(edgeFacelet[position]);
 }
 
 std::array<int, 3> corner_colours(int cubie) {
-  const Color* c = cornerColor[cubie];
-  return {static_cast<int>(c[0]), static_cast<int>(c[1]), static_cast<int>(c[2])};
+  return numbers(cornerColor[cubie]);
 }
 
 std::array<int, 2> edge_colours(int cubie) {
-  const Color* c = edgeColor[cubie];
-  return {static_cast<int>(c[0]), static_cast<int>(c[1])};
+  return numbers(edgeColor[cubie]);
 }
 
 namespace {

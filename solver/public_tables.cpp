@@ -1,17 +1,13 @@
-// What <quorvel/tables.h> adds over the table modules. The rest of the header declares functions
-// of coordcube.h, symmetry_tables.h and table_cache.h again (and those of optimal_table.cpp, which
-// includes it); their headers are included here so that the declarations cannot drift apart.
+// What <quorvel/tables.h> adds over the table modules. The rest of the header is implemented by
+// tables.cpp, table_progress.cpp, table_cache.cpp and optimal_table.cpp, whose headers include it.
 #include <quorvel/tables.h>
 
 #include <array>
 #include <atomic>
 #include <cstddef>
 
-#include "coordcube.h"
-#include "optimal_table.h"
-#include "symmetry_tables.h"
-#include "table_cache.h"
 #include "table_registry.h"
+#include "tables.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "search.h"
+#include <quorvel/search.h>
 
 #include <algorithm>
 #include <array>

@@ -3,11 +3,12 @@
 #ifndef QUORVEL_SEARCH_RACE_H
 #define QUORVEL_SEARCH_RACE_H
 
+#include <quorvel/search.h>
+
 #include <atomic>
 #include <cstdint>
 #include <mutex>
 
-#include "search.h"
 #include "search_watch.h"
 #include "workers.h"
 

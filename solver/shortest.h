@@ -3,7 +3,7 @@
 #ifndef QUORVEL_SHORTEST_H
 #define QUORVEL_SHORTEST_H
 
-#include "search.h"
+#include <quorvel/search.h>
 
 // solve() for SolveGoal::Shortest.
 SolveResult solve_shortest(const SolveRequest& request);

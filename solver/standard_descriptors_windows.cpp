@@ -1,9 +1,8 @@
 #include <fcntl.h>
 #include <io.h>
+#include <quorvel/system.h>
 
 #include <cerrno>
-
-#include "standard_descriptors.h"
 
 bool open_standard_descriptors() {
   for (int fd = 0; fd <= 2; ++fd) {

@@ -1,5 +1,7 @@
 #include "table_cache.h"
 
+#include <quorvel/messages.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -12,7 +14,6 @@
 #include <utility>
 #include <vector>
 
-#include "messages.h"
 #include "platform.h"
 #include "table_advice.h"
 #include "table_guard.h"

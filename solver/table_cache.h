@@ -10,10 +10,10 @@
 #ifndef QUORVEL_TABLE_CACHE_H
 #define QUORVEL_TABLE_CACHE_H
 
+#include <quorvel/tables.h>  // failed_table_saves(), which dump_to_file() adds to
+
 #include <cstddef>
 #include <cstdint>
-#include <string>
-#include <vector>
 
 // "dir/name" in a new buffer the caller frees, keeping at most 30 characters of name; null when
 // table_dir has 500 characters or more.
@@ -86,9 +86,6 @@ bool start_writing_out_table(const char* name, const char* table_dir);
 inline constexpr long long HUGE_PAGE_RETRY_SECONDS = 60 * 60;
 bool huge_page_retry_allowed(const char* table_dir);
 void note_huge_pages_unavailable(const char* table_dir);
-
-// Every save of this process that failed, as "path: reason", in the order they failed.
-std::vector<std::string> failed_table_saves();
 
 // Removes leftover temporary files (NAME.tmp-XXXXXX) of interrupted saves from the cache
 // directory: only those whose writer is certainly gone (no lock held on them, and older than a

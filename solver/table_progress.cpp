@@ -1,8 +1,8 @@
 #include "table_progress.h"
 
-#include <atomic>
+#include <quorvel/messages.h>
 
-#include "messages.h"
+#include <atomic>
 
 namespace {
 

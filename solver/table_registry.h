@@ -22,7 +22,7 @@
 enum class TableKind {
   Search,   // the twelve tables of the two-phase search, built in a fraction of a second
   Speed,    // the extra speed tables (symmetry_tables.h), built in seconds
-  Optimal,  // the shortest-answer search's large table (optimal_table.h), built on request
+  Optimal,  // the shortest-answer search's large table (optimal_table_index.h), built on request
 };
 
 struct TableInfo {

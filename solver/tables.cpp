@@ -1,5 +1,7 @@
 #include "tables.h"
 
+#include <quorvel/messages.h>
+
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -13,7 +15,6 @@
 #include <vector>
 
 #include "coordcube.h"
-#include "messages.h"
 #include "optimal_table_index.h"
 #include "platform.h"
 #include "symmetry_tables.h"
@@ -352,6 +353,9 @@ void set_rebuild_unusable(bool enabled) {
   rebuildUnusable = enabled;
 }
 
+// Bringing the speed tables onto huge pages costs about 20 ms of processor time and a fraction
+// of a second waiting for the disk, against a few milliseconds that small pages add to a short
+// run's search: it is left to a longer run (a batch, the window).
 void set_short_run(bool enabled) {
   shortRun.store(enabled);
 }

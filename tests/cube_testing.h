@@ -4,6 +4,8 @@
 #ifndef QUORVEL_TESTS_CUBE_TESTING_H
 #define QUORVEL_TESTS_CUBE_TESTING_H
 
+#include <quorvel/search.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -15,7 +17,6 @@
 
 #include "cubiecube.h"
 #include "scramble.h"
-#include "search.h"
 
 namespace cube_testing {
 

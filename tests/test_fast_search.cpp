@@ -10,6 +10,8 @@
 #include <unistd.h>
 #endif
 
+#include <quorvel/search.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -25,7 +27,6 @@
 #include "child_process.h"
 #include "coordcube.h"
 #include "cube_testing.h"
-#include "search.h"
 #include "symmetry_tables.h"
 #include "table_cache.h"
 #include "table_fixture.h"

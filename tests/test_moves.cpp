@@ -1,13 +1,12 @@
 // Move text: reading it (also as an answer, with where each move stands), writing it, and the
 // plain words for a move.
 #include <gtest/gtest.h>
+#include <quorvel/moves.h>
 
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
-
-#include "moves.h"
 
 namespace {
 

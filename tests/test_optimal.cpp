@@ -2,6 +2,7 @@
 // cubes near the solved one, its bound on turned cubes, its choice among several shortest
 // answers, and its time limit.
 #include <gtest/gtest.h>
+#include <quorvel/search.h>
 
 #include <algorithm>
 #include <array>
@@ -19,7 +20,6 @@
 #include "optimal.h"
 #include "optimal_testing.h"
 #include "scramble.h"
-#include "search.h"
 #include "symmetry_tables.h"
 #include "table_fixture.h"
 

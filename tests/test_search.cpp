@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <quorvel/search.h>
 
 #include <atomic>
 #include <chrono>
@@ -13,7 +14,6 @@
 #include <vector>
 
 #include "cube_testing.h"
-#include "search.h"
 #include "table_fixture.h"
 #include "vectors.h"
 

@@ -1,11 +1,10 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <quorvel/system.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
-
-#include "standard_descriptors.h"
 
 namespace {
 

@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <quorvel/messages.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,7 +18,6 @@
 
 #include "child_process.h"
 #include "coordcube.h"
-#include "messages.h"
 #include "table_cache.h"
 #include "table_fixture.h"
 #include "vectors.h"

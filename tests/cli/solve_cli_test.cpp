@@ -2,6 +2,7 @@
 // input, output and error in files of a temporary directory, under a time limit.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <quorvel/search.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,7 +19,6 @@
 #include "child_process.h"
 #include "cube_testing.h"
 #include "scramble.h"
-#include "search.h"
 #include "temp_files.h"
 #include "vectors.h"
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <quorvel/search.h>
 #include <signal.h>
 #include <stb_image_write.h>
 #include <sys/prctl.h>
@@ -38,7 +39,6 @@
 
 #include "cube_testing.h"
 #include "scramble.h"
-#include "search.h"
 
 // Last: Xlib's macros (None, Status, Bool...) must not reach the headers above.
 #include <X11/Xlib.h>

@@ -3,12 +3,11 @@
 #include "live_check.h"
 
 #include <gtest/gtest.h>
+#include <quorvel/cube.h>
 
 #include <ostream>
 #include <string>
 #include <vector>
-
-#include "pieces.h"
 
 namespace {
 
