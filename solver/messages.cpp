@@ -8,9 +8,11 @@
 
 namespace {
 
-// Guards the sink, and keeps the messages of several threads from interleaving.
-std::mutex sinkMutex;
-MessageSink installed;
+// Guards the sink, and keeps the messages of several threads from interleaving. Never
+// destroyed: a table build in the background may still report after main() has returned, while
+// the process ends.
+std::mutex& sinkMutex = *new std::mutex;
+MessageSink& installed = *new MessageSink;
 
 }  // namespace
 

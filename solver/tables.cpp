@@ -418,7 +418,7 @@ void computeTables(const std::vector<const SearchTable*>& tables, const char* ta
                     worker);
 }
 
-std::mutex initMutex;
+std::mutex& initMutex = *new std::mutex;  // never destroyed, as stateMutex
 
 }  // namespace
 
