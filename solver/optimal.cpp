@@ -163,11 +163,6 @@ struct AxisState {
   int16_t other;
 };
 
-// Whether a move turns a face by a quarter, which changes the corners' permutation parity.
-inline int quarterTurn(int m) {
-  return m % 3 != 1;
-}
-
 template <bool kLarge>
 inline int sliceAfter(int slice, int m) {
   if constexpr (kLarge) {
@@ -267,7 +262,7 @@ inline AxisState axisChild(const AxisState& p, int m) {
   c.twist = static_cast<int16_t>(below(twistMove[p.twist][m], TWIST_COUNT));
   c.flip = static_cast<int16_t>(below(flipMove[p.flip][m], FLIP_COUNT));
   c.slice = static_cast<int16_t>(sliceAfter<kLarge>(p.slice, m));
-  c.parity = static_cast<int16_t>(p.parity ^ quarterTurn(m));
+  c.parity = static_cast<int16_t>(optimal_table::parityAfter(p.parity, m));
   liftDistances<kLarge>(p, c, boundIndex<kLarge>(c));
   return c;
 }
@@ -366,7 +361,7 @@ class Walker {
         c.twist = static_cast<int16_t>(below(twistMove[p.twist][m], TWIST_COUNT));
         c.flip = static_cast<int16_t>(below(flipMove[p.flip][m], FLIP_COUNT));
         c.slice = static_cast<int16_t>(sliceAfter<kLarge>(p.slice, m));
-        c.parity = static_cast<int16_t>(p.parity ^ quarterTurn(m));
+        c.parity = static_cast<int16_t>(optimal_table::parityAfter(p.parity, m));
         prefetchClass<kLarge>(c.flip, c.slice);
       }
     }

@@ -51,7 +51,7 @@ struct Space {
     return (conj[moved][s] * TWIST_COUNT +
             symmetry::tables->twistConj[twistMove[ot % TWIST_COUNT][m]][s]) *
                2 +
-           ((e & 1) ^ (m % 3 != 1));
+           parityAfter(e & 1, m);
   }
   int conjValue(int c, int e, int s) const {
     const int ot = e / 2;
@@ -133,7 +133,7 @@ int exact_distance(int twist, int flip, int sliceOrder, int parity) {
       const int t = below(twistMove[twist][m], TWIST_COUNT);
       const int f = below(flipMove[flip][m], FLIP_COUNT);
       const int o = below(FRtoBR_Move[sliceOrder][m], FRtoBR_COUNT);
-      const int p = parity ^ (m % 3 != 1);
+      const int p = parityAfter(parity, m);
       if (distanceMod3(index(t, f, o, p)) == closer) {
         twist = t;
         flip = f;

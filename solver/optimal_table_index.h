@@ -55,6 +55,11 @@ extern const uint8_t (*orderConj)[symmetry::SYM_COUNT];
 // the cube model). Safe to call from several threads.
 const uint8_t (*order_conjugates())[symmetry::SYM_COUNT];
 
+// The corner parity after move m: a quarter turn changes it, a half turn does not.
+inline int parityAfter(int parity, int m) {
+  return parity ^ (m % 3 != 1);
+}
+
 // The entry of a twist, flip, FRtoBR (slice edges' places and order) value and corner parity
 // (0: even). Each index read from a table is kept in range, as in the speed tables.
 inline int64_t index(int twist, int flip, int sliceOrder, int parity) {

@@ -474,7 +474,8 @@ void publish(const uint8_t* table) {
 }
 
 // The files of the table's first layout (class words of their own, 942 MB in all), which no
-// version reads beside this one's: a build of the table removes them.
+// version reads beside this one's: a build of the table removes them. (A cache path keeps 30
+// characters of a name, so the second is on disk as Optimal_FlipSliceOrderTwist_Di.)
 constexpr const char* kRetiredFiles[] = {"Optimal_FlipSliceOrderClasses",
                                          "Optimal_FlipSliceOrderTwist_Dist3"};
 
