@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <random>
 #include <string>
@@ -102,13 +103,23 @@ TerminalRun run_on_terminal(const std::vector<std::string>& args,
   }
 
   // The terminal is read all along, so the program never waits for a full one.
+  std::atomic<bool> status_shown{false};
   std::thread reader([&] {
     char buffer[4096];
-    for (ssize_t n; (n = read(master, buffer, sizeof buffer)) > 0;)
+    for (ssize_t n; (n = read(master, buffer, sizeof buffer)) > 0;) {
+      const std::size_t from = result.terminal.size() < 16 ? 0 : result.terminal.size() - 16;
       result.terminal.append(buffer, static_cast<std::size_t>(n));
+      for (const char* status : {" cubes/s  ", "\rproving "})
+        if (result.terminal.find(status, from) != std::string::npos) status_shown = true;
+    }
   });
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (i == interrupt_after) {
+      // Ctrl+C is typed once a status (a batch's or a proof's) is on the screen: a slow build (a
+      // loaded machine, a sanitizer build) may still be preparing the tables when the lines are in.
+      const auto give_up = std::chrono::steady_clock::now() + kRunTimeout / 2;
+      while (!status_shown && std::chrono::steady_clock::now() < give_up)
+        std::this_thread::sleep_for(10ms);
       if (write(master, "\x03", 1) != 1) ADD_FAILURE() << "cannot type Ctrl+C";
       break;
     }
