@@ -304,6 +304,109 @@ struct Round {
   std::vector<std::vector<std::vector<int>>> every;
 };
 
+// A node's children as far as they can be made before the table answers: the moves the
+// canonical order allows, the tightest axis's coordinates of each child, and its table entry
+// there, whose byte has been asked for.
+struct Prepared {
+  int count;
+  int order[kAxisCount];
+  int live[MOVE_COUNT];
+  Node kids[MOVE_COUNT];
+  int64_t entry[kAxisCount][MOVE_COUNT];
+};
+
+// The coordinates along axis a of children first..count-1 of node, their class words asked for.
+template <bool kLarge>
+inline void axisCoordinates(const Node& node, int a, int first, Prepared& p) {
+  const Axes& ax = axes();
+  const AxisState& n = node[a];
+  for (int i = first; i < p.count; ++i) {
+    const int m = ax.move[a][p.live[i]];
+    AxisState& c = p.kids[i][a];
+    // (kept in range: a table damaged under a running search must not lead out of it)
+    c.twist = static_cast<int16_t>(below(twistMove[n.twist][m], TWIST_COUNT));
+    c.flip = static_cast<int16_t>(below(flipMove[n.flip][m], FLIP_COUNT));
+    c.slice = static_cast<int16_t>(sliceAfter<kLarge>(n.slice, m));
+    c.parity = static_cast<int16_t>(optimal_table::parityAfter(n.parity, m));
+    prefetchClass<kLarge>(c.flip, c.slice);
+  }
+}
+
+// The entries of the k-th axis in p's order for every child, their bytes asked for.
+template <bool kLarge>
+inline void axisEntries(int k, Prepared& p) {
+  const uint8_t* table = boundTable<kLarge>();
+  const int a = p.order[k];
+  for (int i = 0; i < p.count; ++i) {
+    p.entry[k][i] = boundIndex<kLarge>(p.kids[i][a]);
+    __builtin_prefetch(&table[p.entry[k][i] >> 2]);
+  }
+}
+
+template <bool kLarge>
+void prepare(const Node& node, int lastFace, Prepared& p) {
+  p.count = 0;
+  for (int m = 0; m < MOVE_COUNT; ++m) {
+    if (allowedAfter(m / 3, lastFace)) p.live[p.count++] = m;
+  }
+  // The tightest axis first: it cuts the most children, and the other axes are then made and
+  // looked up only for those it kept.
+  int* order = p.order;
+  order[0] = 0, order[1] = 1, order[2] = 2;
+  if (node[order[1]].distance > node[order[0]].distance) std::swap(order[0], order[1]);
+  if (node[order[2]].distance > node[order[1]].distance) std::swap(order[1], order[2]);
+  if (node[order[1]].distance > node[order[0]].distance) std::swap(order[0], order[1]);
+  axisCoordinates<kLarge>(node, order[0], 0, p);
+  axisEntries<kLarge>(0, p);
+}
+
+// Keeps the children whose k-th axis (in p's order) is under `remaining`, their distances
+// there made exact, in move order.
+template <bool kLarge>
+inline void keepByAxis(const Node& node, int k, int remaining, Prepared& p) {
+  const int a = p.order[k];
+  const AxisState& n = node[a];
+  int kept = 0;
+  for (int i = 0; i < p.count; ++i) {
+    liftDistances<kLarge>(n, p.kids[i][a], p.entry[k][i]);
+    if (p.kids[i][a].distance >= remaining) continue;
+    p.kids[kept] = p.kids[i];
+    p.live[kept] = p.live[i];
+    for (int j = k + 1; j < kAxisCount; ++j) p.entry[j][kept] = p.entry[j][i];
+    ++kept;
+  }
+  p.count = kept;
+}
+
+// The second step, once the tightest axis's entries have come: the children that axis keeps,
+// and the other two axes' coordinates and entries of those, asked for.
+template <bool kLarge>
+void advance(const Node& node, int remaining, Prepared& p) {
+  keepByAxis<kLarge>(node, 0, remaining, p);
+  axisCoordinates<kLarge>(node, p.order[1], 0, p);
+  axisCoordinates<kLarge>(node, p.order[2], 0, p);
+  axisEntries<kLarge>(1, p);
+  axisEntries<kLarge>(2, p);
+}
+
+// The last step: the children of a node with `remaining` moves left that the bound keeps, with
+// their exact distances, in move order, at the front of p; returns how many.
+template <bool kLarge>
+int finish(const Node& node, int remaining, Prepared& p) {
+  if (p.count == 0) return 0;
+  keepByAxis<kLarge>(node, 1, remaining, p);
+  keepByAxis<kLarge>(node, 2, remaining, p);
+  int kept = 0;
+  for (int i = 0; i < p.count; ++i) {
+    if (lowerBound(p.kids[i]) >= remaining) continue;
+    p.kids[kept] = p.kids[i];
+    p.live[kept] = p.live[i];
+    ++kept;
+  }
+  p.count = kept;
+  return kept;
+}
+
 template <bool kLarge>
 class Walker {
  public:
@@ -314,7 +417,13 @@ class Walker {
     const Task& t = round_.tasks[task_];
     for (int i = 0; i < t.length; ++i) path_[i] = t.moves[i];
     const int lastFace = t.length > 0 ? t.moves[t.length - 1] / 3 : -1;
-    const bool hit = search(t.node, t.length, round_.depth - t.length, lastFace);
+    const int remaining = round_.depth - t.length;
+    Prepared first;
+    if (remaining > 0) {
+      prepare<kLarge>(t.node, lastFace, first);
+      advance<kLarge>(t.node, remaining, first);
+    }
+    const bool hit = search(t.node, first, t.length, remaining);
     round_.nodes->fetch_add(pending_, std::memory_order_relaxed);
     if (round_.cap > 0) return !round_.every[task_].empty();
     return hit && !abandoned_;
@@ -322,7 +431,11 @@ class Walker {
   std::vector<int> path() const { return {path_.begin(), path_.begin() + round_.depth}; }
 
  private:
-  bool search(const Node& node, int level, int remaining, int lastFace) {
+  // p: the node's children, prepared and advanced (when remaining > 0). The children the bound
+  // keeps are searched in move order, and the next two are made ready while one is searched, a
+  // step each: the search waits on memory, and so the table bytes it needs next are on their
+  // way a whole subtree ahead.
+  bool search(const Node& node, Prepared& p, int level, int remaining) {
     if (remaining == 0) return solves(level) && taken();
     if ((++pending_ & 4095) == 0) {
       round_.nodes->fetch_add(pending_, std::memory_order_relaxed);
@@ -333,66 +446,21 @@ class Walker {
       }
     }
     if (abandoned_) return false;
-    const Axes& ax = axes();
-    // The children are bounded axis by axis, each axis only for the children the axes before it
-    // kept; an axis's table entries are fetched for all of them together (the search waits on
-    // memory).
-    int live[MOVE_COUNT];
-    int count = 0;
-    for (int m = 0; m < MOVE_COUNT; ++m) {
-      if (allowedAfter(m / 3, lastFace)) live[count++] = m;
-    }
-    Node kids[MOVE_COUNT];
-    // The tightest axes first: an axis whose distance is well below what is left cannot cut
-    // any child, and its entries are then read only for the children the others kept.
-    int order[kAxisCount] = {0, 1, 2};
-    if (node[order[1]].distance > node[order[0]].distance) std::swap(order[0], order[1]);
-    if (node[order[2]].distance > node[order[1]].distance) std::swap(order[1], order[2]);
-    if (node[order[1]].distance > node[order[0]].distance) std::swap(order[0], order[1]);
-    // Every axis's coordinates first, and their class words asked for: those stay in the
-    // processor's cache, and are there by the time each axis's entries are looked up.
-    for (int k = 0; k < kAxisCount; ++k) {
-      const int a = order[k];
-      const AxisState& p = node[a];
-      for (int i = 0; i < count; ++i) {
-        const int m = ax.move[a][live[i]];
-        AxisState& c = kids[i][a];
-        // (kept in range: a table damaged under a running search must not lead out of it)
-        c.twist = static_cast<int16_t>(below(twistMove[p.twist][m], TWIST_COUNT));
-        c.flip = static_cast<int16_t>(below(flipMove[p.flip][m], FLIP_COUNT));
-        c.slice = static_cast<int16_t>(sliceAfter<kLarge>(p.slice, m));
-        c.parity = static_cast<int16_t>(optimal_table::parityAfter(p.parity, m));
-        prefetchClass<kLarge>(c.flip, c.slice);
-      }
-    }
-    const uint8_t* table = boundTable<kLarge>();
-    int64_t entry[kAxisCount][MOVE_COUNT];
-    for (int k = 0; k < kAxisCount; ++k) {
-      const int a = order[k];
-      for (int i = 0; i < count; ++i) {
-        entry[k][i] = boundIndex<kLarge>(kids[i][a]);
-        if (k < 2) __builtin_prefetch(&table[entry[k][i] >> 2]);
-      }
-    }
-    for (int k = 0; k < kAxisCount && count > 0; ++k) {
-      const int a = order[k];
-      const AxisState& p = node[a];
-      int kept = 0;
-      for (int i = 0; i < count; ++i) {
-        liftDistances<kLarge>(p, kids[i][a], entry[k][i]);
-        if (kids[i][a].distance >= remaining) continue;
-        kids[kept] = kids[i];
-        live[kept] = live[i];
-        for (int j = k + 1; j < kAxisCount; ++j) entry[j][kept] = entry[j][i];
-        if (k == 0) __builtin_prefetch(&table[entry[2][kept] >> 2]);
-        ++kept;
-      }
-      count = kept;
+    const int count = finish<kLarge>(node, remaining, p);
+    if (count == 0) return false;
+    Prepared next[3];
+    const bool expands = remaining > 1;
+    const auto ready = [&](int i) -> Prepared& { return next[i % 3]; };
+    if (expands) {
+      prepare<kLarge>(p.kids[0], p.live[0] / 3, ready(0));
+      if (count > 1) prepare<kLarge>(p.kids[1], p.live[1] / 3, ready(1));
+      advance<kLarge>(p.kids[0], remaining - 1, ready(0));
     }
     for (int i = 0; i < count; ++i) {
-      if (lowerBound(kids[i]) >= remaining) continue;
-      path_[level] = live[i];
-      if (search(kids[i], level + 1, remaining - 1, live[i] / 3)) return true;
+      if (expands && i + 2 < count) prepare<kLarge>(p.kids[i + 2], p.live[i + 2] / 3, ready(i + 2));
+      if (expands && i + 1 < count) advance<kLarge>(p.kids[i + 1], remaining - 1, ready(i + 1));
+      path_[level] = p.live[i];
+      if (search(p.kids[i], ready(i), level + 1, remaining - 1)) return true;
       if (abandoned_) return false;
     }
     return false;
