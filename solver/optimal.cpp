@@ -367,10 +367,25 @@ inline void keepByAxis(const Node& node, int k, int remaining, Prepared& p) {
   const int a = p.order[k];
   const AxisState& n = node[a];
   int kept = 0;
+  const uint8_t* table = boundTable<kLarge>();
   for (int i = 0; i < p.count; ++i) {
-    liftDistances<kLarge>(n, p.kids[i][a], p.entry[k][i]);
-    if (p.kids[i][a].distance >= remaining) continue;
-    p.kids[kept] = p.kids[i];
+    // The other parity's distance only for the children kept: the others' is never read.
+    AxisState& c = p.kids[i][a];
+    c.distance = static_cast<int16_t>(
+        symmetry::liftMod3(n.distance - 1, symmetry::distanceMod3(table, p.entry[k][i])));
+    if (c.distance >= remaining) continue;
+    if constexpr (kLarge) {
+      c.other = static_cast<int16_t>(
+          symmetry::liftMod3(n.other - 1, symmetry::distanceMod3(table, p.entry[k][i] ^ 1)));
+    } else {
+      c.other = c.distance;
+    }
+    // (before the first axis is kept, the child holds only that axis)
+    if (k == 0) {
+      p.kids[kept][a] = c;
+    } else {
+      p.kids[kept] = p.kids[i];
+    }
     p.live[kept] = p.live[i];
     for (int j = k + 1; j < kAxisCount; ++j) p.entry[j][kept] = p.entry[j][i];
     ++kept;
