@@ -13,11 +13,15 @@
 #include <quorvel/search.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
+#include <memory>
 #include <optional>
 #include <random>
 #include <sstream>
@@ -305,6 +309,117 @@ TEST(Symmetries, ConjugationActsOnTheCoordinatesAlone) {
 process::Result runSolver(std::vector<std::string> args, const std::string& input = "") {
   args.insert(args.begin(), QUORVEL_SOLVE_BIN);
   return process::run(args, input);
+}
+
+// A table the searches read: where it is, its size, and how a search is pointed at other bytes.
+struct TableSlot {
+  const void* bytes;
+  size_t size;
+  std::function<void(const void*)> point;
+};
+
+// A table swapped for a buffer of its size on the heap holding its bytes with the part
+// [from, to) random, for as long as this lives: a read outside the table is then outside that
+// buffer, where the sanitizer build sees it.
+class RandomBytesTable {
+ public:
+  RandomBytesTable(const TableSlot& slot, size_t from, size_t to, uint64_t seed)
+      : slot_(slot), bytes_(new uint8_t[slot.size]) {
+    std::memcpy(bytes_.get(), slot.bytes, slot.size);
+    std::mt19937_64 rng(seed);
+    for (size_t i = from; i < to; ++i) bytes_[i] = static_cast<uint8_t>(rng());
+    slot_.point(bytes_.get());
+  }
+  ~RandomBytesTable() { slot_.point(slot_.bytes); }
+  RandomBytesTable(const RandomBytesTable&) = delete;
+  RandomBytesTable& operator=(const RandomBytesTable&) = delete;
+
+ private:
+  TableSlot slot_;
+  std::unique_ptr<uint8_t[]> bytes_;
+};
+
+// Both searches keep every read inside the tables they are handed, whatever bytes those hold:
+// each of the twelve tables random, and parts of the speed tables (the small tables' phase-1
+// part and their phase-2 part, so that the other part still lets the search run on them; half
+// of the phase-1 distances; half of the phase-2 lines, whose count stays right as a load
+// requires; all of their distances). Every cube then gets an answer that solves it, or none.
+TEST_F(FastSearch, TablesOfRandomBytesAreNeverReadOutsideThem) {
+  ASSERT_TRUE(symmetry::ready());
+  using symmetry::Tables;
+  struct Case {
+    std::string what;
+    TableSlot slot;
+    size_t from, to;
+  };
+  std::vector<Case> cases;
+  for (const SearchTable& t : SEARCH_TABLES) {
+    const auto size = static_cast<size_t>(t.size);
+    void** storage = t.storage;
+    cases.push_back(
+        {t.name,
+         {*storage, size, [storage](const void* p) { *storage = const_cast<void*>(p); }},
+         0,
+         size});
+  }
+  const TableSlot small{symmetry::tables, sizeof(Tables),
+                        [](const void* p) { symmetry::tables = static_cast<const Tables*>(p); }};
+  constexpr size_t kPhase1Part = offsetof(Tables, flipSliceClassSym);
+  constexpr size_t kPhase2Part = offsetof(Tables, cornerClass);
+  cases.push_back({"small tables, phase-1 part", small, kPhase1Part, kPhase2Part});
+  cases.push_back({"small tables, phase-2 part", small, kPhase2Part, sizeof(Tables)});
+  const size_t phase1Bytes = symmetry::PHASE1_ENTRIES / 4;
+  cases.push_back(
+      {"phase-1 distances, second half",
+       {symmetry::phase1Distance, phase1Bytes,
+        [](const void* p) { symmetry::phase1Distance = static_cast<const uint8_t*>(p); }},
+       phase1Bytes / 2,
+       phase1Bytes});
+  const size_t nearBytes = symmetry::NEAR_LINES * sizeof(symmetry::NearLine);
+  cases.push_back(
+      {"phase-2 lines, first half",
+       {symmetry::phase2Near, nearBytes,
+        [](const void* p) { symmetry::phase2Near = static_cast<const symmetry::NearLine*>(p); }},
+       0,
+       nearBytes / 2});
+  const auto depthBytes = static_cast<size_t>((symmetry::phase2NearCount + 1) / 2);
+  cases.push_back(
+      {"phase-2 distances",
+       {symmetry::phase2NearDepth, depthBytes,
+        [](const void* p) { symmetry::phase2NearDepth = static_cast<const uint8_t*>(p); }},
+       0,
+       depthBytes});
+
+  const std::vector<std::string> cubes = random_facelet_set(3, 41);
+  uint64_t seed = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const RandomBytesTable random(c.slot, c.from, c.to, ++seed);
+    for (const SearchKind kind : {SearchKind::Fast, SearchKind::Plain})
+      for (const std::string& cube : cubes) {
+        // Stopped after a moment (bounds from random bytes may let it search for long): time
+        // enough to read the tables all over.
+        std::atomic<bool> cancel{false};
+        std::promise<void> finished;
+        std::thread stop([&cancel, done = finished.get_future()] {
+          if (done.wait_for(std::chrono::milliseconds(50)) == std::future_status::timeout)
+            cancel = true;
+        });
+        SolveStatus status = SolveStatus::Solved;
+        char* text =
+            solve_cube(cube, 24, 60, 0, sharedDir().c_str(), &status, kind, nullptr, &cancel);
+        finished.set_value();
+        stop.join();
+        if (text != nullptr) {
+          EXPECT_EQ(cube_testing::kSolved, cube_testing::apply_moves(cube, text)) << cube;
+        } else {
+          EXPECT_TRUE(status == SolveStatus::TablesDamaged || status == SolveStatus::MoveLimit ||
+                      status == SolveStatus::Cancelled)
+              << cube << ": status " << static_cast<int>(status);
+        }
+        free(text);
+      }
+  }
 }
 
 // The benchmark's answers never change unless the enumeration is meant to.
