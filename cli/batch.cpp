@@ -428,6 +428,9 @@ int run(const Options& options, std::FILE* in, std::FILE* out, std::FILE* err,
   // would cost every such run its speed: rebuilt once, while the cubes are solved.
   const bool rebuilds_unusable = !options.plain && !options.cubes.empty();
   symmetry::set_rebuild_unusable(rebuilds_unusable);
+  // A few cubes on the command line take the speed tables as the system holds them, and a cache
+  // just copied without hashing it first (each answer is checked against its cube). Not the
+  // shortest-answer search, whose proof trusts every bound it reads.
   symmetry::set_short_run(!options.cubes.empty() && !options.optimal);
 
   if (progress != nullptr) {

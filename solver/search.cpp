@@ -619,6 +619,7 @@ char* phase1Search(Searcher<Bounds>& root, int max_length, const Watch& watch, i
                                 mark_phases ? phase1_length : -1);
       case Ended::Cancelled: *status = SolveStatus::Cancelled; return nullptr;
       case Ended::TimeLimit: *status = SolveStatus::TimeLimit; return nullptr;
+      case Ended::TablesDamaged: *status = SolveStatus::TablesDamaged; return nullptr;
       case Ended::UsedUp:
       case Ended::Overtaken: break;
     }
@@ -671,6 +672,11 @@ bool solves(const CubieCube& cube, const char* answer) {
 // The length of the solved cube's answer: the first the enumeration accepts for it (the
 // search's tests pin it).
 constexpr int kSolvedCubeAnswerLength = 13;
+
+// How long a search on speed tables taken unchecked runs before they are checked after all:
+// hashing them costs about 5.5 ms here, so a search that runs this long pays at most about a
+// quarter more for the check, and a cube's search usually ends in a few milliseconds.
+constexpr auto kUncheckedSearchTime = std::chrono::milliseconds(20);
 
 // The answer of the solved cube where its usual one is not given: no moves.
 char* emptyAnswer(SolveStatus* status) {
@@ -745,26 +751,47 @@ char* firstAnswer(const char* facelets, const SolveRequest& request, SolveStatus
     return nullptr;
   }
   const unsigned workers = std::min(search_worker_count(request.threads), kMaxSearchWorkers);
-  char* text = [&] {
-    if (kind != SearchKind::Plain && speed == tables::SpeedTables::Ready) {
-      FastBounds fast{};
-      // A distance table that leads nowhere is not trusted: the plain bounds give the answer.
-      if (fast.start(&record, cube))
-        return searchWith(fast, record, max_length, watch, mark_phases, status, stats, workers,
-                          request.progress, begun);
+  // Speed tables taken unchecked (a short run on a cache just copied, tables.cpp) are not
+  // hashed before this search: any bytes they hold keep its reads in range, and its answer is
+  // checked below like every answer. A search on them that gives no checked answer, or that
+  // runs past kUncheckedSearchTime, has them checked; found damaged, they are set aside and the
+  // cube is searched again without them, as a run that had checked them first would have.
+  bool onUnchecked = false;
+  const auto search = [&](tables::SpeedTables in_place) -> char* {
+    char* text = [&] {
+      if (kind != SearchKind::Plain &&
+          (in_place == tables::SpeedTables::Ready || in_place == tables::SpeedTables::Unchecked)) {
+        FastBounds fast{};
+        // A distance table that leads nowhere is not trusted: the plain bounds give the answer.
+        if (fast.start(&record, cube)) {
+          Watch checking = watch;
+          if (in_place == tables::SpeedTables::Unchecked) {
+            onUnchecked = true;
+            checking.checkTablesAt = begun + kUncheckedSearchTime;
+            checking.tablesDamaged = tables::unchecked_speed_tables_damaged;
+          }
+          return searchWith(fast, record, max_length, checking, mark_phases, status, stats, workers,
+                            request.progress, begun);
+        }
+      }
+      return searchWith(PlainBounds{}, record, max_length, watch, mark_phases, status, stats,
+                        workers, request.progress, begun);
+    }();
+    // Under a time limit that stops the search before the solved cube's usual answer, the
+    // solved cube is still no refusal either.
+    if (text == nullptr && *status == SolveStatus::TimeLimit && isSolved(cube))
+      return emptyAnswer(status);
+    if (text != nullptr && !solves(cube, text)) {
+      free(text);
+      *status = SolveStatus::TablesDamaged;
+      return nullptr;
     }
-    return searchWith(PlainBounds{}, record, max_length, watch, mark_phases, status, stats, workers,
-                      request.progress, begun);
-  }();
-  // Under a time limit that stops the search before the solved cube's usual answer, the
-  // solved cube is still no refusal either.
-  if (text == nullptr && *status == SolveStatus::TimeLimit && isSolved(cube))
-    return emptyAnswer(status);
-  if (text != nullptr && !solves(cube, text)) {
-    free(text);
-    *status = SolveStatus::TablesDamaged;
-    return nullptr;
-  }
+    return text;
+  };
+  char* text = search(speed);
+  if (text == nullptr && onUnchecked && *status != SolveStatus::Cancelled &&
+      tables::unchecked_speed_tables_damaged())
+    text = search(tables::speed_tables(table_dir, kind == SearchKind::Fast, cancel));
   return text;
 }
 

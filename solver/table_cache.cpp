@@ -263,19 +263,35 @@ void record(const char* dir, const Identity& id) {
   updateIdentities(dir, [&](IdentityRecord& r) { replaceEntries(r, {id}); });
 }
 
+// How a table file's identity is recorded: as checked with the table's digest, as checked
+// against another digest (the same file, checked by a version whose table was another), or not
+// at all.
+enum class Recorded { Checked, UnderAnotherDigest, No };
+
+// How the file of this identity is recorded (or held to be, by this process).
+Recorded howRecorded(const char* dir, const Identity& id) {
+  std::lock_guard<std::mutex> lock(identityMutex);
+  readIdentities(dir);
+  Recorded how = Recorded::No;
+  for (const Identity& known : identities.entries) {
+    if (known == id) return Recorded::Checked;
+    if (known.name == id.name && known.dev == id.dev && known.ino == id.ino &&
+        known.size == id.size && known.mtime == id.mtime && known.ctime == id.ctime)
+      how = Recorded::UnderAnotherDigest;
+  }
+  for (const auto& [heldDir, ids] : heldRecords)
+    if (heldDir == dir && std::find(ids.begin(), ids.end(), id) != ids.end())
+      return Recorded::Checked;
+  return how;
+}
+
 // True when the open table file fd holds the table with this digest and its identity is
 // recorded as checked (or held to be, by this process); id is set to the file's identity.
 bool recordedAsChecked(const char* dir, const char* name, int fd, uint64_t digest, Identity& id) {
   platform::FileStatus st;
   if (!platform::file_status(fd, st)) return false;
   id = identityOf(name, st, digest);
-  std::lock_guard<std::mutex> lock(identityMutex);
-  readIdentities(dir);
-  for (const Identity& known : identities.entries)
-    if (known == id) return true;
-  for (const auto& [heldDir, ids] : heldRecords)
-    if (heldDir == dir && std::find(ids.begin(), ids.end(), id) != ids.end()) return true;
-  return false;
+  return howRecorded(dir, id) == Recorded::Checked;
 }
 
 // True when the open table file fd, whose contents are at data, holds the table with this
@@ -374,9 +390,13 @@ int32_t load_table(const char* name, void* table, int32_t size, uint64_t digest,
   return loaded ? 0 : 1;
 }
 
-const void* map_table(const char* name, int64_t size, uint64_t digest, const char* table_dir,
-                      bool report, bool* hashed) {
+namespace {
+
+// map_table(), and map_table_unchecked() when unchecked is given.
+const void* mapTable(const char* name, int64_t size, uint64_t digest, const char* table_dir,
+                     bool report, bool* hashed, UncheckedTable* unchecked) {
   if (hashed != nullptr) *hashed = false;
+  if (unchecked != nullptr) *unchecked = UncheckedTable{};
   char* path = join_path(table_dir, name);
   if (path == nullptr) {
     library_message("Path to cache tables is too long\n");
@@ -388,7 +408,11 @@ const void* map_table(const char* name, int64_t size, uint64_t digest, const cha
   // A large table is read at random: asked for huge pages before anything reads it (the
   // digest below included), so that pages read from disk come in huge blocks.
   if (map != nullptr && size >= HUGE_PAGE_BYTES) advise_huge_pages(map, static_cast<size_t>(size));
-  if (map != nullptr && !verified(table_dir, name, fd, map, size, digest, hashed)) {
+  platform::FileStatus st;
+  if (map != nullptr && unchecked != nullptr && platform::file_status(fd, st) &&
+      howRecorded(table_dir, identityOf(name, st, digest)) == Recorded::No) {
+    *unchecked = UncheckedTable{map, size, digest, table_dir, name, st};
+  } else if (map != nullptr && !verified(table_dir, name, fd, map, size, digest, hashed)) {
     platform::unmap_file(map, static_cast<size_t>(size));
     map = nullptr;
   }
@@ -397,6 +421,25 @@ const void* map_table(const char* name, int64_t size, uint64_t digest, const cha
   if (map == nullptr && report) reportNotFound(path);
   free(path);
   return map;
+}
+
+}  // namespace
+
+const void* map_table(const char* name, int64_t size, uint64_t digest, const char* table_dir,
+                      bool report, bool* hashed) {
+  return mapTable(name, size, digest, table_dir, report, hashed, nullptr);
+}
+
+const void* map_table_unchecked(const char* name, int64_t size, uint64_t digest,
+                                const char* table_dir, UncheckedTable* unchecked) {
+  return mapTable(name, size, digest, table_dir, false, nullptr, unchecked);
+}
+
+bool check_unchecked_table(const UncheckedTable& table) {
+  if (table.map == nullptr) return true;
+  if (table_digest(table.map, static_cast<size_t>(table.size)) != table.digest) return false;
+  record(table.dir.c_str(), identityOf(table.name.c_str(), table.status, table.digest));
+  return true;
 }
 
 TableRecordBatch::TableRecordBatch() {

@@ -14,6 +14,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+
+#include "platform.h"
 
 // "dir/name" in a new buffer the caller frees, keeping at most 30 characters of name; null when
 // table_dir has 500 characters or more.
@@ -53,6 +56,30 @@ void dump_to_file(const void* table, int32_t size, const char* name, const char*
 inline constexpr const char* TABLE_IDENTITY_FILE = "TableIdentities";
 const void* map_table(const char* name, int64_t size, uint64_t digest, const char* table_dir,
                       bool report = true, bool* hashed = nullptr);
+
+// A file that map_table_unchecked() mapped without hashing it: what check_unchecked_table()
+// needs to check the mapped bytes later and to record the file's identity as checked then.
+struct UncheckedTable {
+  const void* map = nullptr;  // null: the file was checked (or is not mapped)
+  int64_t size = 0;
+  uint64_t digest = 0;
+  std::string dir;
+  std::string name;
+  platform::FileStatus status;  // the file's identity when it was mapped
+};
+
+// map_table() for a caller that does not need the contents checked first (it checks what it
+// makes of them, and checks the table with check_unchecked_table() when that fails): a file
+// whose identity is not recorded at all (a file not seen before, such as a copy) is mapped
+// without being hashed, and not recorded; *unchecked then describes it (unchecked->map is the
+// mapping). A file recorded as checked is trusted, and one recorded under another digest (a
+// table of another version, rewritten in place) is hashed as map_table() does; *unchecked->map
+// is null for both. No message: the caller reports what it cannot use.
+const void* map_table_unchecked(const char* name, int64_t size, uint64_t digest,
+                                const char* table_dir, UncheckedTable* unchecked);
+// Hashes the bytes of a mapping made by map_table_unchecked(): true when they are the table's,
+// and the file's identity as it was mapped is then recorded as checked.
+bool check_unchecked_table(const UncheckedTable& table);
 
 // True when the table's file is a regular file of the right size that map_table() would hash in
 // full: its identity is not recorded as checked (a file not seen before, such as a copy).

@@ -33,7 +33,8 @@ namespace symmetry {
 
 namespace {
 
-// Failed: a table was built wrong; the search goes on without the speed tables.
+// Failed: the search goes on without the speed tables in this process (a table was built
+// wrong, or tables taken unchecked were found damaged once a search had used them).
 enum class State { Idle, Building, Ready, Failed };
 
 // Never destroyed: a background build may still be running while the process exits.
@@ -54,36 +55,59 @@ struct Loaded {
   // In EXTRA_TABLES order: hashed by mapAll() (a file not seen before), which read every page and
   // filled the mapping's page table entries on the way.
   std::array<bool, 4> hashed{};
+  // In EXTRA_TABLES order: mapped without being hashed (mapAll() with takeUnseen; map null for a
+  // table that was checked).
+  std::array<UncheckedTable, 4> unchecked{};
+
+  bool complete() const { return smallOk && phase1Ok && phase2Ok; }
+  bool anyUnchecked() const {
+    return std::any_of(unchecked.begin(), unchecked.end(),
+                       [](const UncheckedTable& t) { return t.map != nullptr; });
+  }
 };
+
+// Whether the tables in use were checked. A short run may take them unchecked (loadAll); checked
+// later, they are found sound or damaged (checkUnchecked). Set before readyFlag when they are
+// published, and Damaged before readyFlag is cleared, so that a search that finds them ready and
+// then reads this sees Unchecked or what the check found.
+enum class Taken { Checked, Unchecked, Damaged };
+std::atomic<Taken> taken{Taken::Checked};
+// What checkUnchecked() needs (guarded by checkMutex): the tables as published and their
+// directory.
+std::mutex& checkMutex = *new std::mutex;
+Loaded takenLoaded;
+std::string takenFrom;
 
 // Maps what the cache holds, without reading it (but for a first digest check). report: the
 // missing ones will be built now (each gets its not-found message, in the tables' order). A file
 // not seen before (a cache just copied) is hashed in full before it is used: the phase-1 table,
 // half of the bytes, is then checked on a second thread while this one checks the others, and
-// the identities of all are recorded in one write.
-Loaded mapAll(const char* dir, bool report) {
+// the identities of all are recorded in one write. takeUnseen: such a file is mapped without
+// being hashed instead (Loaded::unchecked), for a short run (see loadAll).
+Loaded mapAll(const char* dir, bool report, bool takeUnseen = false) {
   Loaded l;
   {
     const TableRecordBatch batch;
-    const auto mapPhase1 = [&l, dir] {
-      l.phase1 = static_cast<const uint8_t*>(map_table(
-          PHASE1_FILE.name, PHASE1_FILE.size, PHASE1_FILE.digest, dir, false, &l.hashed[1]));
+    const auto map = [&l, dir, takeUnseen](const ExtraTable& t, int64_t size, size_t i) {
+      return takeUnseen ? map_table_unchecked(t.name, size, t.digest, dir, &l.unchecked[i])
+                        : map_table(t.name, size, t.digest, dir, false, &l.hashed[i]);
+    };
+    const auto mapPhase1 = [&l, &map] {
+      l.phase1 = static_cast<const uint8_t*>(map(PHASE1_FILE, PHASE1_FILE.size, 1));
     };
     std::thread phase1Check;
-    if (table_needs_hashing(PHASE1_FILE.name, PHASE1_FILE.size, PHASE1_FILE.digest, dir)) {
+    if (!takeUnseen &&
+        table_needs_hashing(PHASE1_FILE.name, PHASE1_FILE.size, PHASE1_FILE.digest, dir)) {
       phase1Check = std::thread(mapPhase1);
     } else {
       mapPhase1();
     }
-    l.small = static_cast<const Tables*>(
-        map_table(SMALL_FILE.name, sizeof(Tables), SMALL_FILE.digest, dir, false, &l.hashed[0]));
-    l.near = static_cast<const NearLine*>(map_table(PHASE2_FILE.name, PHASE2_FILE.size,
-                                                    PHASE2_FILE.digest, dir, false, &l.hashed[2]));
+    l.small = static_cast<const Tables*>(map(SMALL_FILE, sizeof(Tables), 0));
+    l.near = static_cast<const NearLine*>(map(PHASE2_FILE, PHASE2_FILE.size, 2));
     if (l.near != nullptr) {
       // The marked lines say how many distances follow.
-      l.nearDepth = static_cast<const uint8_t*>(
-          map_table(PHASE2_DEPTH_FILE.name, nearDepthFileBytes(l.near), PHASE2_DEPTH_FILE.digest,
-                    dir, false, &l.hashed[3]));
+      l.nearDepth =
+          static_cast<const uint8_t*>(map(PHASE2_DEPTH_FILE, nearDepthFileBytes(l.near), 3));
     }
     if (phase1Check.joinable()) phase1Check.join();
   }
@@ -171,11 +195,31 @@ Loaded readAgainOntoHugePages(const Loaded& l, const char* dir, bool report, int
 // A short run (set_short_run()) takes them on whatever pages they are, and leaves their page
 // table entries to the faults of its search: on small pages (a cache just copied) filling them
 // all took 5 ms here, twice its whole search, and on huge pages it saved nothing measurable.
+//
+// A short run also takes files it has not seen checked (a cache just copied) without hashing
+// them: hashing the 73 MB took a copied cache's first run 5.5 ms and the page faults of reading
+// them all 4 ms more, against a few milliseconds of search that reads a few hundred pages. That
+// is safe because nothing the search reads from them can lead it astray unnoticed: every value
+// read from them that indexes a table is kept in range (below(), phase1Index(), phase2Index(),
+// phase2Distance()), so any bytes at all give in-range reads, and every answer is checked
+// against its cube before it is returned. A search that finds no checked answer on them, or
+// that runs long enough for the hash to be cheap beside it, has them checked after all
+// (unchecked_speed_tables_damaged() in tables.h): the sound ones are recorded then, damaged ones
+// are set aside with the messages and the rebuild of a checked load, and the cube is searched
+// again without them, so that its answer is a checked run's. The search tables' copy in an
+// unchecked small table is not used (start()). A file whose identity is recorded under another
+// digest (a version with another layout wrote it in place) is hashed as before, and a set with
+// a file missing or of the wrong size is loaded the usual way.
 Loaded loadAll(const char* dir, bool report) {
+  if (shortRun.load()) {
+    Loaded l = mapAll(dir, false, true);
+    if (l.complete()) return l;
+    unmapAll(l);
+    return mapAll(dir, report);
+  }
   Loaded l = mapAll(dir, report);
-  if (!shortRun.load()) populate(l);
-  const bool all = l.smallOk && l.phase1Ok && l.phase2Ok;
-  if (!all || shortRun.load() || !partlyOnSmallPages(l) || !huge_page_retry_allowed(dir)) return l;
+  populate(l);
+  if (!l.complete() || !partlyOnSmallPages(l) || !huge_page_retry_allowed(dir)) return l;
   bool unwritten = false;
   for (const ExtraTable& t : EXTRA_TABLES)
     unwritten = start_writing_out_table(t.name, dir) || unwritten;
@@ -208,7 +252,13 @@ bool allFilesPresent(const char* dir) {
   return true;
 }
 
-void publish(const Loaded& l) {
+void publish(const Loaded& l, const char* dir) {
+  if (l.anyUnchecked()) {
+    std::lock_guard<std::mutex> lock(checkMutex);
+    takenLoaded = l;
+    takenFrom = dir;
+    taken.store(Taken::Unchecked);
+  }
   tables = l.small;
   phase1Distance = l.phase1;
   phase2Near = l.near;
@@ -252,8 +302,9 @@ void adoptSearchTables(const Tables* t) {
 
 // Builds the speed tables the cache does not hold, in their order (each needs the small tables;
 // the phase-2 table first, so that its work buffer is released before the phase-1 table is
-// filled), saves each one found right, and uses them.
-void buildMissing(Loaded l, const std::string& dir) {
+// filled), saves each one found right, and uses them (use false: only saves them, for later
+// processes; see checkUnchecked()).
+void buildMissing(Loaded l, const std::string& dir, bool use = true) {
   if (!l.smallOk) {
     report_table_progress(SMALL_FILE.name, 0);
     const Tables* small = buildSmallTables();
@@ -277,8 +328,39 @@ void buildMissing(Loaded l, const std::string& dir) {
     if (!keepBuilt(PHASE1_FILE, phase1, PHASE1_FILE.size, dir)) return fail();
     l.phase1 = phase1;
   }
-  publish(l);
+  if (use) {
+    publish(l, dir.c_str());
+  } else {
+    fail();
+  }
   settleSaved(dir.c_str());
+}
+
+// Speed tables found missing or unusable: built in the background where build (a first build,
+// whose not-found messages are given) or rebuild (unusable ones, said so) allows, else the
+// message that the search runs without them. use: whether this process uses the tables built.
+// True when a build was started.
+bool buildInBackground(const Loaded& l, const char* dir, bool build, bool rebuild, bool use) {
+  if (build) {
+    std::thread(buildMissing, l, std::string(dir), use).detach();
+    return true;
+  }
+  // Speed tables written by an older build (another layout, so another digest) land here too:
+  // without a rebuild every later run would find them unusable again.
+  if (rebuild) {
+    library_printf(
+        "Cache tables in %s are damaged or from another version: the speed tables are being "
+        "rebuilt (this run ends once they are saved).\n",
+        dir);
+    std::thread(buildMissing, l, std::string(dir), use).detach();
+    return true;
+  }
+  library_printf(
+      "Cache tables in %s are damaged or from another version: the search runs without its "
+      "speed tables in this run "
+      "(a batch from standard input or --build-tables rebuilds them).\n",
+      dir);
+  return false;
 }
 
 // Called by initPruning after the twelve search tables: loads the speed tables from the cache,
@@ -302,34 +384,76 @@ bool start(const char* table_dir) {
     return false;
   }
   Loaded l = loadAll(table_dir, build);
-  if (l.smallOk && l.phase1Ok && l.phase2Ok) {
-    adoptSearchTables(l.small);
-    publish(l);
-    return true;
+  if (l.complete()) {
+    // The search tables' copy is used only when checked: found damaged later, it could not be
+    // taken away from searches already reading it. The twelve's own files were checked.
+    const bool adopt = l.unchecked[0].map == nullptr;
+    if (adopt) adoptSearchTables(l.small);
+    publish(l, table_dir);
+    return adopt;
   }
-  if (build) {
-    std::thread(buildMissing, l, std::string(table_dir)).detach();
-    return false;
+  if (!buildInBackground(l, table_dir, build, rebuild, true)) {
+    // Not building now: wait_until_ready() may still build them later.
+    std::lock_guard<std::mutex> lock(stateMutex);
+    state = State::Idle;
   }
-  // Speed tables written by an older build (another layout, so another digest) land here too:
-  // without a rebuild every later run would find them unusable again.
-  if (rebuild) {
-    library_printf(
-        "Cache tables in %s are damaged or from another version: the speed tables are being "
-        "rebuilt (this run ends once they are saved).\n",
-        table_dir);
-    std::thread(buildMissing, l, std::string(table_dir)).detach();
-    return false;
-  }
-  // Not building now: wait_until_ready() may still build them later.
-  library_printf(
-      "Cache tables in %s are damaged or from another version: the search runs without its "
-      "speed tables in this run "
-      "(a batch from standard input or --build-tables rebuilds them).\n",
-      table_dir);
-  std::lock_guard<std::mutex> lock(stateMutex);
-  state = State::Idle;
   return false;
+}
+
+// The tables taken unchecked (loadAll), checked now: the phase-1 table on a second thread, as a
+// load checks them, with the sound ones recorded in one write. Damaged ones are set aside as a
+// load that found them so would have: the same messages and rebuild (build and rebuild as
+// set_background_build() and set_rebuild_unusable() say), but the rebuilt tables are only
+// saved, and this process goes on without speed tables: searches that found them ready may
+// still be reading the tables in use, which therefore stay where they are. True when damaged.
+bool checkUnchecked() {
+  std::lock_guard<std::mutex> lock(checkMutex);
+  if (taken.load() != Taken::Unchecked) return taken.load() == Taken::Damaged;
+  const Loaded& l = takenLoaded;
+  std::array<bool, 4> sound{};
+  {
+    const TableRecordBatch batch;
+    std::thread phase1Check([&] { sound[1] = check_unchecked_table(l.unchecked[1]); });
+    for (size_t i : {size_t{0}, size_t{2}, size_t{3}})
+      sound[i] = check_unchecked_table(l.unchecked[i]);
+    phase1Check.join();
+  }
+  if (sound[0] && sound[1] && sound[2] && sound[3]) {
+    taken.store(Taken::Checked);
+    return false;
+  }
+  taken.store(Taken::Damaged);
+  readyFlag.store(false, std::memory_order_release);
+  Loaded kept = l;
+  kept.unchecked = {};
+  if (!sound[0]) kept.small = nullptr;
+  if (!sound[1]) kept.phase1 = nullptr;
+  if (!sound[2] || !sound[3]) {
+    kept.near = nullptr;
+    kept.nearDepth = nullptr;
+  }
+  kept.smallOk = kept.small != nullptr;
+  kept.phase1Ok = kept.phase1 != nullptr;
+  kept.phase2Ok = kept.near != nullptr;
+  bool build;
+  bool rebuild;
+  {
+    std::lock_guard<std::mutex> stateLock(stateMutex);
+    state = State::Building;
+    build = backgroundBuild;
+    rebuild = rebuildUnusable;
+  }
+  const char* dir = takenFrom.c_str();
+  if (build) {
+    // The messages of mapAll() with report (the phase-2 distances are read only after a sound
+    // phase-2 table).
+    if (!sound[0]) report_table_not_found(SMALL_FILE.name, dir);
+    if (!sound[1]) report_table_not_found(PHASE1_FILE.name, dir);
+    if (!sound[2]) report_table_not_found(PHASE2_FILE.name, dir);
+    if (sound[2] && !sound[3]) report_table_not_found(PHASE2_DEPTH_FILE.name, dir);
+  }
+  if (!buildInBackground(kept, dir, build, rebuild, false)) fail();
+  return true;
 }
 
 }  // namespace
@@ -370,12 +494,12 @@ bool wait_until_ready(const char* table_dir, const std::atomic<bool>* cancel) {
     state = State::Building;
     lock.unlock();
     Loaded l = loadAll(table_dir, true);
-    if (l.smallOk && l.phase1Ok && l.phase2Ok) {
-      publish(l);
+    if (l.complete()) {
+      publish(l, table_dir);
     } else if (cancel == nullptr) {
       buildMissing(l, table_dir);  // on this thread
     } else {
-      std::thread(buildMissing, l, std::string(table_dir)).detach();
+      std::thread(buildMissing, l, std::string(table_dir), true).detach();
     }
     lock.lock();
   }
@@ -564,12 +688,24 @@ namespace tables {
 
 SpeedTables speed_tables(const char* table_dir, bool wait, const std::atomic<bool>* cancel) {
   if (wait && !symmetry::wait_until_ready(table_dir, cancel)) return SpeedTables::Cancelled;
-  return symmetry::ready() ? SpeedTables::Ready : SpeedTables::Absent;
+  if (!symmetry::ready()) return SpeedTables::Absent;
+  switch (symmetry::taken.load()) {
+    case symmetry::Taken::Checked: return SpeedTables::Ready;
+    case symmetry::Taken::Unchecked: return SpeedTables::Unchecked;
+    case symmetry::Taken::Damaged: break;
+  }
+  return SpeedTables::Absent;
+}
+
+bool unchecked_speed_tables_damaged() {
+  return symmetry::checkUnchecked();
 }
 
 ShortestTables shortest_tables(const char* table_dir, const std::atomic<bool>* cancel) {
   ShortestTables t;
   if (!symmetry::wait_until_ready(table_dir, cancel) || !symmetry::ready()) return t;
+  // A proof of the shortest length trusts every bound it reads: no table is taken unchecked.
+  if (symmetry::checkUnchecked()) return t;
   t.speed = true;
   t.large = optimal_table::load(table_dir);
   return t;

@@ -33,10 +33,18 @@ inline void prepare_search(const char* table_dir) {
 }
 
 // Whether a two-phase search may bound with the speed tables: as they are now, or with wait,
-// once a load or build of them is over (one is started if none was). Cancelled: *cancel was set
-// while waiting.
-enum class SpeedTables { Absent, Ready, Cancelled };
+// once a load or build of them is over (one is started if none was). Unchecked: in place, but
+// taken without their digests checked (a short run, symmetry::set_short_run(), on files it has
+// not seen checked, such as a cache just copied). Cancelled: *cancel was set while waiting.
+enum class SpeedTables { Absent, Ready, Unchecked, Cancelled };
 SpeedTables speed_tables(const char* table_dir, bool wait, const std::atomic<bool>* cancel);
+
+// For a search that had SpeedTables::Unchecked and has no checked answer, or has run long
+// enough for their hash to be cheap beside it: checks them now (once per process; later calls
+// give the same answer at once) and records the sound ones. True when one was damaged: they are
+// then set aside as a load that found them so would have (its messages, its rebuild), the
+// searches of this process go on without them, and the search that had them is done again.
+bool unchecked_speed_tables_damaged();
 
 // The shortest-answer search's tables, after the two-phase answer (the twelve are in place):
 // the speed tables, waited for (false when they cannot be had, or *cancel was set while

@@ -13,10 +13,15 @@
 #include <quorvel/search.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <future>
+#include <memory>
 #include <optional>
 #include <random>
 #include <sstream>
@@ -306,6 +311,117 @@ process::Result runSolver(std::vector<std::string> args, const std::string& inpu
   return process::run(args, input);
 }
 
+// A table the searches read: where it is, its size, and how a search is pointed at other bytes.
+struct TableSlot {
+  const void* bytes;
+  size_t size;
+  std::function<void(const void*)> point;
+};
+
+// A table swapped for a buffer of its size on the heap holding its bytes with the part
+// [from, to) random, for as long as this lives: a read outside the table is then outside that
+// buffer, where the sanitizer build sees it.
+class RandomBytesTable {
+ public:
+  RandomBytesTable(const TableSlot& slot, size_t from, size_t to, uint64_t seed)
+      : slot_(slot), bytes_(new uint8_t[slot.size]) {
+    std::memcpy(bytes_.get(), slot.bytes, slot.size);
+    std::mt19937_64 rng(seed);
+    for (size_t i = from; i < to; ++i) bytes_[i] = static_cast<uint8_t>(rng());
+    slot_.point(bytes_.get());
+  }
+  ~RandomBytesTable() { slot_.point(slot_.bytes); }
+  RandomBytesTable(const RandomBytesTable&) = delete;
+  RandomBytesTable& operator=(const RandomBytesTable&) = delete;
+
+ private:
+  TableSlot slot_;
+  std::unique_ptr<uint8_t[]> bytes_;
+};
+
+// Both searches keep every read inside the tables they are handed, whatever bytes those hold:
+// each of the twelve tables random, and parts of the speed tables (the small tables' phase-1
+// part and their phase-2 part, so that the other part still lets the search run on them; half
+// of the phase-1 distances; half of the phase-2 lines, whose count stays right as a load
+// requires; all of their distances). Every cube then gets an answer that solves it, or none.
+TEST_F(FastSearch, TablesOfRandomBytesAreNeverReadOutsideThem) {
+  ASSERT_TRUE(symmetry::ready());
+  using symmetry::Tables;
+  struct Case {
+    std::string what;
+    TableSlot slot;
+    size_t from, to;
+  };
+  std::vector<Case> cases;
+  for (const SearchTable& t : SEARCH_TABLES) {
+    const auto size = static_cast<size_t>(t.size);
+    void** storage = t.storage;
+    cases.push_back(
+        {t.name,
+         {*storage, size, [storage](const void* p) { *storage = const_cast<void*>(p); }},
+         0,
+         size});
+  }
+  const TableSlot small{symmetry::tables, sizeof(Tables),
+                        [](const void* p) { symmetry::tables = static_cast<const Tables*>(p); }};
+  constexpr size_t kPhase1Part = offsetof(Tables, flipSliceClassSym);
+  constexpr size_t kPhase2Part = offsetof(Tables, cornerClass);
+  cases.push_back({"small tables, phase-1 part", small, kPhase1Part, kPhase2Part});
+  cases.push_back({"small tables, phase-2 part", small, kPhase2Part, sizeof(Tables)});
+  const size_t phase1Bytes = symmetry::PHASE1_ENTRIES / 4;
+  cases.push_back(
+      {"phase-1 distances, second half",
+       {symmetry::phase1Distance, phase1Bytes,
+        [](const void* p) { symmetry::phase1Distance = static_cast<const uint8_t*>(p); }},
+       phase1Bytes / 2,
+       phase1Bytes});
+  const size_t nearBytes = symmetry::NEAR_LINES * sizeof(symmetry::NearLine);
+  cases.push_back(
+      {"phase-2 lines, first half",
+       {symmetry::phase2Near, nearBytes,
+        [](const void* p) { symmetry::phase2Near = static_cast<const symmetry::NearLine*>(p); }},
+       0,
+       nearBytes / 2});
+  const auto depthBytes = static_cast<size_t>((symmetry::phase2NearCount + 1) / 2);
+  cases.push_back(
+      {"phase-2 distances",
+       {symmetry::phase2NearDepth, depthBytes,
+        [](const void* p) { symmetry::phase2NearDepth = static_cast<const uint8_t*>(p); }},
+       0,
+       depthBytes});
+
+  const std::vector<std::string> cubes = random_facelet_set(3, 41);
+  uint64_t seed = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const RandomBytesTable random(c.slot, c.from, c.to, ++seed);
+    for (const SearchKind kind : {SearchKind::Fast, SearchKind::Plain})
+      for (const std::string& cube : cubes) {
+        // Stopped after a moment (bounds from random bytes may let it search for long): time
+        // enough to read the tables all over.
+        std::atomic<bool> cancel{false};
+        std::promise<void> finished;
+        std::thread stop([&cancel, done = finished.get_future()] {
+          if (done.wait_for(std::chrono::milliseconds(50)) == std::future_status::timeout)
+            cancel = true;
+        });
+        SolveStatus status = SolveStatus::Solved;
+        char* text =
+            solve_cube(cube, 24, 60, 0, sharedDir().c_str(), &status, kind, nullptr, &cancel);
+        finished.set_value();
+        stop.join();
+        if (text != nullptr) {
+          EXPECT_EQ(cube_testing::kSolved, cube_testing::apply_moves(cube, text)) << cube;
+        } else {
+          EXPECT_TRUE(status == SolveStatus::TablesDamaged || status == SolveStatus::MoveLimit ||
+                      status == SolveStatus::Cancelled)
+              << cube << ": status " << static_cast<int>(status);
+        }
+        free(text);
+      }
+  }
+}
+
 // The benchmark's answers never change unless the enumeration is meant to.
 TEST_F(FastSearch, BenchSignatureIsStable) {
   const auto run = runSolver({"--bench", "-c", sharedDir()});
@@ -440,18 +556,12 @@ std::vector<std::string> recordedTables(const std::string& dir) {
   return names;
 }
 
-// The first run on a copied cache hashes every table it has not seen (the speed tables' largest
-// on a second thread) and records them all, in one write of the identities file rather than one
-// per table (sixteen renames were a tenth of that run).
-TEST_F(FastSearch, AFirstRunOnACopiedCacheRecordsEveryTableInOneWrite) {
-  const std::string dir = table_fixture::temp_dir() + "/cache";
-  fs::copy(sharedDir(), dir);
-  fs::remove(dir + "/" + TABLE_IDENTITY_FILE);
+// The number of times the identities file of dir is written while run() runs.
+int identityWrites(const std::string& dir, const std::function<void()>& run) {
   const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-  ASSERT_GE(watch, 0);
-  ASSERT_GE(inotify_add_watch(watch, dir.c_str(), IN_MOVED_TO | IN_CLOSE_WRITE), 0);
-  const auto run = runSolver({"-c", dir, cube_testing::kSolved});
-  ASSERT_EQ(0, run.status) << run.err;
+  EXPECT_GE(watch, 0);
+  EXPECT_GE(inotify_add_watch(watch, dir.c_str(), IN_MOVED_TO | IN_CLOSE_WRITE), 0);
+  run();
   int writes = 0;
   alignas(inotify_event) char events[1 << 14];
   for (ssize_t n; (n = read(watch, events, sizeof events)) > 0;)
@@ -461,17 +571,68 @@ TEST_F(FastSearch, AFirstRunOnACopiedCacheRecordsEveryTableInOneWrite) {
       at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
     }
   close(watch);
-  EXPECT_EQ(1, writes);
-  std::vector<std::string> all;
-  for (const SearchTable& t : SEARCH_TABLES) all.push_back(t.name);
-  for (const symmetry::ExtraTable& t : symmetry::EXTRA_TABLES) all.push_back(t.name);
-  std::sort(all.begin(), all.end());
-  EXPECT_EQ(all, recordedTables(dir));
+  return writes;
 }
 
-// A copied speed table with one byte changed is found damaged (the phase-1 table on the second
-// thread too) and is neither used nor recorded; the others are recorded. --plain: nothing is
-// rebuilt.
+std::vector<std::string> searchTableNames() {
+  std::vector<std::string> names;
+  for (const SearchTable& t : SEARCH_TABLES) names.push_back(t.name);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::vector<std::string> everyTableName() {
+  std::vector<std::string> names = searchTableNames();
+  for (const symmetry::ExtraTable& t : symmetry::EXTRA_TABLES) names.push_back(t.name);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// The first run on a copied cache hashes the tables it has not seen and records them, in one
+// write of the identities file rather than one per table (sixteen renames were a tenth of that
+// run): a batch every table (the speed tables' largest on a second thread). A run with a cube on
+// its command line hashes only the twelve search tables: it takes the speed tables unchecked,
+// and records them only once a search on them gave no answer and had them checked after all.
+TEST_F(FastSearch, AFirstRunOnACopiedCacheRecordsWhatItCheckedInOneWrite) {
+  const std::string cube = random_facelet_set(1, 21)[0];
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    std::string input;
+    int status;
+    std::vector<std::string> recorded;
+    int writes;
+  };
+  const Case cases[] = {
+      {"a batch", {}, cube + "\n", 0, everyTableName(), 1},
+      {"a cube as an argument", {cube}, "", 0, searchTableNames(), 1},
+      {"a cube as an argument without an answer in 5 moves",
+       {"-n", "5", cube},
+       "",
+       1,
+       everyTableName(),
+       2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string dir = table_fixture::temp_dir() + "/cache";
+    fs::copy(sharedDir(), dir);
+    fs::remove(dir + "/" + TABLE_IDENTITY_FILE);
+    std::vector<std::string> args = {"-c", dir};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const int writes = identityWrites(dir, [&] {
+      const auto run = runSolver(args, c.input);
+      EXPECT_EQ(c.status, run.status) << run.err;
+    });
+    EXPECT_EQ(c.writes, writes);
+    EXPECT_EQ(c.recorded, recordedTables(dir));
+    fs::remove_all(dir);
+  }
+}
+
+// A copied speed table with one byte changed is found damaged by a batch (the phase-1 table on
+// the second thread too) and is neither used nor recorded; the others are recorded. --plain:
+// nothing is rebuilt.
 TEST_F(FastSearch, ADamagedSpeedTableInACopiedCacheIsNeverRecorded) {
   for (const symmetry::ExtraTable& damaged : symmetry::EXTRA_TABLES) {
     SCOPED_TRACE(damaged.name);
@@ -486,7 +647,7 @@ TEST_F(FastSearch, ADamagedSpeedTableInACopiedCacheIsNeverRecorded) {
       file.seekp(4096);
       file.put(byte);
     }
-    const auto run = runSolver({"--plain", "-c", dir, cube_testing::kSolved});
+    const auto run = runSolver({"--plain", "-c", dir}, std::string(cube_testing::kSolved) + "\n");
     EXPECT_EQ(0, run.status) << run.err;
     EXPECT_NE(std::string::npos, run.err.find("damaged")) << run.err;
     // The phase-2 depths are read (and checked) only after the phase-2 table they belong to.
@@ -499,6 +660,55 @@ TEST_F(FastSearch, ADamagedSpeedTableInACopiedCacheIsNeverRecorded) {
           << t.name;
     fs::remove_all(dir);
   }
+}
+
+// A run with a cube on its command line searches on speed tables it has not seen checked (a
+// copied cache) without hashing them first, whatever bytes they hold: random bytes over a whole
+// file, over its first half, or over its last quarter (the small tables' phase-2 part, past what
+// the phase-1 distance needs), with the identities file as the copy left it. Every read of them
+// stays in range (the sanitizer build runs this too), the answer is right (a search on them that
+// finds none has them checked, and searches again without them), and no file is recorded as
+// checked unless it holds its right bytes (a rebuilt one does).
+TEST_F(FastSearch, ACubeOnTheCommandLineIsAnsweredRightOnSpeedTablesOfAnyBytes) {
+  struct Damage {
+    const char* what;
+    double from, to;  // the part of the file, as fractions of its size
+  };
+  const Damage damages[] = {
+      {"whole file", 0, 1}, {"first half", 0, 0.5}, {"last quarter", 0.75, 1}};
+  const std::vector<std::string> cubes = random_facelet_set(std::size(damages) * 4, 31);
+  size_t next = 0;
+  for (const symmetry::ExtraTable& table : symmetry::EXTRA_TABLES)
+    for (const Damage& damage : damages) {
+      const std::string& cube = cubes[next++];
+      SCOPED_TRACE(std::string(table.name) + ", " + damage.what + ", " + cube);
+      const std::string dir = table_fixture::temp_dir() + "/cache";
+      fs::copy(sharedDir(), dir);
+      const std::string path = dir + "/" + table.name;
+      fs::permissions(path, fs::perms::owner_write, fs::perm_options::add);
+      const auto size = static_cast<double>(fs::file_size(path));
+      const auto from = static_cast<off_t>(size * damage.from);
+      std::string junk(static_cast<size_t>(size * damage.to) - static_cast<size_t>(from), '\0');
+      std::mt19937_64 rng(next);
+      for (char& c : junk) c = static_cast<char>(rng());
+      const int fd = open(path.c_str(), O_WRONLY);
+      ASSERT_GE(fd, 0);
+      ASSERT_EQ(static_cast<ssize_t>(junk.size()), pwrite(fd, junk.data(), junk.size(), from));
+      close(fd);
+
+      const auto run = runSolver({"-c", dir, cube});
+      EXPECT_EQ(0, run.signal);
+      EXPECT_EQ(0, run.status) << run.err;
+      const auto answers = process::lines_of(run.out);
+      ASSERT_EQ(1u, answers.size()) << run.out << run.err;
+      EXPECT_EQ(cube_testing::kSolved, cube_testing::apply_moves(cube, answers[0]));
+      for (const std::string& name : recordedTables(dir)) {
+        const std::string bytes = table_fixture::read_file(dir + "/" + name);
+        EXPECT_EQ(expected_table_digest(name.c_str()), table_digest(bytes.data(), bytes.size()))
+            << name << " is recorded as checked";
+      }
+      fs::remove_all(dir);
+    }
 }
 
 // The first run after --build-tables finds the tables on huge pages, also where the writes put

@@ -82,7 +82,12 @@ void set_background_build(bool enabled);
 void set_rebuild_unusable(bool enabled);
 // A short run (a few cubes given on the command line) takes the speed tables on whatever pages
 // the system holds them: it neither starts writing out pages not yet on disk nor reads the
-// tables again from disk onto huge pages, which costs more than such a run saves. Off by default.
+// tables again from disk onto huge pages, which costs more than such a run saves. It also
+// searches on speed tables it has not seen checked (a cache just copied) without hashing them
+// first, and does not record them as checked: every answer is checked against its cube, and a
+// search on them that gives none (or runs long) has them checked then, and searched again
+// without them when they are damaged. The shortest-answer search checks them first. Off by
+// default.
 void set_short_run(bool enabled);
 
 }  // namespace symmetry
