@@ -122,7 +122,7 @@ const Symmetries& symmetries() {
             if (sameCube(seen, moves[k])) sy.move[g][m] = static_cast<int8_t>(k);
           }
           if (sy.move[g][m] < 0) {
-            std::fputs("quorvel: the optimal search's symmetries are wrong\n", stderr);
+            library_message("quorvel: the optimal search's symmetries are wrong\n");
             std::abort();
           }
         }

@@ -616,8 +616,8 @@ void removeRetired(const char* dir) {
 bool keepBuilt(const TableInfo& f, const void* data, const char* dir) {
   const uint64_t digest = table_digest(data, static_cast<size_t>(f.size));
   if (digest != f.digest) {
-    fprintf(stderr, "Cache table %s/%s was built wrong; the search goes on without it.\n", dir,
-            f.name);
+    library_printf("Cache table %s/%s was built wrong; the search goes on without it.\n", dir,
+                   f.name);
     return false;
   }
   dump_to_file(data, static_cast<int32_t>(f.size), f.name, dir, f.digest);
