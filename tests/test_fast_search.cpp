@@ -460,6 +460,20 @@ bool hugePagesNotedUnavailable(const std::string& dir) {
          std::string::npos;
 }
 
+// Takes out of dir's identities the note that huge pages failed there (a run on the shared
+// tables, such as a benchmark by hand, may have left one), so that the copy starts as a cache that
+// never tried.
+void forgetHugePageFailure(const std::string& dir) {
+  const std::string path = dir + "/" + TABLE_IDENTITY_FILE;
+  if (!fs::exists(path)) return;
+  std::istringstream in(table_fixture::read_file(path));
+  std::string kept;
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind("HugePagesUnavailable", 0) != 0) kept += line + "\n";
+  fs::permissions(path, fs::perms::owner_write, fs::perm_options::add);
+  std::ofstream(path, std::ios::trunc) << kept;
+}
+
 // Waits until every file of dir is on disk.
 void writeOut(const std::string& dir) {
   for (const auto& entry : fs::directory_iterator(dir)) {
@@ -481,6 +495,7 @@ TEST_F(FastSearch, CopiedCacheIsReadBackOntoHugePages) {
     SCOPED_TRACE(onDiskFirst ? "copy on disk before the first run" : "first run on a fresh copy");
     const std::string dir = table_fixture::temp_dir() + "/cache";
     fs::copy(sharedDir(), dir);
+    forgetHugePageFailure(dir);
     if (onDiskFirst) writeOut(dir);
     const auto first = runSolver({"-c", dir, cube_testing::kSolved});
     ASSERT_EQ(0, first.status) << first.err;
