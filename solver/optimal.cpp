@@ -315,12 +315,12 @@ struct Prepared {
   int64_t entry[kAxisCount][MOVE_COUNT];
 };
 
-// The coordinates along axis a of children first..count-1 of node, their class words asked for.
+// The coordinates along axis a of every child in p, their class words asked for.
 template <bool kLarge>
-inline void axisCoordinates(const Node& node, int a, int first, Prepared& p) {
+inline void axisCoordinates(const Node& node, int a, Prepared& p) {
   const Axes& ax = axes();
   const AxisState& n = node[a];
-  for (int i = first; i < p.count; ++i) {
+  for (int i = 0; i < p.count; ++i) {
     const int m = ax.move[a][p.live[i]];
     AxisState& c = p.kids[i][a];
     // (kept in range: a table damaged under a running search must not lead out of it)
@@ -356,7 +356,7 @@ void prepare(const Node& node, int lastFace, Prepared& p) {
   if (node[order[1]].distance > node[order[0]].distance) std::swap(order[0], order[1]);
   if (node[order[2]].distance > node[order[1]].distance) std::swap(order[1], order[2]);
   if (node[order[1]].distance > node[order[0]].distance) std::swap(order[0], order[1]);
-  axisCoordinates<kLarge>(node, order[0], 0, p);
+  axisCoordinates<kLarge>(node, order[0], p);
   axisEntries<kLarge>(0, p);
 }
 
@@ -398,8 +398,8 @@ inline void keepByAxis(const Node& node, int k, int remaining, Prepared& p) {
 template <bool kLarge>
 void advance(const Node& node, int remaining, Prepared& p) {
   keepByAxis<kLarge>(node, 0, remaining, p);
-  axisCoordinates<kLarge>(node, p.order[1], 0, p);
-  axisCoordinates<kLarge>(node, p.order[2], 0, p);
+  axisCoordinates<kLarge>(node, p.order[1], p);
+  axisCoordinates<kLarge>(node, p.order[2], p);
   axisEntries<kLarge>(1, p);
   axisEntries<kLarge>(2, p);
 }
