@@ -53,12 +53,14 @@ void take_shortest(const SolveResult& result, const Options& options, Outcome& o
   if (result.stopped != ProofStop::NoSpeedTables && !result.large_table) {
     // Said once per run: every cube of a batch would say the same.
     static std::atomic<bool> told{false};
-    if (!told.exchange(true))
+    if (!told.exchange(true)) {
+      const int minutes = (optimal_table::typical_build_seconds() + 59) / 60;
       library_printf(
           "%s: the optimal table is not built, so shortest answers take longer; "
-          "build it once with --build-tables --optimal (%lld MB, about %d minutes)\n",
+          "build it once with --build-tables --optimal (%lld MB, about %d minute%s)\n",
           kProgramName, static_cast<long long>((optimal_table::bytes() + 500000) / 1000000),
-          (optimal_table::typical_build_seconds() + 59) / 60);
+          minutes, minutes == 1 ? "" : "s");
+    }
   }
   switch (result.stopped) {
     case ProofStop::None:

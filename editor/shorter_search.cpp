@@ -18,9 +18,12 @@
 
 namespace {
 
-// A search for a shorter answer can take seconds: it uses both cores (the answer is the same
-// as on one). On Linux its helper threads inherit the lower priority set for the job.
+// A search for a shorter answer can take seconds: its two-phase steps use two threads (as many
+// as they can use), and the proof after them one per processor (the answer is the same on any
+// number). On Linux their helper threads inherit the lower priority set for the job, so the
+// window stays quick while they run.
 constexpr int kSearchThreads = 2;
+constexpr int kProofThreads = 0;  // one per processor
 // The two-phase steps together get this long (the window's time for a solve): they give
 // shorter answers fast, and the proof that follows finds any answer they missed.
 constexpr int kTwoPhaseSeconds = 30;
@@ -102,7 +105,7 @@ void search_shorter(const std::string& facelets, const std::string& shown_answer
   send();
 
   OptimalRequest request;
-  request.threads = kSearchThreads;
+  request.threads = kProofThreads;
   request.cancel = &cancel;
   request.progress = [&](const OptimalProgress& op) {
     if (op.length == p.trying) return;

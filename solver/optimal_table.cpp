@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <cstring>
@@ -6,6 +7,7 @@
 #include "optimal_table_index.h"
 #include "platform.h"
 #include "symmetric_distances.h"
+#include "workers.h"
 
 namespace optimal_table {
 
@@ -107,7 +109,8 @@ uint8_t* buildDistances(const std::atomic<bool>* cancel, const std::function<voi
   watch.report = [&](int depth, bool, double p, int64_t) {
     if (part) part(depthDone(depth) + depthShare(depth) * p);
   };
-  if (symmetry::fillDistances(Space{order_conjugates()}, built, DISTANCE_FILE.name, watch))
+  if (symmetry::fillDistances(Space{order_conjugates()}, built, DISTANCE_FILE.name, watch,
+                              requested_build_worker_count()))
     return built;
   platform::free_large(built);
   return nullptr;
@@ -118,7 +121,9 @@ int64_t bytes() {
 }
 
 int typical_build_seconds() {
-  return 180;
+  // About six processor-minutes, shared out nearly evenly among the build's threads: measured
+  // 186 s on two cores, 29 s on fifteen.
+  return std::max(20, static_cast<int>(360 / requested_build_worker_count()));
 }
 
 int exact_distance(int twist, int flip, int sliceOrder, int parity) {

@@ -1,6 +1,6 @@
 // Breadth-first distance tables over a symmetry-reduced state space, stored modulo 3 in two
-// bits per entry, built on both cores. Used for the speed tables' phase-1 distances and for the
-// shortest-answer search's large table.
+// bits per entry, built on several threads. Used for the speed tables' phase-1 distances and
+// for the shortest-answer search's large table.
 #ifndef QUORVEL_SYMMETRIC_DISTANCES_H
 #define QUORVEL_SYMMETRIC_DISTANCES_H
 
@@ -67,13 +67,14 @@ inline int valueConjugated(const Sp& sp, int c, int e, int s) {
   }
 }
 
-// Breadth-first distances modulo 3 from entry (0, 0), over both cores. Early depths expand the
+// Breadth-first distances modulo 3 from entry (0, 0), over several threads. Early depths expand the
 // entries of the current depth (and fill every entry that a symmetry of the class makes
 // equal); later depths look from each empty entry for a neighbour at the current depth, which
 // keeps each class's entries together in memory. False when cancelled (the table is then
-// incomplete).
+// incomplete). workers: the threads that fill it.
 template <typename Sp>
-bool fillDistances(const Sp& sp, uint8_t* table, const char* name, const FillWatch& watch = {}) {
+bool fillDistances(const Sp& sp, uint8_t* table, const char* name, const FillWatch& watch = {},
+                   unsigned workers = table_worker_count()) {
   const int64_t bytes = int64_t{sp.kClasses} * sp.kStride / 4;
   memset(table, 0xFF, static_cast<size_t>(bytes));
   const int64_t total = int64_t{sp.kClasses} * sp.kValues;
@@ -85,7 +86,6 @@ bool fillDistances(const Sp& sp, uint8_t* table, const char* name, const FillWat
     if (goalStab & (1u << s))
       if (fillEntry(table, valueConjugated(sp, 0, 0, s), 0)) ++done;
 
-  const unsigned workers = table_worker_count();
   int64_t lastFrontier = done;
   for (int depth = 0; done < total; ++depth) {
     const int here = depth % 3;

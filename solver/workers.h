@@ -1,6 +1,7 @@
-// The library's threads: at most two workers, the calling thread and one helper. The tables are
-// built, and one cube is searched, on machines with few cores, and more threads than cores only
-// add switching.
+// The library's threads. The tables built alongside a search, and one cube's two-phase search,
+// use at most two workers, the calling thread and one helper: they run beside other work, on
+// machines with few cores, where more threads than cores only add switching. A build that a
+// person asked for and waits on uses every processor.
 #ifndef QUORVEL_WORKERS_H
 #define QUORVEL_WORKERS_H
 
@@ -11,6 +12,12 @@
 
 inline unsigned table_worker_count() {
   return std::clamp(std::thread::hardware_concurrency(), 1u, 2u);
+}
+
+// The threads of a build that a person asked for and waits on (the shortest-answer search's
+// large table): one per processor.
+inline unsigned requested_build_worker_count() {
+  return std::clamp(std::thread::hardware_concurrency(), 1u, 64u);
 }
 
 // The workers one cube's search uses when the caller allows it `requested` threads.

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <quorvel/search.h>
+#include <quorvel/tables.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -595,10 +596,13 @@ TEST_F(SolveCli, OptimalGivesShortestAnswersAndSaysWhatIsNotProven) {
   // (the solved cube: its one answer, no move, then the empty line)
   EXPECT_EQ(all.out, "U2 D2 R2 L2\nR2 L2 U2 D2\n\n\n\n");
   // Said once in a run, before the first cube's answer: the tests' cache has no large table.
+  // The time is this machine's (its processors share the build).
+  const int minutes = (optimal_table::typical_build_seconds() + 59) / 60;
   EXPECT_EQ(own_lines(all.err),
             "quorvel-solve: the optimal table is not built, so shortest answers take longer; "
-            "build it once with --build-tables --optimal (1692 MB, about 3 minutes)\n"
-            "quorvel-solve: argument 2: the cube is already solved\n");
+            "build it once with --build-tables --optimal (1692 MB, about " +
+                std::to_string(minutes) + (minutes == 1 ? " minute)\n" : " minutes)\n") +
+                "quorvel-solve: argument 2: the cube is already solved\n");
 
   const std::string hard =
       cube_testing::apply_moves(kSolved, "R' F2 L2 D R' U2 R B L D F' B2 D' F2 D' R2 F2 U' R2 L2");

@@ -98,8 +98,8 @@ namespace optimal_table {
 // Bytes the table's cache files take on disk (and in memory once loaded).
 int64_t bytes();
 
-// About how long a build takes on a two-core desktop, in seconds: what a person is told before
-// starting one.
+// About how long a build takes on this machine (it uses every processor), in seconds: what a
+// person is told before starting one.
 int typical_build_seconds();
 
 // True once the table is loaded and checked: the shortest-answer search uses it from then on.
