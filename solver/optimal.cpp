@@ -161,6 +161,9 @@ struct AxisState {
   // other == distance.
   int16_t parity;
   int16_t other;
+  // The flip and where the slice edges are, as one index of the class table: made once for the
+  // class word's prefetch and the entry.
+  int32_t flipSlice;
 };
 
 template <bool kLarge>
@@ -173,9 +176,19 @@ inline int sliceAfter(int slice, int m) {
 }
 
 template <bool kLarge>
+inline int flipSliceOf(int flip, int slice) {
+  if constexpr (kLarge) {
+    return FLIP_COUNT * (slice / SLICE_PERM_COUNT) + flip;
+  } else {
+    return FLIP_COUNT * slice + flip;
+  }
+}
+
+// (c.flipSlice must be made)
+template <bool kLarge>
 inline int64_t boundIndex(const AxisState& c) {
   if constexpr (kLarge) {
-    return optimal_table::index(c.twist, c.flip, c.slice, c.parity);
+    return optimal_table::indexByFlipSlice(c.twist, c.flipSlice, c.slice, c.parity);
   } else {
     return symmetry::phase1Index(c.twist, c.flip, c.slice);
   }
@@ -190,14 +203,8 @@ inline const uint8_t* boundTable() {
   }
 }
 
-template <bool kLarge>
-inline void prefetchClass(int flip, int slice) {
-  if constexpr (kLarge) {
-    __builtin_prefetch(
-        &symmetry::tables->flipSliceClassSym[FLIP_COUNT * (slice / SLICE_PERM_COUNT) + flip]);
-  } else {
-    __builtin_prefetch(&symmetry::tables->flipSliceClassSym[FLIP_COUNT * slice + flip]);
-  }
+inline void prefetchClass(int flipSlice) {
+  __builtin_prefetch(&symmetry::tables->flipSliceClassSym[flipSlice]);
 }
 using Node = std::array<AxisState, kAxisCount>;
 
@@ -234,10 +241,21 @@ bool rootNode(const CubieCube& cube, Node& node) {
       d = phase1Distance(s.twist, s.flip, s.slice);
     }
     if (d < 0) return false;
+    s.flipSlice = flipSliceOf<kLarge>(s.flip, s.slice);
     s.distance = static_cast<int16_t>(d);
     if constexpr (!kLarge) s.other = s.distance;
   }
   return true;
+}
+
+// A child's exact distance from its parent's and the remainder mod 3 its table entry holds: a
+// move changes a distance by at most one, so the child's is the one of parent - 1, parent and
+// parent + 1 with that remainder. (Unsigned arithmetic on a sum kept positive, 301 being 1 mod
+// 3, takes one multiplication where liftMod3's signed form takes two. No distance here comes
+// near 300, even from a wrong table: each move adds at most one to the root's.)
+inline int childDistance(int parent, int mod3) {
+  static_assert(optimal_table::MAX_DISTANCE + kMaxLength < 300);
+  return parent - 1 + static_cast<int>(static_cast<unsigned>(mod3 - parent + 301) % 3u);
 }
 
 // A child's exact distances from its parent's and the table's entry for it (a move changes a
@@ -245,11 +263,9 @@ bool rootNode(const CubieCube& cube, Node& node) {
 template <bool kLarge>
 inline void liftDistances(const AxisState& p, AxisState& c, int64_t entry) {
   const uint8_t* table = boundTable<kLarge>();
-  c.distance = static_cast<int16_t>(
-      symmetry::liftMod3(p.distance - 1, symmetry::distanceMod3(table, entry)));
+  c.distance = static_cast<int16_t>(childDistance(p.distance, symmetry::distanceMod3(table, entry)));
   if constexpr (kLarge) {
-    c.other = static_cast<int16_t>(
-        symmetry::liftMod3(p.other - 1, symmetry::distanceMod3(table, entry ^ 1)));
+    c.other = static_cast<int16_t>(childDistance(p.other, symmetry::distanceMod3(table, entry ^ 1)));
   } else {
     c.other = c.distance;
   }
@@ -263,6 +279,7 @@ inline AxisState axisChild(const AxisState& p, int m) {
   c.flip = static_cast<int16_t>(below(flipMove[p.flip][m], FLIP_COUNT));
   c.slice = static_cast<int16_t>(sliceAfter<kLarge>(p.slice, m));
   c.parity = static_cast<int16_t>(optimal_table::parityAfter(p.parity, m));
+  c.flipSlice = flipSliceOf<kLarge>(c.flip, c.slice);
   liftDistances<kLarge>(p, c, boundIndex<kLarge>(c));
   return c;
 }
@@ -277,9 +294,25 @@ inline Node child(const Node& p, int m) {
 
 // A move on face f may not follow one on face g when f == g, or when f is the first of two
 // opposite faces and g the second (U after D, R after L, F after B). lastFace -1: any.
-inline bool allowedAfter(int f, int lastFace) {
+constexpr bool allowedAfter(int f, int lastFace) {
   return f != lastFace && f != lastFace - 3;
 }
+
+// The moves allowed after a move on each face (index lastFace + 1), in move order.
+struct MoveList {
+  int count = 0;
+  std::array<int, MOVE_COUNT> move{};
+};
+constexpr std::array<MoveList, 7> kMovesAfter = [] {
+  std::array<MoveList, 7> lists{};
+  for (int last = -1; last < 6; ++last) {
+    MoveList& list = lists[last + 1];
+    for (int m = 0; m < MOVE_COUNT; ++m) {
+      if (allowedAfter(m / 3, last)) list.move[list.count++] = m;
+    }
+  }
+  return lists;
+}();
 
 // A prefix of the sequences searched at one length, and the cube it leads to.
 struct Task {
@@ -328,7 +361,8 @@ inline void axisCoordinates(const Node& node, int a, Prepared& p) {
     c.flip = static_cast<int16_t>(below(flipMove[n.flip][m], FLIP_COUNT));
     c.slice = static_cast<int16_t>(sliceAfter<kLarge>(n.slice, m));
     c.parity = static_cast<int16_t>(optimal_table::parityAfter(n.parity, m));
-    prefetchClass<kLarge>(c.flip, c.slice);
+    c.flipSlice = flipSliceOf<kLarge>(c.flip, c.slice);
+    prefetchClass(c.flipSlice);
   }
 }
 
@@ -345,10 +379,9 @@ inline void axisEntries(int k, Prepared& p) {
 
 template <bool kLarge>
 void prepare(const Node& node, int lastFace, Prepared& p) {
-  p.count = 0;
-  for (int m = 0; m < MOVE_COUNT; ++m) {
-    if (allowedAfter(m / 3, lastFace)) p.live[p.count++] = m;
-  }
+  const MoveList& moves = kMovesAfter[lastFace + 1];
+  p.count = moves.count;
+  std::copy(moves.move.begin(), moves.move.end(), p.live);
   // The tightest axis first: it cuts the most children, and the other axes are then made and
   // looked up only for those it kept.
   int* order = p.order;
@@ -360,34 +393,32 @@ void prepare(const Node& node, int lastFace, Prepared& p) {
   axisEntries<kLarge>(0, p);
 }
 
-// Keeps the children whose k-th axis (in p's order) is under `remaining`, their distances
-// there made exact, in move order.
+// A child's exact distance along one axis from its parent's and its entry; false when that
+// distance leaves no room within `remaining`. The other parity's distance is made only for the
+// children kept: the others' is never read.
 template <bool kLarge>
-inline void keepByAxis(const Node& node, int k, int remaining, Prepared& p) {
-  const int a = p.order[k];
-  const AxisState& n = node[a];
-  int kept = 0;
+inline bool exactAxis(const AxisState& n, AxisState& c, int64_t entry, int remaining) {
   const uint8_t* table = boundTable<kLarge>();
+  c.distance = static_cast<int16_t>(childDistance(n.distance, symmetry::distanceMod3(table, entry)));
+  if (c.distance >= remaining) return false;
+  if constexpr (kLarge) {
+    c.other = static_cast<int16_t>(childDistance(n.other, symmetry::distanceMod3(table, entry ^ 1)));
+  } else {
+    c.other = c.distance;
+  }
+  return true;
+}
+
+// Keeps the children whose tightest axis is under `remaining`, their distances there made
+// exact, in move order. (The children hold only that axis yet.)
+template <bool kLarge>
+inline void keepByTightestAxis(const Node& node, int remaining, Prepared& p) {
+  const int a = p.order[0];
+  int kept = 0;
   for (int i = 0; i < p.count; ++i) {
-    // The other parity's distance only for the children kept: the others' is never read.
-    AxisState& c = p.kids[i][a];
-    c.distance = static_cast<int16_t>(
-        symmetry::liftMod3(n.distance - 1, symmetry::distanceMod3(table, p.entry[k][i])));
-    if (c.distance >= remaining) continue;
-    if constexpr (kLarge) {
-      c.other = static_cast<int16_t>(
-          symmetry::liftMod3(n.other - 1, symmetry::distanceMod3(table, p.entry[k][i] ^ 1)));
-    } else {
-      c.other = c.distance;
-    }
-    // (before the first axis is kept, the child holds only that axis)
-    if (k == 0) {
-      p.kids[kept][a] = c;
-    } else {
-      p.kids[kept] = p.kids[i];
-    }
+    if (!exactAxis<kLarge>(node[a], p.kids[i][a], p.entry[0][i], remaining)) continue;
+    p.kids[kept][a] = p.kids[i][a];
     p.live[kept] = p.live[i];
-    for (int j = k + 1; j < kAxisCount; ++j) p.entry[j][kept] = p.entry[j][i];
     ++kept;
   }
   p.count = kept;
@@ -397,7 +428,7 @@ inline void keepByAxis(const Node& node, int k, int remaining, Prepared& p) {
 // and the other two axes' coordinates and entries of those, asked for.
 template <bool kLarge>
 void advance(const Node& node, int remaining, Prepared& p) {
-  keepByAxis<kLarge>(node, 0, remaining, p);
+  keepByTightestAxis<kLarge>(node, remaining, p);
   axisCoordinates<kLarge>(node, p.order[1], p);
   axisCoordinates<kLarge>(node, p.order[2], p);
   axisEntries<kLarge>(1, p);
@@ -408,14 +439,20 @@ void advance(const Node& node, int remaining, Prepared& p) {
 // their exact distances, in move order, at the front of p; returns how many.
 template <bool kLarge>
 int finish(const Node& node, int remaining, Prepared& p) {
-  if (p.count == 0) return 0;
-  keepByAxis<kLarge>(node, 1, remaining, p);
-  keepByAxis<kLarge>(node, 2, remaining, p);
+  const int a1 = p.order[1];
+  const int a2 = p.order[2];
   int kept = 0;
   for (int i = 0; i < p.count; ++i) {
-    if (lowerBound(p.kids[i]) >= remaining) continue;
-    p.kids[kept] = p.kids[i];
-    p.live[kept] = p.live[i];
+    Node& c = p.kids[i];
+    if (!exactAxis<kLarge>(node[a1], c[a1], p.entry[1][i], remaining) ||
+        !exactAxis<kLarge>(node[a2], c[a2], p.entry[2][i], remaining) ||
+        lowerBound(c) >= remaining) {
+      continue;
+    }
+    if (kept != i) {
+      p.kids[kept] = c;
+      p.live[kept] = p.live[i];
+    }
     ++kept;
   }
   p.count = kept;

@@ -55,22 +55,30 @@ extern const uint8_t (*orderConj)[symmetry::SYM_COUNT];
 // the cube model). Safe to call from several threads.
 const uint8_t (*order_conjugates())[symmetry::SYM_COUNT];
 
-// The corner parity after move m: a quarter turn changes it, a half turn does not.
+// The corner parity after move m: a quarter turn changes it, a half turn (m % 3 == 1) does not.
+// Bit m of kQuarterTurns is set for the quarter turns.
+inline constexpr uint32_t kQuarterTurns = 0b101'101'101'101'101'101;
 inline int parityAfter(int parity, int m) {
-  return parity ^ (m % 3 != 1);
+  return parity ^ static_cast<int>((kQuarterTurns >> (m & 31)) & 1);
 }
 
 // The entry of a twist, flip, FRtoBR (slice edges' places and order) value and corner parity
 // (0: even). Each index read from a table is kept in range, as in the speed tables.
-inline int64_t index(int twist, int flip, int sliceOrder, int parity) {
-  const int slice = sliceOrder / SLICE_PERM_COUNT;
-  const uint32_t cs = symmetry::tables->flipSliceClassSym[FLIP_COUNT * slice + flip];
+// The same entry, from flipSlice = FLIP_COUNT * (sliceOrder / SLICE_PERM_COUNT) + flip made by
+// the caller (the search makes it once for the class word's prefetch and the entry).
+inline int64_t indexByFlipSlice(int twist, int flipSlice, int sliceOrder, int parity) {
+  const uint32_t cs = symmetry::tables->flipSliceClassSym[flipSlice];
   const int s = static_cast<int>((cs >> 16) % symmetry::SYM_COUNT);
   const int64_t i =
       int64_t{cs & 0xFFFF} * STRIDE +
       (orderConj[sliceOrder][s] * TWIST_COUNT + symmetry::tables->twistConj[twist][s]) * 2 +
       (parity & 1);
   return static_cast<int64_t>(std::min<uint64_t>(static_cast<uint64_t>(i), ENTRIES - 1));
+}
+
+inline int64_t index(int twist, int flip, int sliceOrder, int parity) {
+  return indexByFlipSlice(twist, FLIP_COUNT * (sliceOrder / SLICE_PERM_COUNT) + flip, sliceOrder,
+                          parity);
 }
 
 inline int distanceMod3(int64_t entry) {
