@@ -263,9 +263,11 @@ inline int childDistance(int parent, int mod3) {
 template <bool kLarge>
 inline void liftDistances(const AxisState& p, AxisState& c, int64_t entry) {
   const uint8_t* table = boundTable<kLarge>();
-  c.distance = static_cast<int16_t>(childDistance(p.distance, symmetry::distanceMod3(table, entry)));
+  c.distance =
+      static_cast<int16_t>(childDistance(p.distance, symmetry::distanceMod3(table, entry)));
   if constexpr (kLarge) {
-    c.other = static_cast<int16_t>(childDistance(p.other, symmetry::distanceMod3(table, entry ^ 1)));
+    c.other =
+        static_cast<int16_t>(childDistance(p.other, symmetry::distanceMod3(table, entry ^ 1)));
   } else {
     c.other = c.distance;
   }
@@ -399,10 +401,12 @@ void prepare(const Node& node, int lastFace, Prepared& p) {
 template <bool kLarge>
 inline bool exactAxis(const AxisState& n, AxisState& c, int64_t entry, int remaining) {
   const uint8_t* table = boundTable<kLarge>();
-  c.distance = static_cast<int16_t>(childDistance(n.distance, symmetry::distanceMod3(table, entry)));
+  c.distance =
+      static_cast<int16_t>(childDistance(n.distance, symmetry::distanceMod3(table, entry)));
   if (c.distance >= remaining) return false;
   if constexpr (kLarge) {
-    c.other = static_cast<int16_t>(childDistance(n.other, symmetry::distanceMod3(table, entry ^ 1)));
+    c.other =
+        static_cast<int16_t>(childDistance(n.other, symmetry::distanceMod3(table, entry ^ 1)));
   } else {
     c.other = c.distance;
   }
