@@ -352,17 +352,25 @@ struct Prepared {
 
 // The coordinates along axis a of every child in p, their class words asked for.
 template <bool kLarge>
-inline void axisCoordinates(const Node& node, int a, Prepared& p) {
-  const Axes& ax = axes();
+inline void axisCoordinates(const Axes& ax, const Node& node, int a, Prepared& p) {
   const AxisState& n = node[a];
-  for (int i = 0; i < p.count; ++i) {
-    const int m = ax.move[a][p.live[i]];
+  // The parent's rows of the move tables, and what it keeps, read once (the stores into p could
+  // otherwise alias them).
+  const int16_t* twists = twistMove[n.twist];
+  const int16_t* flips = flipMove[n.flip];
+  const int16_t* slices = FRtoBR_Move[kLarge ? n.slice : SLICE_PERM_COUNT * n.slice];
+  const int parity = n.parity;
+  const int8_t* seen = ax.move[a];
+  const int count = p.count;
+  for (int i = 0; i < count; ++i) {
+    const int m = seen[p.live[i]];
     AxisState& c = p.kids[i][a];
     // (kept in range: a table damaged under a running search must not lead out of it)
-    c.twist = static_cast<int16_t>(below(twistMove[n.twist][m], TWIST_COUNT));
-    c.flip = static_cast<int16_t>(below(flipMove[n.flip][m], FLIP_COUNT));
-    c.slice = static_cast<int16_t>(sliceAfter<kLarge>(n.slice, m));
-    c.parity = static_cast<int16_t>(optimal_table::parityAfter(n.parity, m));
+    c.twist = static_cast<int16_t>(below(twists[m], TWIST_COUNT));
+    c.flip = static_cast<int16_t>(below(flips[m], FLIP_COUNT));
+    const int slice = below(slices[m], FRtoBR_COUNT);
+    c.slice = static_cast<int16_t>(kLarge ? slice : slice / SLICE_PERM_COUNT);
+    c.parity = static_cast<int16_t>(optimal_table::parityAfter(parity, m));
     c.flipSlice = flipSliceOf<kLarge>(c.flip, c.slice);
     prefetchClass(c.flipSlice);
   }
@@ -373,14 +381,15 @@ template <bool kLarge>
 inline void axisEntries(int k, Prepared& p) {
   const uint8_t* table = boundTable<kLarge>();
   const int a = p.order[k];
-  for (int i = 0; i < p.count; ++i) {
+  const int count = p.count;
+  for (int i = 0; i < count; ++i) {
     p.entry[k][i] = boundIndex<kLarge>(p.kids[i][a]);
     __builtin_prefetch(&table[p.entry[k][i] >> 2]);
   }
 }
 
 template <bool kLarge>
-void prepare(const Node& node, int lastFace, Prepared& p) {
+void prepare(const Axes& ax, const Node& node, int lastFace, Prepared& p) {
   const MoveList& moves = kMovesAfter[lastFace + 1];
   p.count = moves.count;
   std::copy(moves.move.begin(), moves.move.end(), p.live);
@@ -391,7 +400,7 @@ void prepare(const Node& node, int lastFace, Prepared& p) {
   if (node[order[1]].distance > node[order[0]].distance) std::swap(order[0], order[1]);
   if (node[order[2]].distance > node[order[1]].distance) std::swap(order[1], order[2]);
   if (node[order[1]].distance > node[order[0]].distance) std::swap(order[0], order[1]);
-  axisCoordinates<kLarge>(node, order[0], p);
+  axisCoordinates<kLarge>(ax, node, order[0], p);
   axisEntries<kLarge>(0, p);
 }
 
@@ -431,10 +440,10 @@ inline void keepByTightestAxis(const Node& node, int remaining, Prepared& p) {
 // The second step, once the tightest axis's entries have come: the children that axis keeps,
 // and the other two axes' coordinates and entries of those, asked for.
 template <bool kLarge>
-void advance(const Node& node, int remaining, Prepared& p) {
+void advance(const Axes& ax, const Node& node, int remaining, Prepared& p) {
   keepByTightestAxis<kLarge>(node, remaining, p);
-  axisCoordinates<kLarge>(node, p.order[1], p);
-  axisCoordinates<kLarge>(node, p.order[2], p);
+  axisCoordinates<kLarge>(ax, node, p.order[1], p);
+  axisCoordinates<kLarge>(ax, node, p.order[2], p);
   axisEntries<kLarge>(1, p);
   axisEntries<kLarge>(2, p);
 }
@@ -476,8 +485,8 @@ class Walker {
     const int remaining = round_.depth - t.length;
     Prepared first;
     if (remaining > 0) {
-      prepare<kLarge>(t.node, lastFace, first);
-      advance<kLarge>(t.node, remaining, first);
+      prepare<kLarge>(ax_, t.node, lastFace, first);
+      advance<kLarge>(ax_, t.node, remaining, first);
     }
     const bool hit = search(t.node, first, t.length, remaining);
     round_.nodes->fetch_add(pending_, std::memory_order_relaxed);
@@ -508,13 +517,16 @@ class Walker {
     const bool expands = remaining > 1;
     const auto ready = [&](int i) -> Prepared& { return next[i % 3]; };
     if (expands) {
-      prepare<kLarge>(p.kids[0], p.live[0] / 3, ready(0));
-      if (count > 1) prepare<kLarge>(p.kids[1], p.live[1] / 3, ready(1));
-      advance<kLarge>(p.kids[0], remaining - 1, ready(0));
+      prepare<kLarge>(ax_, p.kids[0], p.live[0] / 3, ready(0));
+      if (count > 1) prepare<kLarge>(ax_, p.kids[1], p.live[1] / 3, ready(1));
+      advance<kLarge>(ax_, p.kids[0], remaining - 1, ready(0));
     }
     for (int i = 0; i < count; ++i) {
-      if (expands && i + 2 < count) prepare<kLarge>(p.kids[i + 2], p.live[i + 2] / 3, ready(i + 2));
-      if (expands && i + 1 < count) advance<kLarge>(p.kids[i + 1], remaining - 1, ready(i + 1));
+      if (expands && i + 2 < count) {
+        prepare<kLarge>(ax_, p.kids[i + 2], p.live[i + 2] / 3, ready(i + 2));
+      }
+      if (expands && i + 1 < count)
+        advance<kLarge>(ax_, p.kids[i + 1], remaining - 1, ready(i + 1));
       path_[level] = p.live[i];
       if (search(p.kids[i], ready(i), level + 1, remaining - 1)) return true;
       if (abandoned_) return false;
@@ -538,6 +550,7 @@ class Walker {
   }
 
   Round& round_;
+  const Axes& ax_ = axes();
   const int task_;
   std::array<int, kMaxLength> path_{};
   uint64_t pending_ = 0;
