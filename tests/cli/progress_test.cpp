@@ -3,6 +3,7 @@
 #include "progress.h"
 
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -257,17 +258,33 @@ class Display : public ::testing::Test {
     if (fds_[0] >= 0) close(fds_[0]);
     if (fds_[1] >= 0) close(fds_[1]);
   }
+  // Reads what is written until it holds text (or a minute passes: a display that never draws
+  // it), keeping every byte read in seen_.
+  bool shows(const std::string& text) {
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (seen_.find(text) == std::string::npos) {
+      if (std::chrono::steady_clock::now() > give_up) return false;
+      pollfd p{fds_[0], POLLIN, 0};
+      if (poll(&p, 1, 100) <= 0) continue;
+      char buffer[4096];
+      const ssize_t n = read(fds_[0], buffer, sizeof buffer);
+      if (n <= 0) return false;
+      seen_.append(buffer, static_cast<std::size_t>(n));
+    }
+    return true;
+  }
   // Everything written, once the writing end is closed.
   std::string received() {
     close(fds_[1]);
     fds_[1] = -1;
-    std::string all;
+    std::string all = seen_;
     char buffer[4096];
     for (ssize_t n; (n = read(fds_[0], buffer, sizeof buffer)) > 0;)
       all.append(buffer, static_cast<std::size_t>(n));
     return all;
   }
   int fds_[2] = {-1, -1};
+  std::string seen_;
 };
 
 TEST_F(Display, ShortWorkShowsNoStatusAndPassesLinesThroughUnchanged) {
@@ -283,12 +300,12 @@ TEST_F(Display, ShortWorkShowsNoStatusAndPassesLinesThroughUnchanged) {
 TEST_F(Display, StatusAppearsAfterTheDelayAndOtherLinesStayWhole) {
   quorvel_cli::ProgressDisplay display(ProgressKind::Batch, fds_[1]);
   display.answered(10, 0, 0);
-  std::this_thread::sleep_for(quorvel_cli::ProgressDisplay::kDelay + 600ms);
+  ASSERT_TRUE(shows("\r10 cubes  ")) << seen_;
   // A reason written in two pieces, as a caller's buffer may hand it over.
   display.message("quorvel-solve: line 7: ");
   display.message("reason\n");
   display.answered(20, 1, 0);
-  std::this_thread::sleep_for(600ms);
+  ASSERT_TRUE(shows("\r20 cubes (1 refused)  ")) << seen_;
   display.finish();
   const std::string all = received();
   EXPECT_NE(all.find("\r10 cubes  "), std::string::npos) << all;

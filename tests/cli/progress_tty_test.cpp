@@ -40,11 +40,13 @@ struct TerminalRun {
 // Runs quorvel-solve with standard error on a pseudo-terminal 100 columns wide, standard output
 // in a file (or on the same terminal), and standard input a pipe that gets the lines one at a
 // time, `pause` apart, like the output of a slow program. With interrupt_after, the terminal is
-// the program's controlling terminal, and Ctrl+C is typed on it after that many lines.
+// the program's controlling terminal, and Ctrl+C is typed on it after that many lines, once a
+// status is on the screen (or the text interrupt_once is).
 TerminalRun run_on_terminal(const std::vector<std::string>& args,
                             const std::vector<std::string>& lines, std::chrono::milliseconds pause,
                             bool output_on_terminal = false,
-                            std::size_t interrupt_after = static_cast<std::size_t>(-1)) {
+                            std::size_t interrupt_after = static_cast<std::size_t>(-1),
+                            const std::string& interrupt_once = "") {
   TerminalRun result;
   signal(SIGPIPE, SIG_IGN);  // a program that ends early must not end the test with it
   int master = -1, slave = -1;
@@ -109,8 +111,12 @@ TerminalRun run_on_terminal(const std::vector<std::string>& args,
     for (ssize_t n; (n = read(master, buffer, sizeof buffer)) > 0;) {
       const std::size_t from = result.terminal.size() < 16 ? 0 : result.terminal.size() - 16;
       result.terminal.append(buffer, static_cast<std::size_t>(n));
-      for (const char* status : {" cubes/s  ", "\rproving "})
-        if (result.terminal.find(status, from) != std::string::npos) status_shown = true;
+      if (interrupt_once.empty()) {
+        for (const char* status : {" cubes/s  ", "\rproving "})
+          if (result.terminal.find(status, from) != std::string::npos) status_shown = true;
+      } else if (result.terminal.find(interrupt_once, from) != std::string::npos) {
+        status_shown = true;
+      }
     }
   });
   for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -291,7 +297,8 @@ TEST(ProgressOnTerminal, BuildTablesCountsTheTables) {
 
 // --optimal on a terminal: while a cube's shortest answer is searched, the status says the length
 // being proven and the time; it is taken away before the answer (written to the same terminal
-// here) and at the end, and on Ctrl+C.
+// here) and at the end, and on Ctrl+C. The superflip's proof takes minutes without the large
+// table, so the status is watched while it runs; a time limit of 0 ends a proof at its start.
 TEST(ProgressOnTerminal, OptimalSaysTheLengthBeingProven) {
   const std::string cache = temp_files::temp_dir() + "/cache";
   const process::Result built =
@@ -300,12 +307,8 @@ TEST(ProgressOnTerminal, OptimalSaysTheLengthBeingProven) {
   const std::string hard = cube_testing::apply_moves(
       cube_testing::kSolved, "R' F2 L2 D R' U2 R B L D F' B2 D' F2 D' R2 F2 U' R2 L2");
 
-  const TerminalRun limited = run_on_terminal({"-c", cache, "-O", "-t", "3", hard}, {}, 0ms, true);
+  const TerminalRun limited = run_on_terminal({"-c", cache, "-O", "-t", "0", hard}, {}, 0ms, true);
   EXPECT_EQ(limited.status, 0);
-  const auto status = limited.terminal.find("\rproving ");
-  ASSERT_NE(status, std::string::npos) << limited.terminal;
-  EXPECT_TRUE(starts_with(limited.terminal.substr(status), "\rproving 1")) << limited.terminal;
-  EXPECT_NE(limited.terminal.find(" moves: 2 s", status), std::string::npos) << limited.terminal;
   // What stays on the screen: that the large table is not there, the answer and the note on
   // what was proven, nothing of the status.
   const auto screen = terminal_screen::lines(limited.terminal);
@@ -315,13 +318,19 @@ TEST(ProgressOnTerminal, OptimalSaysTheLengthBeingProven) {
       << screen[1];
   EXPECT_EQ(cube_testing::apply_moves(hard, screen[2]), cube_testing::kSolved) << screen[2];
 
-  // Ctrl+C three seconds in, while the status is shown.
+  // Ctrl+C once the status has counted two seconds of the superflip's proof.
+  const std::string superflip = "UBULURUFURURFRBRDRFUFLFRFDFDFDLDRDBDLULBLFLDLBUBRBLBDB";
   const TerminalRun stopped =
-      run_on_terminal({"-c", cache, "-O", hard}, {"", ""}, 3000ms, false, 1);
+      run_on_terminal({"-c", cache, "-O", superflip}, {"", ""}, 0ms, false, 1, " moves: 2 s");
   EXPECT_EQ(stopped.signal, SIGINT);
   const auto echo = stopped.terminal.find("^C");
   ASSERT_NE(echo, std::string::npos) << stopped.terminal;
-  EXPECT_NE(stopped.terminal.rfind("\rproving ", echo), std::string::npos) << stopped.terminal;
+  const auto status = stopped.terminal.rfind("\rproving ", echo);
+  ASSERT_NE(status, std::string::npos) << stopped.terminal;
+  EXPECT_TRUE(
+      starts_with(stopped.terminal.substr(stopped.terminal.find("\rproving ")), "\rproving 1"))
+      << stopped.terminal;
+  EXPECT_NE(stopped.terminal.find(" moves: 2 s"), std::string::npos) << stopped.terminal;
   EXPECT_TRUE(terminal_screen::lines(stopped.terminal).empty()) << stopped.terminal;
 }
 

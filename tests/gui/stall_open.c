@@ -1,6 +1,7 @@
 /* Preloaded into the window by the GUI tests: opening the cache file named by
    QUORVEL_TEST_STALL_TABLE never returns, as on a disk that stopped answering, so that a test
-   can watch the window while its solve is stuck for as long as it likes. With
+   can watch the window while its solve is stuck for as long as it likes; the stalled thread is
+   named "stalled". With
    QUORVEL_TEST_STALL_SECOND_DISPLAY set, the first display connection opens as usual and every
    later one never returns, as with an X server that stopped answering after the first. */
 #define _GNU_SOURCE
@@ -10,6 +11,7 @@
 #include <stdatomic.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 static void stall_if_named(const char* path) {
@@ -17,6 +19,8 @@ static void stall_if_named(const char* path) {
   if (name == NULL || *name == '\0' || path == NULL) return;
   const char* slash = strrchr(path, '/');
   if (strcmp(slash != NULL ? slash + 1 : path, name) != 0) return;
+  /* The thread says it is stalled (in /proc/PID/task/TID/comm), so a test can find it. */
+  prctl(PR_SET_NAME, "stalled", 0, 0, 0);
   for (;;) pause();
 }
 
