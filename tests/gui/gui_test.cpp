@@ -679,6 +679,9 @@ void click_solve(const AppWindow& w, std::chrono::milliseconds timeout) {
   watch_frames(w.id(), 1);
 }
 
+// How many pixels of r differ between two screenshots that both hold it.
+int pixels_differing(const Shot& a, const Shot& b, Rect r);
+
 // Draws texts (and rectangles) with the probe, returns its screenshot.
 Shot render_expected(const std::vector<std::string>& items, Rect must_show, Rgb colour) {
   std::vector<std::string> argv = {QUORVEL_PROBE_EXE, "80,80,80"};
@@ -2232,20 +2235,19 @@ TEST(EditorWindow, ALongCheckLineIsWrappedWithinTheWindow) {
 // shorter answers shows, saying "already solved" instead of "none under 13 moves".
 TEST(Playback, ShorterOnTheSolvedCubeSaysItIsAlreadySolved) {
   REQUIRE_X();
+  // The status may say what the search does before it says how it ended: the words it ends with
+  // are drawn first (before the editor's window opens) and waited for.
+  const Rect status{kShorterButton.x, 374, 220, 22};
+  const Shot want = render_expected({text_item(status.x, status.y, kWhiteText, "already solved")},
+                                    status, kWhiteText);
   AppWindow w = start_editor();
   ASSERT_TRUE(wait_for_start(w));
   ASSERT_TRUE(paint_solved(w));
   click_solve(w, 120s);
-  const Rect status{kShorterButton.x, 374, 220, 22};
   w.click(kShorterButton.x + 55, kShorterButton.y + 17);
-  ASSERT_TRUE(wait_until([&] { return count_of(w.grab(status), status, kWhiteText) > 0; }, 20s))
-      << "no status under the Shorter button";
-  watch_frames(w.id(), 1);
+  wait_until([&] { return pixels_differing(w.grab(status), want, status) == 0; }, 20s);
   const Shot s = w.shot();
   EXPECT_EQ(count_not(s, kResultLine, kBackground), 0) << "the empty answer shows no moves";
-  w.close_now();
-  const Shot want = render_expected({text_item(status.x, status.y, kWhiteText, "already solved")},
-                                    status, kWhiteText);
   EXPECT_TRUE(same_pixels(s, want, status, "shorter status of the solved cube"));
 }
 
