@@ -187,6 +187,32 @@ TEST_F(OptimalTable, ADamagedFileIsRefusedAndRebuilt) {
   EXPECT_EQ(used.err, "");
 }
 
+// -O -n L gives the shortest answer when it has at most L moves, found by the search whatever
+// the two-phase search finds within L (for this cube, nothing in its 30 s), and otherwise the
+// proof that none has: no time limit stops either without -t.
+TEST_F(OptimalTable, AMoveLimitIsTheShortestAnswersToHonour) {
+  const std::string cube = "BULDUDFDFLRDBRFULRULUBFRDLRFBBUDFBUDUFRULDDBRFRLRBLBFL";
+  const std::string answer = "U F R' B U B2 R2 D' F U' R B2 R' F2 D2 F' R' F'";
+  const struct {
+    const char* limit;
+    int status;
+    std::string out;
+    std::string err;
+  } cases[] = {
+      {"18", 0, answer + "\n", ""},
+      {"20", 0, answer + "\n", ""},
+      {"17", 1, "\n", "quorvel-solve: argument 1: no answer has 17 moves or fewer (proven)\n"},
+  };
+  for (const auto& c : cases) {
+    const process::Result r =
+        process::run({QUORVEL_SOLVE_BIN, "-c", sharedDir(), "-O", "-n", c.limit, cube}, "",
+                     std::chrono::minutes(10));
+    EXPECT_EQ(r.status, c.status) << c.limit << r.err;
+    EXPECT_EQ(r.out, c.out) << c.limit;
+    EXPECT_EQ(r.err, c.err) << c.limit;
+  }
+}
+
 // A search that asks for the table while another thread builds it gets "not there" at once,
 // rather than waiting minutes for the build.
 TEST(OptimalTableBuild, ALoadDuringABuildDoesNotWaitForIt) {
