@@ -63,11 +63,14 @@ void take_shortest(const SolveResult& result, const Options& options, Outcome& o
     static std::atomic<bool> told{false};
     if (!told.exchange(true)) {
       const int minutes = (optimal_table::typical_build_seconds() + 59) / 60;
+      const bool damaged = result.large_table_damaged || optimal_table::found_damaged();
       library_printf(
-          "%s: the optimal table is not built, so shortest answers take longer; "
-          "build it once with --build-tables --optimal (%lld MB, about %d minute%s)\n",
-          kProgramName, static_cast<long long>((optimal_table::bytes() + 500000) / 1000000),
-          minutes, minutes == 1 ? "" : "s");
+          "%s: the optimal table %s, so shortest answers take longer; "
+          "build it %s with --build-tables --optimal (%lld MB, about %d minute%s)\n",
+          kProgramName, damaged ? "is damaged and not used" : "is not built",
+          damaged ? "again" : "once",
+          static_cast<long long>((optimal_table::bytes() + 500000) / 1000000), minutes,
+          minutes == 1 ? "" : "s");
     }
   }
   switch (result.stopped) {

@@ -97,7 +97,14 @@ SolveResult solve_shortest(const SolveRequest& request) {
       request.progress({p.length, p.nodes, before + p.seconds});
     };
   }
-  const OptimalResult r = solve_optimal(cubiecube_of(request.facelets), known, optimal);
+  OptimalResult r = solve_optimal(cubiecube_of(request.facelets), known, optimal);
+  // A proof counts only on a table known sound when it ended: a damaged large table is dropped
+  // (confirm() says so) and the search made again without it.
+  if (in_place.large && !optimal_table::confirm()) {
+    result.large_table = false;
+    result.large_table_damaged = true;
+    r = solve_optimal(cubiecube_of(request.facelets), known, optimal);
+  }
   const ProofStop stop = r.end == OptimalEnd::Cancelled ? ProofStop::Cancelled
                          : r.end == OptimalEnd::NoBound ? ProofStop::NoBound
                                                         : ProofStop::TimeLimit;

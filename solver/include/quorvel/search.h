@@ -188,6 +188,9 @@ struct SolveResult {
   // Shortest: the search was bounded by the large table (tables.h), which the cache
   // directory held; without it the search is slower.
   bool large_table = false;
+  // Shortest: the cache directory's large table turned out damaged (its hash did not match), so
+  // the search was made without it; it is not used until it is built again.
+  bool large_table_damaged = false;
 };
 
 // Solves the request's cube. FirstAnswer: solve_cube()'s answer and status. Shortest: the
