@@ -43,11 +43,19 @@ std::string without_final_blank(std::string text) {
 // The outcome of a shortest-answer search: without phase mark; with --all every shortest
 // answer, a line each, then an empty line. Where the search stopped first, the best answer
 // found is given and the note says what was proven.
+constexpr const char* kNoBound =
+    "the search tables give no lower bound for this cube, so a table may be damaged: rebuild "
+    "them with --build-tables (and --optimal for the large table)";
+
 void take_shortest(const SolveResult& result, const Options& options, Outcome& outcome) {
   outcome.answer = without_final_blank(*result.answer);
+  bool cut = false;
   if (options.all_shortest) {
     outcome.answer.clear();
-    for (const std::string& a : result.all) outcome.answer += without_final_blank(a) + "\n";
+    const std::size_t cap = static_cast<std::size_t>(options.all_cap);
+    cut = result.all.size() > cap;
+    for (std::size_t i = 0; i < result.all.size() && i < cap; ++i)
+      outcome.answer += without_final_blank(result.all[i]) + "\n";
     // the printer ends the last line: an empty line follows
   }
   if (result.stopped != ProofStop::NoSpeedTables && !result.large_table) {
@@ -55,22 +63,33 @@ void take_shortest(const SolveResult& result, const Options& options, Outcome& o
     static std::atomic<bool> told{false};
     if (!told.exchange(true)) {
       const int minutes = (optimal_table::typical_build_seconds() + 59) / 60;
+      const bool damaged = result.large_table_damaged || optimal_table::found_damaged();
       library_printf(
-          "%s: the optimal table is not built, so shortest answers take longer; "
-          "build it once with --build-tables --optimal (%lld MB, about %d minute%s)\n",
-          kProgramName, static_cast<long long>((optimal_table::bytes() + 500000) / 1000000),
-          minutes, minutes == 1 ? "" : "s");
+          "%s: the optimal table %s, so shortest answers take longer; "
+          "build it %s with --build-tables --optimal (%lld MB, about %d minute%s)\n",
+          kProgramName, damaged ? "is damaged and not used" : "is not built",
+          damaged ? "again" : "once",
+          static_cast<long long>((optimal_table::bytes() + 500000) / 1000000), minutes,
+          minutes == 1 ? "" : "s");
     }
   }
   switch (result.stopped) {
     case ProofStop::None:
       if (result.status == SolveStatus::AlreadySolved) outcome.note = "the cube is already solved";
+      if (cut) {
+        const std::string count = std::to_string(options.all_cap);
+        outcome.note = "more than " + count + " shortest answers of " +
+                       std::to_string(result.proven_below) +
+                       " moves: the list is cut after the first " + count +
+                       " in move order (--all=N lists up to N)";
+      }
       return;
     case ProofStop::NoSpeedTables:
       outcome.note =
           "the speed tables the shortest-answer search needs are not there: this answer "
           "is not proven shortest";
       return;
+    case ProofStop::NoBound: outcome.note = std::string("not proven shortest: ") + kNoBound; return;
     case ProofStop::TimeLimit:
     case ProofStop::Cancelled: break;
   }
@@ -86,7 +105,46 @@ void take_shortest(const SolveResult& result, const Options& options, Outcome& o
                  std::to_string(static_cast<int>(moves.size()) - 1) + " were searched";
 }
 
+// Why a shortest-answer search gave no answer: the cube's own faults as always; none within the
+// move limit, proven or not; or tables that give no bound.
+std::string shortest_refusal(const SolveResult& result, std::string_view text,
+                             const Options& options) {
+  const std::string moves =
+      std::to_string(options.max_length) + (options.max_length == 1 ? " move" : " moves");
+  switch (result.status) {
+    case SolveStatus::MoveLimit: return "no answer has " + moves + " or fewer (proven)";
+    case SolveStatus::TimeLimit:
+      return "no answer of at most " + moves + " found before the time limit (" +
+             std::to_string(options.time_limit) + " s) ran out; none has fewer than " +
+             std::to_string(result.proven_below) + " moves";
+    case SolveStatus::TablesDamaged:
+      if (result.stopped == ProofStop::NoBound) return kNoBound;
+      break;
+    default: break;
+  }
+  return describe_refusal(result.status, text, kFaceNames, options.max_length, options.time_limit);
+}
+
 }  // namespace
+
+SolveRequest request_for(std::string_view facelets, const Options& options, int threads) {
+  SolveRequest request;
+  request.facelets = facelets;
+  request.max_length = options.max_length;
+  request.time_limit = options.time_limit;
+  request.mark_phases = options.mark_phases;
+  request.table_dir = options.cache_dir.c_str();
+  request.kind = options.plain ? SearchKind::Plain : SearchKind::Auto;
+  request.threads = threads;
+  if (options.optimal) {
+    request.goal = SolveGoal::Shortest;
+    // Without -t the shortest-answer search has no time limit.
+    request.time_limit = options.time_limit_given ? options.time_limit : -1;
+    // One beyond the cap: a list that fills it is known to be cut.
+    request.all_answers = options.all_shortest ? options.all_cap + 1 : 0;
+  }
+  return request;
+}
 
 Outcome solve_input(std::string_view text, std::size_t length, const Options& options,
                     const std::atomic<bool>* cancel, int threads,
@@ -122,26 +180,14 @@ Outcome solve_input(std::string_view text, std::size_t length, const Options& op
     patterned.assign(buffer, 54);
     text = patterned;
   }
-  SolveRequest request;
-  request.facelets = text;
-  request.max_length = options.max_length;
-  request.time_limit = options.time_limit;
-  request.mark_phases = options.mark_phases;
-  request.table_dir = options.cache_dir.c_str();
-  request.kind = options.plain ? SearchKind::Plain : SearchKind::Auto;
-  request.threads = threads;
+  SolveRequest request = request_for(text, options, threads);
   request.cancel = cancel;
-  if (options.optimal) {
-    request.goal = SolveGoal::Shortest;
-    // Without -t the shortest-answer search has no time limit.
-    request.time_limit = options.time_limit_given ? options.time_limit : -1;
-    request.all_answers = options.all_shortest ? kMaxShortestAnswers : 0;
-    request.progress = std::move(progress);
-  }
+  if (options.optimal) request.progress = std::move(progress);
   const SolveResult result = solve(request);
   if (!result.answer) {
-    outcome.reason =
-        describe_refusal(result.status, text, kFaceNames, options.max_length, options.time_limit);
+    outcome.reason = options.optimal ? shortest_refusal(result, text, options)
+                                     : describe_refusal(result.status, text, kFaceNames,
+                                                        options.max_length, options.time_limit);
     return outcome;
   }
   outcome.solved = true;
@@ -165,6 +211,7 @@ struct Task {
   std::string text;
   std::size_t length;
   std::uint64_t input_end;  // bytes of standard input read through the end of its line
+  bool blank = false;       // a blank line of standard input: no cube
 };
 
 struct Done {
@@ -191,12 +238,13 @@ class Pipeline {
         window_(kWindowPerJob * options.jobs) {}
 
   // Blocks while the window is full; false when the batch has stopped and takes no more cubes.
-  bool submit(std::string label, std::string text, std::size_t length,
-              std::uint64_t input_end = 0) {
+  bool submit(std::string label, std::string text, std::size_t length, std::uint64_t input_end = 0,
+              bool blank = false) {
     std::unique_lock lock(mutex_);
     space_.wait(lock, [&] { return stopped_ || submitted_ - printed_ < window_; });
     if (stopped_) return false;
-    tasks_.push_back(Task{submitted_++, std::move(label), std::move(text), length, input_end});
+    tasks_.push_back(
+        Task{submitted_++, std::move(label), std::move(text), length, input_end, blank});
     work_.notify_one();
     return true;
   }
@@ -219,11 +267,9 @@ class Pipeline {
       Outcome outcome = solve(task);
       lock.lock();
       done_.emplace(task.index, Done{std::move(task.label), std::move(outcome), task.input_end});
-      // Waking the printer costs the system more than a fast cube's search: it is woken when
-      // the next answer to print is there and either no more cubes wait (the input is slow, or
-      // ended) or kPrintBatch answers are ready to go out together.
-      if (done_.count(printed_) != 0 && (tasks_.empty() || done_.size() >= kPrintBatch))
-        ready_.notify_one();
+      // Each answer goes out as soon as it and every one before it are done: the printer is
+      // woken when the next answer to print is there (it then takes every one ready after it).
+      if (task.index == printed_) ready_.notify_one();
     }
   }
 
@@ -279,11 +325,16 @@ class Pipeline {
 
  private:
   static constexpr std::uint64_t kWindowPerJob = 64;
-  static constexpr std::size_t kPrintBatch = 16;  // below kWindowPerJob, or the reader waits on
-                                                  // a printer that is never woken
 
   // Solves one cube; the shortest-answer search shows its progress.
   Outcome solve(const Task& task) {
+    if (task.blank) {
+      // An empty answer line keeps the answers in step with the input's lines.
+      Outcome outcome;
+      outcome.solved = true;
+      outcome.note = "the line is blank: no cube to solve";
+      return outcome;
+    }
     std::function<void(const SolveProgress&)> proving;
     if (progress_ != nullptr && options_.optimal) {
       // One cube on the command line needs no name.
@@ -340,14 +391,15 @@ class Pipeline {
 };
 
 // Reads standard input as it arrives (a line is solved as soon as it is complete, not when a
-// buffer is full) and hands each non-blank line to the pipeline; false on a read error.
+// buffer is full) and hands each line to the pipeline, a blank one marked as such (it gets an
+// empty answer line); false on a read error.
 bool read_lines(std::FILE* in, Pipeline& pipeline) {
   LineAssembler lines;
   std::uint64_t consumed = 0;  // bytes taken through the end of the line completed last
   auto take = [&] {
     const InputLine& line = lines.line();
-    if (line.length == 0) return true;  // blank lines are skipped
-    return pipeline.submit("line " + std::to_string(line.number), line.text, line.length, consumed);
+    return pipeline.submit("line " + std::to_string(line.number), line.text, line.length, consumed,
+                           line.length == 0);
   };
   const int fd = fileno(in);
   char buffer[1 << 16];

@@ -121,8 +121,9 @@ const OptionSpec kSpecs[] = {
      "says what was proven"},
     {Key::AllShortest, 0, "all", nullptr,
      "with --optimal: every shortest answer of each cube, one\n"
-     "per line in move order (at most " +
-         std::to_string(kMaxShortestAnswers) + "), then an empty line"},
+     "per line in move order, then an empty line; at most " +
+         std::to_string(kMaxShortestAnswers) + "\n(--all=N: at most N, " +
+         range_text(1, kMostShortestAnswers) + "), and standard error says\nwhen a list is cut"},
     {Key::BuildTables, 0, "build-tables", nullptr,
      "build and save every table in the cache directory, then\n"
      "exit (the extra speed tables take several seconds)"},
@@ -189,6 +190,10 @@ std::string apply(const OptionSpec& entry, std::string_view name, std::string_vi
     case Key::Scramble: {
       std::vector<int> moves;
       std::size_t bad = 0;
+      if (parse_moves(value, moves, &bad) && moves.empty()) {
+        return "no moves given with " + std::string(name) +
+               ": give at least one move (or the solved cube's facelets to solve it)";
+      }
       if (!parse_moves(value, moves, &bad)) {
         return "invalid moves '" + shown(value) + "' for " + std::string(name) + ": character '" +
                shown(value.substr(bad, 1)) + "' at position " + std::to_string(bad + 1) +
@@ -214,7 +219,15 @@ std::string apply(const OptionSpec& entry, std::string_view name, std::string_vi
     case Key::NoMark: o.mark_phases = false; return "";
     case Key::Plain: o.plain = true; return "";
     case Key::Optimal: o.optimal = true; return "";
-    case Key::AllShortest: o.all_shortest = true; return "";
+    case Key::AllShortest:
+      o.all_shortest = true;
+      if (value.empty()) return "";
+      if (auto v = parse_int(value, 1, kMostShortestAnswers)) {
+        o.all_cap = *v;
+        return "";
+      }
+      return "invalid answer count '" + shown(value) + "' for " + std::string(name) +
+             " (expects a whole number from " + range_text(1, kMostShortestAnswers) + ")";
     case Key::BuildTables: o.build_tables = true; return "";
     case Key::Bench: o.bench = true; return "";
     case Key::NoProgress: o.progress = false; return "";
@@ -237,6 +250,7 @@ ParseResult parse_arguments(const std::vector<std::string_view>& args) {
     return result;
   };
 
+  int patterns = 0;  // -p given this many times
   bool options_ended = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string_view arg = args[i];
@@ -264,8 +278,11 @@ ParseResult parse_arguments(const std::vector<std::string_view>& args) {
       name = "--";
       name += shown(body);
       if (entry == nullptr) return fail("unknown option '" + name + "'");
-      if (entry->value_name == nullptr && value)
+      // --all=N is the one flag that takes a value, attached only (a cube may follow --all).
+      if (entry->value_name == nullptr && value && entry->key != Key::AllShortest)
         return fail("option '" + name + "' takes no value");
+      if (entry->key == Key::AllShortest && value && value->empty())
+        return fail("option '" + name + "' needs a number after '='");
     } else {
       for (const auto& s : kSpecs)
         if (s.short_name != 0 && arg[1] == s.short_name) entry = &s;
@@ -279,6 +296,7 @@ ParseResult parse_arguments(const std::vector<std::string_view>& args) {
     }
 
     std::string_view given;
+    if (entry->key == Key::AllShortest && value) given = *value;
     if (entry->value_name != nullptr) {
       if (value) {
         given = *value;
@@ -290,7 +308,26 @@ ParseResult parse_arguments(const std::vector<std::string_view>& args) {
     }
     std::string error = apply(*entry, name, given, o);
     if (!error.empty()) return fail(std::move(error));
+    if (entry->key == Key::Pattern && ++patterns == 2)
+      return fail("the pattern is given twice with " + name + ": give one");
   }
+  // Options that would be silently ignored together are refused, naming both.
+  if (o.random_count) {
+    const char* other = o.optimal            ? "--optimal"
+                        : o.bench            ? "--bench"
+                        : o.build_tables     ? "--build-tables"
+                        : !o.pattern.empty() ? "--pattern"
+                                             : nullptr;
+    if (other != nullptr)
+      return fail("--random prints cubes instead of solving them: it takes no " +
+                  std::string(other));
+  }
+  if (o.bench && o.build_tables)
+    return fail("--bench and --build-tables do one thing each: run them one after the other");
+  if (o.build_tables && !o.cubes.empty())
+    return fail("--build-tables builds the tables and solves nothing: give no cubes or --scramble");
+  if (o.bench && !o.cubes.empty())
+    return fail("--bench solves its own set of cubes: give no cubes or --scramble");
   if (o.random_count && !o.cubes.empty())
     return fail("--random prints cubes instead of solving them: give no cubes or --scramble");
   if (o.seed && !o.random_count) return fail("--seed is only used with --random");
@@ -308,7 +345,8 @@ std::string help_text() {
       "Solves 3x3x3 cubes given as 54-letter facelet strings (faces U, R, F, D, L, B, nine\n"
       "letters each) or as --scramble moves. Without either, reads one cube per line from\n"
       "standard input. Prints one line per cube, in the order given: its answer, or an empty\n"
-      "line when it has none (the reason goes to standard error).\n"
+      "line when it has none (the reason goes to standard error); a blank input line gets an\n"
+      "empty line too.\n"
       "\n"
       "Options:\n";
   auto add_row = [&](std::string left, std::string_view help) {

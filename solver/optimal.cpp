@@ -656,7 +656,8 @@ OptimalResult solveWith(const CubieCube& cube, const std::vector<int>& known,
   OptimalResult result;
   result.moves = known;
   const bool solved = sameCube(cube, solved_cubiecube());
-  int limit = known.empty() && !solved ? kMaxLength + 1 : static_cast<int>(known.size());
+  int limit = known.empty() && !solved ? std::clamp(request.max_length, 0, kMaxLength) + 1
+                                       : static_cast<int>(known.size());
   if (solved) result.moves.clear(), limit = 0;
   // Listing every shortest answer needs the search of the known answer's length too.
   const bool every = request.all_answers > 0;
@@ -664,7 +665,7 @@ OptimalResult solveWith(const CubieCube& cube, const std::vector<int>& known,
   Node root{};
   if (!rootNode<kLarge>(cube, root)) {
     // Wrong tables give no bound: nothing is proven beyond what is known.
-    result.end = OptimalEnd::TimeLimit;
+    result.end = OptimalEnd::NoBound;
     result.seconds = elapsed();
     return result;
   }
@@ -759,9 +760,13 @@ OptimalResult solveWith(const CubieCube& cube, const std::vector<int>& known,
       return result;
     }
   }
-  result.proven_below = static_cast<int>(result.moves.size());
+  // Every length below the limit is searched: the known answer is a shortest one, or (none
+  // known) no answer fits within the request's longest length.
+  result.proven_below =
+      result.moves.empty() && !solved ? limit : static_cast<int>(result.moves.size());
   result.end = OptimalEnd::Proven;
-  if (every) result.all = {result.moves};  // the solved cube: its one answer, no move
+  // (the solved cube: its one answer, no move)
+  if (every && (solved || !result.moves.empty())) result.all = {result.moves};
   result.nodes = nodes.load();
   result.seconds = elapsed();
   return result;
@@ -771,6 +776,10 @@ OptimalResult solveWith(const CubieCube& cube, const std::vector<int>& known,
 
 OptimalResult solve_optimal(const CubieCube& cube, const std::vector<int>& known,
                             const OptimalRequest& request) {
-  if (optimal_table::ready()) return solveWith<true>(cube, known, request);
+  if (optimal_table::ready()) {
+    OptimalResult r = solveWith<true>(cube, known, request);
+    // A large table that gives no bound is wrong there: the speed tables may still give one.
+    if (r.end != OptimalEnd::NoBound) return r;
+  }
   return solveWith<false>(cube, known, request);
 }

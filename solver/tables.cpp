@@ -11,6 +11,7 @@
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -633,12 +634,91 @@ const void* mapFile(const TableInfo& f, const char* dir) {
 
 }  // namespace
 
+// The loaded table's own check: its hash, made on a thread of its own after each load, and its
+// file's identity then, compared again before each later proof is released.
+std::mutex& checkMutex = *new std::mutex;
+std::condition_variable& checkDone = *new std::condition_variable;
+enum class Check { None, Hashing, Sound, Damaged };
+Check check = Check::None;  // guarded by checkMutex
+std::string checkedPath;
+platform::FileStatus checkedStatus;
+std::atomic<bool> damagedFlag{false};
+
+bool statusOf(const std::string& path, platform::FileStatus& st) {
+  const int fd = platform::open_for_reading(path.c_str());
+  if (fd < 0) return false;
+  const bool got = platform::file_status(fd, st);
+  platform::close_file(fd);
+  return got;
+}
+
+bool sameFile(const platform::FileStatus& a, const platform::FileStatus& b) {
+  return a.device == b.device && a.file == b.file && a.size == b.size && a.modified == b.modified &&
+         a.changed == b.changed;
+}
+
+// Starts hashing the table just mapped from dir, on a thread of its own.
+void startCheck(const uint8_t* table, const char* dir) {
+  char* path = join_path(dir, DISTANCE_FILE.name);
+  {
+    std::lock_guard<std::mutex> hold(checkMutex);
+    check = Check::Hashing;
+    checkedPath = path != nullptr ? path : "";
+    checkedStatus = {};
+    statusOf(checkedPath, checkedStatus);
+  }
+  free(path);
+  const auto hash = [table] {
+    const bool sound =
+        table_digest(table, static_cast<size_t>(DISTANCE_FILE.size)) == DISTANCE_FILE.digest;
+    std::lock_guard<std::mutex> hold(checkMutex);
+    check = sound ? Check::Sound : Check::Damaged;
+    checkDone.notify_all();
+  };
+  try {
+    std::thread(hash).detach();
+  } catch (const std::system_error&) {
+    hash();  // no thread to be had: hashed now instead
+  }
+}
+
 bool ready() {
   return readyFlag.load(std::memory_order_acquire);
 }
 
+bool found_damaged() {
+  return damagedFlag.load();
+}
+
+bool confirm() {
+  if (!ready()) return false;
+  std::unique_lock<std::mutex> hold(checkMutex);
+  checkDone.wait(hold, [] { return check != Check::Hashing; });
+  if (check == Check::Sound) {
+    // Changed since it was hashed (rewritten in place, say): hashed again, as the search reads it.
+    platform::FileStatus now;
+    if (!checkedPath.empty() && statusOf(checkedPath, now) && !sameFile(now, checkedStatus)) {
+      const bool sound =
+          table_digest(distances, static_cast<size_t>(DISTANCE_FILE.size)) == DISTANCE_FILE.digest;
+      check = sound ? Check::Sound : Check::Damaged;
+      checkedStatus = now;
+    }
+  }
+  if (check == Check::Sound) return true;
+  if (check == Check::Damaged && !damagedFlag.exchange(true)) {
+    library_printf(
+        "Cache table %s is damaged (its contents do not match the table's digest): shortest "
+        "answers are searched without it until it is built again.\n",
+        checkedPath.c_str());
+  }
+  // The mapping stays: a search on another thread may still read it.
+  readyFlag.store(false, std::memory_order_release);
+  return false;
+}
+
 bool load(const char* table_dir) {
   if (ready()) return true;
+  if (damagedFlag.load()) return false;
   if (!symmetry::ready()) return false;
   std::unique_lock<std::mutex> hold(stateMutex, std::defer_lock);
   while (!hold.try_lock()) {
@@ -648,15 +728,17 @@ bool load(const char* table_dir) {
   if (ready()) return true;
   const void* d = mapFile(DISTANCE_FILE, table_dir);
   if (d == nullptr) return false;
+  startCheck(static_cast<const uint8_t*>(d), table_dir);
   publish(static_cast<const uint8_t*>(d));
   return true;
 }
 
 bool build(const char* table_dir, const std::function<void(const BuildProgress&)>& progress,
            const std::atomic<bool>* cancel) {
-  if (load(table_dir)) return true;
+  // A table in place counts once its hash agrees; a damaged one is built again.
+  if (load(table_dir) && confirm()) return true;
   if (!symmetry::wait_until_ready(table_dir, cancel) || !symmetry::ready()) return false;
-  if (load(table_dir)) return true;
+  if (load(table_dir) && confirm()) return true;
   std::lock_guard<std::mutex> hold(stateMutex);
   if (ready()) return true;
   buildRunning.store(true);
@@ -678,6 +760,17 @@ bool build(const char* table_dir, const std::function<void(const BuildProgress&)
   }
   removeRetired(table_dir);
   tell(1);
+  {
+    // Hashed above: sound.
+    std::lock_guard<std::mutex> lock(checkMutex);
+    check = Check::Sound;
+    char* path = join_path(table_dir, DISTANCE_FILE.name);
+    checkedPath = path != nullptr ? path : "";
+    free(path);
+    checkedStatus = {};
+    statusOf(checkedPath, checkedStatus);
+  }
+  damagedFlag.store(false);
   publish(built);
   return true;
 }

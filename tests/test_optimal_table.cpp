@@ -3,6 +3,8 @@
 // distances of cubes near solved, its three axes on turned cubes, and a damaged file refused
 // and rebuilt.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -11,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <unordered_map>
@@ -185,6 +188,117 @@ TEST_F(OptimalTable, ADamagedFileIsRefusedAndRebuilt) {
   const process::Result used = shortest();
   EXPECT_EQ(used.out, "F' U' R'\n");
   EXPECT_EQ(used.err, "");
+}
+
+// -O -n L gives the shortest answer when it has at most L moves, found by the search whatever
+// the two-phase search finds within L (for this cube, nothing in its 30 s), and otherwise the
+// proof that none has: no time limit stops either without -t.
+TEST_F(OptimalTable, AMoveLimitIsTheShortestAnswersToHonour) {
+  const std::string cube = "BULDUDFDFLRDBRFULRULUBFRDLRFBBUDFBUDUFRULDDBRFRLRBLBFL";
+  const std::string answer = "U F R' B U B2 R2 D' F U' R B2 R' F2 D2 F' R' F'";
+  const struct {
+    const char* limit;
+    int status;
+    std::string out;
+    std::string err;
+  } cases[] = {
+      {"18", 0, answer + "\n", ""},
+      {"20", 0, answer + "\n", ""},
+      {"17", 1, "\n", "quorvel-solve: argument 1: no answer has 17 moves or fewer (proven)\n"},
+  };
+  for (const auto& c : cases) {
+    const process::Result r =
+        process::run({QUORVEL_SOLVE_BIN, "-c", sharedDir(), "-O", "-n", c.limit, cube}, "",
+                     std::chrono::minutes(10));
+    EXPECT_EQ(r.status, c.status) << c.limit << r.err;
+    EXPECT_EQ(r.out, c.out) << c.limit;
+    EXPECT_EQ(r.err, c.err) << c.limit;
+  }
+}
+
+// Damage that leaves the file's identity alone (bit rot: the identity record still matches) is
+// found by the hash made at every start: the answer is proven without the table, standard error
+// says it is damaged, and --build-tables --optimal builds it again. Damage written while a batch
+// runs is found before the next proof is released.
+TEST_F(OptimalTable, ADamagedTableIsNeverTrusted) {
+  const fs::path copy = temp_files::temp_dir() + "/rotten";
+  fs::create_directories(copy);
+  for (const fs::directory_entry& e : fs::directory_iterator(sharedDir())) {
+    if (e.is_regular_file() && e.path().filename().string().find(".tmp") == std::string::npos)
+      fs::copy_file(e.path(), copy / e.path().filename());
+  }
+  const fs::path table = copy / optimal_table::DISTANCE_FILE.name;
+  const std::string solve = QUORVEL_SOLVE_BIN;
+  const std::string cube = apply_moves(kSolved, "R U F D L B R2 U2 F' D'");
+  const std::string answer = "D F U2 R2 B' L' D' F' U' R'\n";
+  const std::string damaged = "Cache table " + table.string() + " is damaged";
+  const auto shortest = [&] { return process::run({solve, "-c", copy.string(), "-O", cube}); };
+  ASSERT_EQ(shortest().out, answer);  // the copy's identity is recorded as checked
+
+  // Bytes changed, then the record made to match the file as it is now.
+  fs::permissions(table, fs::perms::owner_write, fs::perm_options::add);
+  fs::permissions(copy / "TableIdentities", fs::perms::owner_write, fs::perm_options::add);
+  const auto flip = [&](int64_t offset) {
+    std::fstream out(table, std::ios::binary | std::ios::in | std::ios::out);
+    out.seekg(offset);
+    const char c = static_cast<char>(out.get());
+    out.seekp(offset);
+    out.put(static_cast<char>(c ^ 0x5a));
+  };
+  flip(12345);
+  struct stat st {};
+  ASSERT_EQ(stat(table.c_str(), &st), 0);
+  std::string record;
+  {
+    std::ifstream in(copy / "TableIdentities");
+    for (std::string line; std::getline(in, line);) {
+      std::istringstream fields(line);
+      std::vector<std::string> f;
+      for (std::string w; fields >> w;) f.push_back(w);
+      if (f.size() == 7 && f[0] == optimal_table::DISTANCE_FILE.name) {
+        f[4] = std::to_string(st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec);
+        f[5] = std::to_string(st.st_ctim.tv_sec * 1000000000LL + st.st_ctim.tv_nsec);
+        line = f[0];
+        for (size_t i = 1; i < f.size(); ++i) line += " " + f[i];
+      }
+      record += line + "\n";
+    }
+  }
+  std::ofstream(copy / "TableIdentities", std::ios::trunc) << record;
+
+  const process::Result rotten = shortest();
+  EXPECT_EQ(rotten.status, 0) << rotten.err;
+  EXPECT_EQ(rotten.out, answer);
+  EXPECT_NE(rotten.err.find(damaged), std::string::npos) << rotten.err;
+  EXPECT_NE(rotten.err.find("quorvel-solve: the optimal table is damaged and not used"),
+            std::string::npos)
+      << rotten.err;
+
+  const process::Result rebuilt = process::run(
+      {solve, "-c", copy.string(), "--build-tables", "--optimal"}, "", std::chrono::minutes(10));
+  EXPECT_EQ(rebuilt.status, 0) << rebuilt.err;
+  EXPECT_TRUE(sameBytes(table, fs::path(sharedDir()) / optimal_table::DISTANCE_FILE.name));
+
+  // Overwritten in place under a running batch, after its first answer.
+  process::Options options;
+  options.input_pipe = true;
+  options.timeout = std::chrono::minutes(10);
+  process::Child child = process::start({solve, "-c", copy.string(), "-O"}, options);
+  ASSERT_GT(child.pid, 0) << child.failure;
+  const auto send = [&](const std::string& line) {
+    ASSERT_EQ(write(child.input, line.data(), line.size()), ssize_t(line.size()));
+  };
+  send(cube + "\n");
+  while (temp_files::read_file(child.out_path).size() < answer.size())
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  fs::permissions(table, fs::perms::owner_write, fs::perm_options::add);
+  flip(54321);
+  send(cube + "\n");
+  child.close_input();
+  const process::Result during = process::wait(child);
+  EXPECT_EQ(during.status, 0) << during.err;
+  EXPECT_EQ(during.out, answer + answer);
+  EXPECT_NE(during.err.find(damaged), std::string::npos) << during.err;
 }
 
 // A search that asks for the table while another thread builds it gets "not there" at once,

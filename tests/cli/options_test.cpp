@@ -22,10 +22,11 @@ namespace quorvel_cli {
 void PrintTo(const Options& o, std::ostream* os) {
   *os << "{max_length " << o.max_length << ", time_limit " << o.time_limit
       << (o.time_limit_given ? " (given)" : "") << ", optimal " << o.optimal << ", all "
-      << o.all_shortest << ", mark_phases " << o.mark_phases << ", cache_dir '" << o.cache_dir
-      << "', pattern '" << o.pattern << "', jobs " << o.jobs << ", plain " << o.plain
-      << ", build_tables " << o.build_tables << ", bench " << o.bench << ", progress " << o.progress
-      << ", random " << (o.random_count ? std::to_string(*o.random_count) : "-") << ", seed "
+      << o.all_shortest << " (cap " << o.all_cap << "), mark_phases " << o.mark_phases
+      << ", cache_dir '" << o.cache_dir << "', pattern '" << o.pattern << "', jobs " << o.jobs
+      << ", plain " << o.plain << ", build_tables " << o.build_tables << ", bench " << o.bench
+      << ", progress " << o.progress << ", random "
+      << (o.random_count ? std::to_string(*o.random_count) : "-") << ", seed "
       << (o.seed ? std::to_string(*o.seed) : "-") << ", help " << o.help << ", version "
       << o.version << ", cubes [";
   for (const auto& c : o.cubes) *os << " '" << c << "'";
@@ -144,7 +145,7 @@ TEST(ParseArguments, AcceptsEveryFormAndRejectsBadValues) {
        with([&](Options& o) { o.pattern = pattern; }),
        ""},
       {"scrambles in order with cubes",
-       {"-j3", "A", "--scramble", "R U' F2", "B", "--scramble=RU'F2 .", "--scramble", ""},
+       {"-j3", "A", "--scramble", "R U' F2", "B", "--scramble=RU'F2 .", "--scramble", "R R'"},
        with([](Options& o) {
          const std::string scrambled = cube_testing::apply_moves(kSolved, "R U' F2");
          o.cubes = {"A", scrambled, "B", scrambled, kSolved};
@@ -216,6 +217,31 @@ TEST(ParseArguments, AcceptsEveryFormAndRejectsBadValues) {
        {"--scramble", "R", "--random", "1"},
        {},
        "give no cubes or --scramble"},
+      {"empty scramble", {"--scramble", ""}, {}, "no moves given with --scramble"},
+      {"blank scramble", {"--scramble= . "}, {}, "no moves given with --scramble"},
+      {"two patterns", {"-p", kSolved, "-p", kSolved}, {}, "the pattern is given twice with -p"},
+      {"random and optimal",
+       {"--random", "2", "-O"},
+       {},
+       "--random prints cubes instead of "
+       "solving them: it takes no --optimal"},
+      {"random and bench", {"--bench", "--random=2"}, {}, "it takes no --bench"},
+      {"random and build", {"--build-tables", "--random", "3"}, {}, "it takes no --build-tables"},
+      {"random and pattern", {"--random", "3", "-p", kSolved}, {}, "it takes no --pattern"},
+      {"bench and build", {"--bench", "--build-tables"}, {}, "--bench and --build-tables do one"},
+      {"build with a cube",
+       {"--build-tables", kSolved},
+       {},
+       "--build-tables builds the tables "
+       "and solves nothing: give no cubes"},
+      {"bench with a scramble", {"--bench", "--scramble", "R"}, {}, "--bench solves its own"},
+      {"all with a cap",
+       {"-j3", "-O", "--all=5"},
+       with([](Options& o) { o.optimal = true, o.all_shortest = true, o.all_cap = 5; }),
+       ""},
+      {"all cap zero", {"-O", "--all=0"}, {}, "invalid answer count '0' for --all"},
+      {"all cap empty", {"-O", "--all="}, {}, "'--all' needs a number after '='"},
+      {"all cap too big", {"-O", "--all=1000001"}, {}, "from 1 to 1000000"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -226,6 +252,36 @@ TEST(ParseArguments, AcceptsEveryFormAndRejectsBadValues) {
     }
     ASSERT_TRUE(r.ok()) << r.error;
     EXPECT_EQ(r.options, c.expected);
+  }
+}
+
+// The request the command line makes: --optimal has no time limit unless -t is given, and
+// a move limit is the search's own (the solved cube: an argument of its own).
+TEST(ParseArguments, TheRequestCarriesTheLimitsAsGiven) {
+  const struct {
+    std::vector<std::string_view> args;
+    SolveGoal goal;
+    int time_limit;
+    int max_length;
+    int all_answers;
+  } cases[] = {
+      {{}, SolveGoal::FirstAnswer, 30, 24, 0},
+      {{"-t", "5", "-n", "20"}, SolveGoal::FirstAnswer, 5, 20, 0},
+      {{"-O"}, SolveGoal::Shortest, -1, 24, 0},
+      {{"-O", "-n", "18"}, SolveGoal::Shortest, -1, 18, 0},
+      {{"-O", "-t", "30"}, SolveGoal::Shortest, 30, 24, 0},
+      {{"-O", "-t", "0"}, SolveGoal::Shortest, 0, 24, 0},
+      {{"-O", "--all"}, SolveGoal::Shortest, -1, 24, 1001},
+      {{"-O", "--all=3"}, SolveGoal::Shortest, -1, 24, 4},
+  };
+  for (const auto& c : cases) {
+    const auto r = parse_arguments(c.args);
+    ASSERT_TRUE(r.ok()) << r.error;
+    const SolveRequest request = quorvel_cli::request_for(kSolved, r.options);
+    EXPECT_EQ(request.goal, c.goal) << c.args.size();
+    EXPECT_EQ(request.time_limit, c.time_limit) << c.args.size();
+    EXPECT_EQ(request.max_length, c.max_length) << c.args.size();
+    EXPECT_EQ(request.all_answers, c.all_answers) << c.args.size();
   }
 }
 

@@ -104,8 +104,8 @@ TEST_F(SolveCli, ArgumentsAndStandardInputGiveTheSameAnswers) {
   EXPECT_EQ(lines_of(by_args.out)[0], "U R U' R' .");
   EXPECT_EQ(cube_testing::apply_moves(b, lines_of(by_args.out)[1]), kSolved);
 
-  // Blank lines, surrounding blanks and CRLF endings; no final newline.
-  const Outcome by_stdin = run({}, "\n  " + a + " \t\r\n\r\n\t" + b);
+  // Surrounding blanks and CRLF endings; no final newline.
+  const Outcome by_stdin = run({}, "  " + a + " \t\r\n\t" + b);
   EXPECT_EQ(by_stdin.status, 0) << by_stdin.err;
   EXPECT_EQ(by_stdin.out, by_args.out);
 }
@@ -123,8 +123,9 @@ TEST_F(SolveCli, RefusalsNameTheInputAndTheReason) {
                             std::string(100'000, 'B') + "\n" + good + "\n";
   const Outcome r = run({}, input);
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.out, "U' .\n\n\n\n\nU' .\n");
+  EXPECT_EQ(r.out, "U' .\n\n\n\n\n\nU' .\n");
   EXPECT_EQ(own_lines(r.err),
+            "quorvel-solve: line 2: the line is blank: no cube to solve\n"
             "quorvel-solve: line 3: expected exactly 54 letters, got 3\n"
             "quorvel-solve: line 4: a corner piece is twisted\n"
             "quorvel-solve: line 5: character byte 0x00 at position 4 is not one of U R F D L B\n"
@@ -325,10 +326,19 @@ TEST_F(SolveCli, ColdCacheKeepsProgressOffStandardOutput) {
   EXPECT_TRUE(fs::exists(cold));
 }
 
-TEST_F(SolveCli, EmptyInputSolvesNothing) {
-  const Outcome r = run({}, "\n \r\n");
-  EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out, "");
+// Every input line gives one output line, a blank one an empty answer and a note: the answers
+// stay in step with the lines the reasons name.
+TEST_F(SolveCli, BlankLinesGetAnEmptyAnswerLineEach) {
+  EXPECT_EQ(run({}, "").out, "");
+  const std::string cube = cube_testing::apply_moves(kSolved, "U");
+  const Outcome r = run({}, "\n" + cube + "\n \r\nBAD\n" + cube);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "\nU' .\n\n\nU' .\n");
+  EXPECT_EQ(own_lines(r.err),
+            "quorvel-solve: line 1: the line is blank: no cube to solve\n"
+            "quorvel-solve: line 3: the line is blank: no cube to solve\n"
+            "quorvel-solve: line 4: expected exactly 54 letters, got 3\n");
+  EXPECT_EQ(run({}, "\n \r\n").status, 0);
 }
 
 // With SIGPIPE ignored, a reader that goes away shows only as failed writes: the batch must stop
@@ -551,7 +561,7 @@ TEST_F(SolveCli, TableCutShortUnderABatchEndsItNamingTheTable) {
 // reference rows that name their scramble give their reference answer this way too.
 TEST_F(SolveCli, ScramblesAreSolvedInOrderWithCubes) {
   const std::string cube = cube_testing::apply_moves(kSolved, "F2 D L'");
-  const Outcome mixed = run({"--scramble", "R U R' U'", cube, "--scramble=FRU", "--scramble", ""});
+  const Outcome mixed = run({"--scramble", "R U R' U'", cube, "--scramble=FRU", kSolved});
   EXPECT_EQ(mixed.status, 0) << mixed.err;
   const auto lines = lines_of(mixed.out);
   ASSERT_EQ(lines.size(), 4u) << mixed.out;
@@ -617,6 +627,50 @@ TEST_F(SolveCli, OptimalGivesShortestAnswersAndSaysWhatIsNotProven) {
       << limited.err;
 
   EXPECT_EQ(run({"--all", kSolved}).status, 2);
+}
+
+// A list of --all that reaches its cap says so: the first answers in move order, then how many
+// were listed and that more exist; a list under the cap says nothing.
+TEST_F(SolveCli, AllSaysWhenItsListIsCut) {
+  const std::string both = "R2 L2 U2 D2";  // two shortest answers: U2 D2 R2 L2, R2 L2 U2 D2
+  const Outcome cut = run({"-O", "--all=1", "--scramble", both});
+  EXPECT_EQ(cut.status, 0) << cut.err;
+  EXPECT_EQ(cut.out, "U2 D2 R2 L2\n\n");
+  EXPECT_NE(own_lines(cut.err).find("quorvel-solve: argument 1: more than 1 shortest answers of 4 "
+                                    "moves: the list is cut after the first 1 in move order "
+                                    "(--all=N lists up to N)\n"),
+            std::string::npos)
+      << cut.err;
+  const Outcome whole = run({"-O", "--all=2", "--scramble", both});
+  EXPECT_EQ(whole.out, "U2 D2 R2 L2\nR2 L2 U2 D2\n\n");
+  EXPECT_EQ(own_lines(whole.err).find("cut"), std::string::npos) << whole.err;
+}
+
+// --optimal writes each answer once it and those before it are done, while the cube after it is
+// still being proven (the superflip, 20 moves, without the large table: a long search).
+TEST_F(SolveCli, OptimalAnswersAreWrittenWhileLaterCubesAreProven) {
+  const std::string hard =
+      cube_testing::apply_moves(kSolved, "U R2 F B R B2 R U2 L B2 R U' D' R2 F R' L B2 U2 F2");
+  process::Options options;
+  options.input_pipe = true;
+  options.timeout = kRunTimeout;
+  process::Child child = process::start(
+      {QUORVEL_SOLVE_BIN, "-c", (dir_ / "cache").string(), "-O", "-j", "1"}, options);
+  ASSERT_GT(child.pid, 0) << child.failure;
+  const std::string lines = cube_testing::apply_moves(kSolved, "R U") + "\n" +
+                            cube_testing::apply_moves(kSolved, "F D'") + "\n" + hard + "\n";
+  ASSERT_EQ(write(child.input, lines.data(), lines.size()), ssize_t(lines.size()));
+  const auto deadline = std::chrono::steady_clock::now() + kRunTimeout;
+  while (lines_of(temp_files::read_file(child.out_path)).size() < 2 &&
+         std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  const auto answers = lines_of(temp_files::read_file(child.out_path));
+  ASSERT_GE(answers.size(), 2u) << "the first two answers were held back";
+  EXPECT_EQ(answers[0], "U' R'");
+  EXPECT_EQ(answers[1], "D F'");
+  kill(child.pid, SIGTERM);
+  child.close_input();
+  process::wait(child);
 }
 
 // --random prints uniformly random solvable cubes without touching the tables; a seed repeats

@@ -24,6 +24,8 @@ enum class OptimalEnd {
   Proven,     // the answer is a shortest one
   TimeLimit,  // the time ran out: the answer is the best known, none is shorter than proven_below
   Cancelled,  // as TimeLimit, after the caller's cancel flag was set
+  NoBound,    // the tables gave no lower bound for the cube (a table is damaged): nothing is
+              // proven beyond what is known, and the answer is the best known
 };
 
 struct OptimalRequest {
@@ -36,6 +38,10 @@ struct OptimalRequest {
   // More than 0: list every shortest answer, at most this many, in move-number order (all
   // sequences of the shortest length are searched, which takes about as long again).
   int all_answers = 0;
+  // The longest answer searched for when none is known (the known answer's length bounds the
+  // search otherwise): an empty moves list of an unsolved cube, proven, then means that no
+  // answer has this many moves or fewer.
+  int max_length = 30;
 };
 
 struct OptimalResult {

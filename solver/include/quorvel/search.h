@@ -136,7 +136,8 @@ struct SolveProgress {
 };
 
 // The time limit of the two-phase answer that a shortest-answer search starts from (its upper
-// bound); the request's time limit is for the search after it.
+// bound, found at once for every cube; should it not be, the search goes on without one); the
+// request's time limit is for the search after it.
 inline constexpr int kUpperBoundSeconds = 30;
 
 // One cube to solve, and how.
@@ -145,7 +146,9 @@ struct SolveRequest {
   int max_length = 24;        // 0..30 (BadArgument otherwise)
   // Whole seconds on a steady clock from the start of the call, as solution()'s time_limit.
   // Shortest: for the search after the two-phase answer (found within kUpperBoundSeconds);
-  // negative: no limit.
+  // negative: no limit. Shortest with max_length: the shortest answer when it has at most
+  // max_length moves, else MoveLimit once no answer of that many moves or fewer is proven to
+  // exist (the two-phase answer's own length does not matter).
   int time_limit = 30;
   bool mark_phases = false;  // FirstAnswer: ". " after the last phase-1 move
   const char* table_dir = "cache";
@@ -168,6 +171,7 @@ enum class ProofStop {
   TimeLimit,      // the request's time limit ran out
   Cancelled,      // the request's cancel flag was set
   NoSpeedTables,  // the speed tables the search needs are not there (or the wait was cancelled)
+  NoBound,        // the tables gave no lower bound for the cube: they are damaged
 };
 
 struct SolveResult {
@@ -184,12 +188,18 @@ struct SolveResult {
   // Shortest: the search was bounded by the large table (tables.h), which the cache
   // directory held; without it the search is slower.
   bool large_table = false;
+  // Shortest: the cache directory's large table turned out damaged (its hash did not match), so
+  // the search was made without it; it is not used until it is built again.
+  bool large_table_damaged = false;
 };
 
 // Solves the request's cube. FirstAnswer: solve_cube()'s answer and status. Shortest: the
-// two-phase answer first (its refusals are solve_cube()'s), then the shortest answer searched
-// from it: status Solved (proven; AlreadySolved for the solved cube), or NotProven with the best
-// answer found, the length proven impossible below it, and why.
+// two-phase answer first (its refusals of the cube are solve_cube()'s), then the shortest answer
+// searched from it: status Solved (proven; AlreadySolved for the solved cube), or NotProven with
+// the best answer found, the length proven impossible below it, and why. When no answer within
+// max_length is known: MoveLimit (proven: no answer has max_length moves or fewer; proven_below
+// is max_length + 1), or, stopped first, TimeLimit or Cancelled with no answer, proven_below
+// saying how far the proof came.
 SolveResult solve(const SolveRequest& request);
 
 // solution() with the choice of bounds and work counters (stats may be null).
