@@ -228,9 +228,10 @@ void draw_playback(const EditorState& state, const Layout& layout) {
 }
 
 void draw_shorter(const EditorState& state, const Layout& layout) {
-  const bool available = state.shorter_running || !state.player.steps.empty();
-  draw_button(layout.shorter_button, state.shorter_running ? "Stop" : "Shorter", available);
-  if (!state.shorter_status.empty()) {
+  draw_button(layout.shorter_button, state.shorter_running ? "Stop" : "Shorter",
+              shorter_available(state));
+  // The status belongs to the answer's painting: hidden while another painting is shown.
+  if (!state.shorter_status.empty() && !state.answer_outdated) {
     draw_fitting_text(state.shorter_status.c_str(), layout.shorter_status_x,
                       layout.shorter_status_y, WHITE);
   }
@@ -291,6 +292,9 @@ void draw_check(const EditorState& state, const Layout& layout) {
     line += static_cast<int>((rows.size() + 1) / 2);
   };
   if (!state.notice.empty()) say(state.notice, kReasonColor);
+  if (const std::string offer = held_shorter_offer(state); !offer.empty()) {
+    say(offer, kResultColor);
+  }
   if (state.diagnosis.solved_cube) {
     say("Already solved: the painting shows the solved cube.", kResultColor);
   }

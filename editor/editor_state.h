@@ -86,8 +86,15 @@ struct EditorState {
 
   // The painting that the answer in result belongs to; empty when result holds no answer.
   std::string answered_facelets;
-  // result holds an answer to an earlier painting (the painting changed after it came).
+  // result holds an answer to an earlier painting (the painting changed after it came). The
+  // answer still belongs to answered_facelets: once that painting is back (an undo), it is the
+  // painting's answer again, with its playback and its status under Shorter.
   bool answer_outdated = false;
+  // The answer shown is proven shortest (or the cube is solved): Shorter has nothing to look for.
+  bool answer_optimal = false;
+  // A shorter answer that came while the person plays the shown one back: held until they are
+  // back at the painting, or ask for it (Enter), so that their place in the answer stays.
+  std::string held_shorter;
   // Answers of solves so far: the search for shorter answers, what it finds and how it ends
   // belong to the answer it was asked for, and a newer answer shows none of it.
   int answers_received = 0;
@@ -151,6 +158,20 @@ struct Action {
 
 void update(EditorState& state, const Action& action);
 
+// Whether the text under "Solution:" is an answer to the painting as it is now.
+bool answer_current(const EditorState& state);
+
+// Whether Shorter (or Shift+Enter) has something to do: stop a search, or start one for an
+// answer not yet proven shortest.
+bool shorter_available(const EditorState& state);
+
+// The offer of a shorter answer held back during playback ("an 18-move answer is ready: Enter
+// shows it"); empty when none is held.
+std::string held_shorter_offer(const EditorState& state);
+
+// "a 17-move" or "an 18-move": the article that a number of moves takes when spoken.
+std::string moves_with_article(int moves);
+
 // Drops the answer (and so playback and the search for shorter ones) once the painting is no
 // longer the one it answers, whatever changed it.
 void follow_painting(EditorState& state);
@@ -168,7 +189,8 @@ bool screen_moves(const EditorState& state);
 // current step.
 Stickers shown_stickers(const EditorState& state);
 
-// A shorter answer found in the background replaces the shown one (playback starts over).
+// A shorter answer found in the background replaces the shown one (playback starts over). The
+// search's answers go through follow_shorter_search, which holds them back during playback.
 void show_shorter_answer(EditorState& state, const std::string& answer);
 
 // Takes over what the search for shorter answers reports (once a frame): whether it runs, and,
