@@ -236,12 +236,16 @@ void draw_shorter(const EditorState& state, const Layout& layout) {
                       layout.shorter_status_y, WHITE);
   }
   // The large table: a small button offering its build, then the build's progress.
-  if (state.table_offer) {
+  if (state.table_offer || state.table_building) {
     const Box b = layout.table_offer;
     DrawRectangleRec(rect(b), kButtonFill);
     DrawRectangleLinesEx(rect(b), 1.0f, BLACK);
-    const std::string caption =
-        table_offer_text(optimal_table::bytes(), optimal_table::typical_build_seconds());
+    // Beside a running proof the build gets about half of the processors.
+    const int build_seconds =
+        optimal_table::typical_build_seconds() * (state.shorter_running ? 2 : 1);
+    const std::string caption = state.table_building
+                                    ? kStopTableBuildCaption
+                                    : table_offer_text(optimal_table::bytes(), build_seconds);
     DrawText(caption.c_str(), b.x + 5, b.y + (b.h - kHintFontSize) / 2, kHintFontSize,
              kCaptionColor);
   }

@@ -184,27 +184,30 @@ std::string held_shorter_offer(const EditorState& state) {
 void follow_table_build(EditorState& state, const TableBuildProgress& p) {
   if (!p.started) return;
   state.table_building = p.running;
-  char line[64] = "";
   if (p.running) {
-    const int percent = static_cast<int>(100.0 * p.fraction);
-    if (p.seconds_left >= 0) {
-      const int minutes = static_cast<int>(std::ceil(p.seconds_left / 60.0));
-      std::snprintf(line, sizeof line, "building table: %d%%, %d min left", percent, minutes);
-    } else {
-      std::snprintf(line, sizeof line, "building table: %d%%", percent);
-    }
-  } else if (!p.built) {
-    std::snprintf(line, sizeof line, "table build failed");
+    // As the command line says it: how far, and how long it may still take.
+    state.table_status =
+        "building table: " + std::to_string(static_cast<int>(100.0 * p.fraction)) + "%";
+    if (p.seconds_left >= 0) state.table_status += ", " + build_time_text(p.seconds_left) + " left";
+  } else if (p.built) {
+    state.table_status = "faster table ready: Shorter uses it";
+  } else if (p.cancelled) {
+    state.table_status = "table build stopped: nothing was saved";
+  } else {
+    state.table_status = "table build failed";
   }
-  state.table_status = line;
+}
+
+std::string build_time_text(double seconds) {
+  if (seconds < 60) return "less than a minute";
+  return "about " + std::to_string(static_cast<int>(std::ceil(seconds / 60.0))) + " min";
 }
 
 std::string table_offer_text(int64_t bytes, int build_seconds) {
-  // Megabytes of 10^6 bytes, rounded; minutes rounded up.
+  // Megabytes of 10^6 bytes, rounded.
   const long long megabytes = std::llround(static_cast<double>(bytes) / 1e6);
-  const int minutes = (build_seconds + 59) / 60;
-  return "Build faster table (" + std::to_string(megabytes) + " MB, about " +
-         std::to_string(minutes) + " min)";
+  return "Build faster table (" + std::to_string(megabytes) + " MB, " +
+         build_time_text(build_seconds) + ")";
 }
 
 void show_shorter_answer(EditorState& state, const std::string& answer) {
@@ -228,8 +231,9 @@ bool screen_moves(const EditorState& state) {
          state.shorter_running || state.table_building || state.speed_tables_building ||
          state.effects.start_solve.has_value() || state.effects.cancel_solve ||
          state.effects.start_shorter.has_value() || state.effects.cancel_shorter ||
-         state.effects.start_table_build.has_value() || state.effects.copy_text.has_value() ||
-         state.effects.read_clipboard.has_value() || state.effects.quit;
+         state.effects.start_table_build.has_value() || state.effects.cancel_table_build ||
+         state.effects.copy_text.has_value() || state.effects.read_clipboard.has_value() ||
+         state.effects.quit;
 }
 
 Stickers shown_stickers(const EditorState& state) {
@@ -411,6 +415,9 @@ void update(EditorState& state, const Action& action) {
         state.table_job_id = state.next_job_id++;
         state.effects.start_table_build = state.table_job_id;
       }
+      break;
+    case ActionKind::StopTableBuild:
+      if (state.table_building) state.effects.cancel_table_build = true;
       break;
     case ActionKind::OrbitStart: state.orbiting = true; break;
     case ActionKind::Orbit:

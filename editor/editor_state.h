@@ -52,6 +52,7 @@ struct Effects {
   std::optional<ShorterStart> start_shorter;
   bool cancel_shorter = false;           // stop the search for shorter answers
   std::optional<int> start_table_build;  // the job id of a build of the large table
+  bool cancel_table_build = false;       // stop it (the cache is left as it was)
   std::optional<std::string> copy_text;  // put on the clipboard
   // Read the clipboard (in the background) and paste it: kPasteToPainting or kPasteToField.
   std::optional<int> read_clipboard;
@@ -134,17 +135,18 @@ enum class ActionKind {
   PasteRequest,  // value: where the clipboard's text goes (kPasteToPainting, kPasteToField)
   Paste,  // value: where; text: the clipboard's text (a facelet string or moves for the painting;
           // its first line for the field)
-  FocusField,    // value: 1 to give the scramble field the focus, 0 to take it away
-  TypeText,      // text: characters typed into the field
-  Backspace,     // deletes the field's last character
-  ApplyField,    // the field's text, read as Paste reads text
-  Play,          // value: a playback::PlayCommand
-  CopyAnswer,    // the answer as one line of moves
-  CopyFacelets,  // the painting's 54-letter facelet string
-  Shorter,       // look for shorter answers, or stop looking
-  BuildTable,    // take the offer to build the large table
-  OrbitStart,    // the right button was pressed over the 3D view
-  Orbit,         // value, value2: the mouse moved this far with the right button held
+  FocusField,      // value: 1 to give the scramble field the focus, 0 to take it away
+  TypeText,        // text: characters typed into the field
+  Backspace,       // deletes the field's last character
+  ApplyField,      // the field's text, read as Paste reads text
+  Play,            // value: a playback::PlayCommand
+  CopyAnswer,      // the answer as one line of moves
+  CopyFacelets,    // the painting's 54-letter facelet string
+  Shorter,         // look for shorter answers, or stop looking
+  BuildTable,      // take the offer to build the large table
+  StopTableBuild,  // stop that build
+  OrbitStart,      // the right button was pressed over the 3D view
+  Orbit,           // value, value2: the mouse moved this far with the right button held
   OrbitEnd,
   ResetView,  // a double click of the right button over the 3D view
 };
@@ -201,8 +203,13 @@ void follow_shorter_search(EditorState& state, const ShorterProgress& progress);
 void follow_table_build(EditorState& state, const TableBuildProgress& progress);
 
 // The caption of the offer to build the large table, with its size and build time
-// (optimal_table::bytes() and optimal_table::typical_build_seconds()).
+// (optimal_table::bytes() and optimal_table::typical_build_seconds(); a build beside a running
+// proof shares the processors with it and takes about twice as long).
 std::string table_offer_text(int64_t bytes, int build_seconds);
+// The time a build takes in words: "less than a minute", "about 3 min".
+std::string build_time_text(double seconds);
+// The caption of the button that stops a running build.
+inline constexpr const char* kStopTableBuildCaption = "Stop building the table";
 
 // Under an answer to an earlier painting, in the line a refusal's reason takes.
 inline constexpr const char* kOutdatedAnswerNote =

@@ -193,8 +193,13 @@ std::vector<Action> gather_actions(const Layout& layout, const EditorState& stat
   if (pressed && contains(layout.shorter_button, mouse_x, mouse_y)) {
     actions.push_back({ActionKind::Shorter});
   }
-  if (pressed && state.table_offer && contains(layout.table_offer, mouse_x, mouse_y)) {
-    actions.push_back({ActionKind::BuildTable});
+  // The offer's place holds the Stop button of a running build.
+  if (pressed && contains(layout.table_offer, mouse_x, mouse_y)) {
+    if (state.table_building) {
+      actions.push_back({ActionKind::StopTableBuild});
+    } else if (state.table_offer) {
+      actions.push_back({ActionKind::BuildTable});
+    }
   }
 
   // The 3D view: drag with the right button to turn it, double-click it to turn it back.

@@ -137,6 +137,7 @@ int main() {
       cancel_jobs(jobs, JobKind::Shorter);
     }
     if (state.effects.cancel_solve) cancel_jobs(jobs, JobKind::FirstAnswer);
+    if (state.effects.cancel_table_build) cancel_jobs(jobs, JobKind::TableBuild);
     if (const auto& job = state.effects.start_solve) {
       start_job(jobs, job->job_id, job->facelets, kMaxLength, kTimeLimit, window_table_dir());
     }

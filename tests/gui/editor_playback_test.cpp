@@ -176,16 +176,31 @@ TEST(EditorPlayback, AProofWithoutTheLargeTableOffersToBuildItOnce) {
   t.fraction = 0.425;
   t.seconds_left = 150;
   follow_table_build(a.state, t);
-  EXPECT_EQ(a.state.table_status, "building table: 42%, 3 min left");
+  EXPECT_EQ(a.state.table_status, "building table: 42%, about 3 min left");
+  t.seconds_left = 40;
+  follow_table_build(a.state, t);
+  EXPECT_EQ(a.state.table_status, "building table: 42%, less than a minute left");
+  // The offer's place is the build's Stop button.
+  update(a.state, {ActionKind::StopTableBuild});
+  EXPECT_TRUE(a.state.effects.cancel_table_build);
   t.running = false;
+  t.cancelled = true;
+  follow_table_build(a.state, t);
+  EXPECT_EQ(a.state.table_status, "table build stopped: nothing was saved");
+  a.state.effects = Effects{};
+  update(a.state, {ActionKind::StopTableBuild});
+  EXPECT_FALSE(a.state.effects.cancel_table_build) << "nothing to stop";
+  t.cancelled = false;
   follow_table_build(a.state, t);
   EXPECT_EQ(a.state.table_status, "table build failed");
   t.built = true;
   follow_table_build(a.state, t);
-  EXPECT_EQ(a.state.table_status, "");
+  EXPECT_EQ(a.state.table_status, "faster table ready: Shorter uses it");
   // The offer's size in megabytes of 10^6 bytes, rounded; its time in minutes, rounded up.
   EXPECT_EQ(table_offer_text(832'600'000, 301), "Build faster table (833 MB, about 6 min)");
   EXPECT_EQ(table_offer_text(1'400'000'000, 240), "Build faster table (1400 MB, about 4 min)");
+  EXPECT_EQ(table_offer_text(1'692'401'664, 24),
+            "Build faster table (1692 MB, less than a minute)");
 }
 
 // After the painting changes, the old answer stays where it is but is marked as an earlier

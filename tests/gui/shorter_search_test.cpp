@@ -181,7 +181,8 @@ TEST(WindowJobs, AStoppedSearchAndATableBuildReportTheirEnds) {
   EXPECT_FALSE(t.running);
   EditorState state;
   follow_table_build(state, t);
-  EXPECT_EQ(state.table_status, t.built ? "" : "table build failed");
+  EXPECT_EQ(state.table_status, t.built ? "faster table ready: Shorter uses it"
+                                        : "table build stopped: nothing was saved");
 }
 
 }  // namespace
