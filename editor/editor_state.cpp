@@ -10,19 +10,11 @@
 #include <string_view>
 #include <vector>
 
+#include "painting_text.h"
+
 namespace {
 
 constexpr size_t kResultLimit = 511;  // the result text keeps at most this many characters
-
-constexpr bool is_blank(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
-
-std::string_view trim(std::string_view text) {
-  while (!text.empty() && is_blank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && is_blank(text.back())) text.remove_suffix(1);
-  return text;
-}
 
 // After every change of the painting: a solve of the old painting is no longer wanted, and the
 // live check looks at the new one.
@@ -49,35 +41,14 @@ void replace_painting(EditorState& state, const Stickers& next) {
   painting_changed(state);
 }
 
-// Text that is a facelet string or a move sequence becomes the painting; anything else leaves
-// it and says why in one line.
+// Text that names a painting becomes the painting; anything else leaves it and says why in one
+// line. True when the painting was read.
 bool apply_text(EditorState& state, std::string_view text, const char* what) {
-  const std::string_view t = trim(text);
-  if (t.empty()) {
-    state.notice = std::string(what) + ": there is no text to read.";
-    return false;
-  }
-  const bool facelet_letters = t.size() == 54 && t.find_first_not_of(kFaceLetters) == t.npos;
-  if (facelet_letters) {
-    replace_painting(state, stickers_of_facelets(t));
-    return true;
-  }
-  std::vector<int> moves;
-  size_t bad = 0;
-  if (parse_moves(t, moves, &bad)) {
-    replace_painting(state, stickers_of_facelets(facelets_after_moves(moves)));
-    return true;
-  }
-  const auto c = static_cast<unsigned char>(t[bad]);
-  char shown[32] = "a special character";
-  if (c >= 0x21 && c < 0x7F) std::snprintf(shown, sizeof shown, "'%c'", c);
-  char line[160];
-  std::snprintf(line, sizeof line,
-                "%s: neither a 54-letter facelet string nor moves (%s at position %zu is no "
-                "move).",
-                what, shown, bad + 1);
-  state.notice = line;
-  return false;
+  const PaintingText read = read_painting_text(text, what);
+  if (read.ok) replace_painting(state, read.stickers);
+  // After the change, which clears the notice: a turned-back cube is said.
+  state.notice = read.note;
+  return read.ok;
 }
 
 // Says that a text is refused for its length (what: "Paste" or "Scramble").
