@@ -9,7 +9,9 @@
 #include <utility>
 #include <vector>
 
+#include "answer_line.h"
 #include "cube_view.h"
+#include "hidden_view.h"
 #include "raylib.h"
 
 namespace {
@@ -166,13 +168,8 @@ void draw_result(const EditorState& state, const Layout& layout) {
   if (playback::in_playback(state.player)) {
     // The move just made, on a dark ground behind its letters.
     const playback::Step& step = state.player.steps[state.player.step - 1];
-    const std::string before = state.result.substr(0, step.offset);
-    const std::string move = state.result.substr(step.offset, step.length);
-    const int spacing = kFontSize / 10;
-    const int x =
-        layout.text_x + (before.empty() ? 0 : MeasureText(before.c_str(), kFontSize) + spacing);
-    DrawRectangle(x - 3, layout.result_y - 2, MeasureText(move.c_str(), kFontSize) + 6,
-                  kFontSize + 4, kHighlight);
+    const Box b = answer_move_box(state.result, step, layout.text_x, layout.result_y);
+    DrawRectangle(b.x, b.y, b.w, b.h, kHighlight);
   }
   DrawText(state.result.c_str(), layout.text_x, layout.result_y, kFontSize, kResultColor);
   // A long explanation drops to the small font rather than run off the window.
@@ -264,6 +261,23 @@ void draw_cube_view(const EditorState& state, const Layout& layout, RenderTextur
                  Vector2{static_cast<float>(v.x), static_cast<float>(v.y)}, WHITE);
 }
 
+// Left of the grids: the faces the 3D view hides, and the speed of its turns.
+void draw_hidden_faces_and_speed(const EditorState& state, const Layout& layout) {
+  draw_hidden_view(state, layout, kSwatches.data(), kBackground);
+  const Box v = layout.hidden_view;
+  DrawText("seen from below: Left, Back, Down", v.x, layout.hidden_caption_y, kHintFontSize,
+           kHintColor);
+  DrawText("turn speed (- / +):", v.x, layout.speed_label_y, kHintFontSize, kHintColor);
+  const int slowest = 0, fastest = playback::kTurnSpeedCount - 1;
+  draw_button(layout.slower_button, "-", state.player.speed != slowest);
+  draw_button(layout.faster_button, "+", state.player.speed != fastest);
+  const std::string speed = playback::turn_speed_text(state.player);
+  const int left = layout.slower_button.x + layout.slower_button.w;
+  const int room = layout.faster_button.x - left;
+  DrawText(speed.c_str(), left + (room - MeasureText(speed.c_str(), kFontSize)) / 2,
+           layout.speed_text_y, kFontSize, WHITE);
+}
+
 void draw_solving(const EditorState& state, const Layout& layout) {
   if (!state.solving) return;
   const int seconds = static_cast<int>(state.now - state.solving->started);
@@ -339,6 +353,7 @@ void draw_frame(const EditorState& state, const Layout& layout, RenderTexture2D 
   draw_playback(state, layout);
   draw_shorter(state, layout);
   draw_cube_view(state, layout, cube_view);
+  draw_hidden_faces_and_speed(state, layout);
   draw_solving(state, layout);
   draw_check(state, layout);
   draw_tools(state, layout);

@@ -399,5 +399,9 @@ void update(EditorState& state, const Action& action) {
       break;
     case ActionKind::OrbitEnd: state.orbiting = false; break;
     case ActionKind::ResetView: state.orbit = playback::Orbit{}; break;
+    case ActionKind::PlayTo:
+      if (answer_current(state)) playback::play_to(state.player, action.value, state.stickers);
+      break;
+    case ActionKind::TurnSpeed: playback::change_turn_speed(state.player, action.value); break;
   }
 }

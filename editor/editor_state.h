@@ -149,6 +149,8 @@ enum class ActionKind {
   Orbit,           // value, value2: the mouse moved this far with the right button held
   OrbitEnd,
   ResetView,  // a double click of the right button over the 3D view
+  PlayTo,     // value: the step to show (a click on a move of the solution line)
+  TurnSpeed,  // value: -1 slower, +1 faster turns in the 3D view
 };
 
 struct Action {

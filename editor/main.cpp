@@ -26,6 +26,7 @@
 #include "display_check.h"
 #include "draw.h"
 #include "editor_state.h"
+#include "hidden_view.h"
 #include "input.h"
 #include "layout.h"
 #include "raylib.h"
@@ -192,6 +193,7 @@ int main() {
   wait_for_jobs(jobs, JobKind::Shorter, std::chrono::seconds(5));
   wait_for_jobs(jobs, JobKind::TableBuild, std::chrono::seconds(5));
   close_clipboard();
+  unload_hidden_view();
   UnloadRenderTexture(cube_view);
   CloseWindow();
   // A solve still running is cancelled and left to the exit (which is safe at any moment, also
