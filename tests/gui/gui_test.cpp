@@ -1774,6 +1774,92 @@ TEST(Playback, ShowsTheMoveInWordsHighlightedAndCounted) {
       << "the first move is highlighted, not the second";
 }
 
+// As people paste moves: wide, slice and whole-cube turns, a repeat and a comment make the cube
+// they make, held the standard way, and the window says it turned the cube back; the palette's
+// colour letters read as the painting they name. Ctrl+R afterwards empties the scramble field.
+TEST(EditorWindow, ReadsMovesAsPeoplePasteThemAndColourLetters) {
+  REQUIRE_X();
+  REQUIRE_XCLIP();
+  AppWindow w = start_editor();
+  ASSERT_TRUE(wait_for_start(w));
+  set_clipboard("y (R U R' U')2 [twice] M2");
+  w.chord({"ctrl"}, "v");
+  EXPECT_TRUE(shows_facelets(w, after_moves("B U B' U' B U B' U' F2 B2")))
+      << "pasted moves with a rotation, a repeat, a comment and a slice";
+  const Rect notice{50, 646, 900, 24};
+  EXPECT_TRUE(wait_until([&] { return count_of(w.grab(notice), notice, kReason) > 0; }, 3s))
+      << "no word that the cube was turned back";
+
+  std::string colours = after_moves("R U F");
+  for (char& c : colours) c = "WRGYOB"[std::string_view("URFDLB").find(c)];
+  set_clipboard(colours);
+  w.chord({"ctrl"}, "v");
+  EXPECT_TRUE(shows_facelets(w, after_moves("R U F"))) << "pasted colour letters";
+
+  w.key("Tab");
+  run({"xdotool", "type", "--delay", "90", "r U"});
+  sleep_for(150ms);
+  w.key("Return");
+  EXPECT_TRUE(shows_facelets(w, after_moves("L F"))) << "typed wide turn";
+  const Rect field{444, 780, 540, 24};
+  ASSERT_GT(count_of(w.grab(field), field, kWhiteText), 10);
+  w.key("Tab");
+  w.chord({"ctrl"}, "r");
+  EXPECT_TRUE(wait_until([&] { return count_of(w.grab(field), field, kWhiteText) == 0; }, 3s))
+      << "a random cube leaves the old scramble in the field";
+}
+
+// Following the answer: a click on a move of the solution line shows the cube after it, and the
+// second view shows only the faces the first one hides.
+TEST(Playback, AClickOnAMoveGoesThereAndTheSecondViewShowsTheHiddenFaces) {
+  REQUIRE_X();
+  AppWindow w = start_editor();
+  SolvedPainting p;
+  ASSERT_TRUE(paint_and_solve(w, "R U F' L2 D B' R2 U' F", p));
+  const std::string moves = moves_of(p.answer);
+  // The answer's words (moves and the phase mark) stand as clusters of green columns.
+  const Shot line = w.grab(kResultLine);
+  std::vector<std::pair<int, int>> clusters;  // first and last column
+  int gap = 99;
+  for (int x = kResultLine.x; x < kResultLine.x + kResultLine.w; ++x) {
+    bool green = false;
+    for (int y = kResultLine.y; y < kResultLine.y + kResultLine.h; ++y) {
+      green |= line.at(x, y) == kGreenText;
+    }
+    if (green && gap >= 6) clusters.push_back({x, x});
+    if (green) clusters.back().second = x;
+    gap = green ? 0 : gap + 1;
+  }
+  std::vector<std::string> words;
+  std::istringstream in(p.answer);
+  for (std::string word; in >> word;) words.push_back(word);
+  ASSERT_EQ(clusters.size(), words.size()) << p.answer;
+  // The third move (counting moves, not the mark).
+  int moves_seen = 0;
+  for (size_t i = 0; i < words.size(); ++i) {
+    if (words[i] == ".") continue;
+    if (++moves_seen != 3) continue;
+    w.click((clusters[i].first + clusters[i].second) / 2, kResultLine.y + 12);
+  }
+  EXPECT_TRUE(grids_show(w, after_moves(p.facelets, moves, 3), "a click on the third move"));
+
+  // At the end, the solved cube: from below and behind only orange, blue and yellow show.
+  focus(w);
+  key("End");
+  ASSERT_TRUE(grids_show(w, cube_testing::kSolved, "End"));
+  const Rect hidden{12, 90, 170, 170};
+  ASSERT_TRUE(wait_until(
+      [&] {
+        const Shot s = w.grab(hidden);
+        return count_of(s, hidden, kPalette[3]) > 300 && count_of(s, hidden, kPalette[5]) > 300 &&
+               count_of(s, hidden, kPalette[1]) > 300;
+      },
+      5s))
+      << "the Left, Back and Down faces are not shown";
+  const Shot s = w.grab(hidden);
+  for (int k : {0, 2, 4}) EXPECT_EQ(count_of(s, hidden, kPalette[k]), 0) << "colour " << k;
+}
+
 TEST(Playback, PaintingShowsThePaintingAgainAndAChangeEndsPlayback) {
   REQUIRE_X();
   AppWindow w = start_editor();
