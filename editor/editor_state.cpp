@@ -115,6 +115,12 @@ void follow_shorter_search(EditorState& state, const ShorterProgress& p) {
     state.table_offered_for = state.shorter_job_id;
   }
   if (state.shorter_for_answer != state.answers_received) return;
+  // A search's end is taken over once: what the window says after it (a click on a greyed
+  // Shorter) is not overwritten by the same end every frame.
+  if (p.end != ShorterEnd::Running) {
+    if (state.shorter_end_taken == state.shorter_job_id) return;
+    state.shorter_end_taken = state.shorter_job_id;
+  }
   // Answers count only while the painting is the one searched for. A person playing the answer
   // back keeps it (and their place in it) until they are back at the painting or ask.
   if (p.answers_found > state.shorter_answers_shown && answer_current(state)) {

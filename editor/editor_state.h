@@ -108,6 +108,7 @@ struct EditorState {
   // The search for shorter answers: the job whose progress is copied in every frame, and
   // what it shows.
   int shorter_job_id = 0;
+  int shorter_end_taken = 0;  // the shorter_job_id whose end was taken over
   bool shorter_running = false;
   std::string shorter_status;  // what the search is doing or how it ended; empty before one
 

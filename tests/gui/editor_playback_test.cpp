@@ -305,6 +305,7 @@ TEST(EditorPlayback, AProvenAnswerLeavesShorterNothingToDo) {
   EXPECT_FALSE(shorter_available(a.state));
   update(a.state, {ActionKind::Shorter});
   EXPECT_FALSE(a.state.effects.start_shorter);
+  follow_shorter_search(a.state, p);  // the next frame copies the same end again
   EXPECT_EQ(a.state.shorter_status, "3 moves, optimal: none is shorter");
   // A new answer (here the same painting solved again) may be shortened again.
   update(a.state, {ActionKind::Solve});

@@ -2022,8 +2022,9 @@ TEST(Playback, ShorterFindsShorterAnswersInTheBackground) {
 
 // Shorter goes on to the proven shortest answer: for the cube after R U F it ends with a
 // three-move answer and "3 moves, optimal". Without the large table the window offers to build
-// it; a click starts the build, whose line then says how far it is, and the offer is gone.
-// (Closing the window stops the build.)
+// it; a click starts the build, whose line then says how far it is, and the offer's place holds
+// its Stop button, which ends it without a file. Proven, Shorter is greyed and starts nothing; its
+// status is hidden under another painting and back with the painting it belongs to.
 TEST(Playback, ShorterEndsAtTheProvenOptimumAndOffersTheLargeTable) {
   REQUIRE_X();
   AppWindow w = start_editor();
@@ -2048,21 +2049,32 @@ TEST(Playback, ShorterEndsAtTheProvenOptimumAndOffersTheLargeTable) {
     std::free(three);
   }
   const int idle = caption_pixels(w);
+  // Once proven, Shorter is greyed: its caption in grey, none in black.
+  const auto greyed = [&] {
+    const Rect caption{kShorterButton.x + 4, kShorterButton.y + 4, 102, 26};
+    const Shot b = w.grab(kShorterButton);
+    return count_of(b, caption, kBlack) == 0 && count_of(b, caption, Rgb{120, 120, 120}) == idle;
+  };
   const Rect status{kShorterButton.x, 374, 220, 22};
   const Rect offer{770, 400, 220, 20};
   w.click(kShorterButton.x + 55, kShorterButton.y + 17);
   // With the speed tables ready the search may end within a frame or two, never showing Stop;
   // the proof waits for them where a first run is still building them after its first answer.
   // The offer comes with the proof.
-  ASSERT_TRUE(wait_until(
-      [&] {
-        const Shot now = w.shot();
-        return count_of(now, offer, kButton) > 1000 && caption_pixels(w) == idle;
-      },
-      300s))
-      << "the search never ended with the offer to build the large table";
+  ASSERT_TRUE(
+      wait_until([&] { return count_of(w.shot(), offer, kButton) > 1000 && greyed(); }, 300s))
+      << "the search never ended greyed, with the offer to build the large table";
   sleep_for(300ms);
   const Shot s = w.shot();
+
+  // Greyed, Shorter starts nothing: it says that there is nothing shorter.
+  w.click(kShorterButton.x + 55, kShorterButton.y + 17);
+  ASSERT_TRUE(wait_until(
+      [&] { return !same_pixels(w.shot(), s, status, "status after a click on greyed Shorter"); },
+      5s))
+      << "the status did not say why nothing happens";
+  EXPECT_TRUE(greyed()) << "a search started";
+  const Shot said = w.shot();
 
   w.click(offer.x + 110, offer.y + 10);
   const Rect build_line{770, 424, 220, 14};
@@ -2071,7 +2083,31 @@ TEST(Playback, ShorterEndsAtTheProvenOptimumAndOffersTheLargeTable) {
       << "the click started no build";
   sleep_for(300ms);
   const Shot after = w.shot();
-  EXPECT_EQ(count_of(after, offer, kButton), 0) << "the offer stayed";
+  // The offer's place holds the build's Stop button.
+  EXPECT_GT(count_of(after, offer, kButton), 1000);
+  EXPECT_GT(count_of(after, offer, kBlack), 200) << "no caption on the Stop button";
+
+  w.click(offer.x + 110, offer.y + 10);
+  const Shot stopped_want = render_expected(
+      {text_item(build_line.x, 426, kWhiteText, "table build stopped: nothing was saved", 10)},
+      build_line, kWhiteText);
+  EXPECT_TRUE(wait_until(
+      [&] { return same_pixels(w.grab(build_line), stopped_want, build_line, "stopped build"); },
+      20s))
+      << "Stop did not end the build, or the line does not say so";
+  for (const fs::directory_entry& e : fs::directory_iterator(g_server->work_dir() / "cache")) {
+    EXPECT_EQ(e.path().filename().string().rfind("Optimal_", 0), std::string::npos)
+        << "a stopped build left " << e.path();
+  }
+
+  // The status belongs to this painting: hidden under a random cube, back with an undo.
+  w.chord({"ctrl"}, "r");
+  EXPECT_TRUE(wait_until([&] { return count_of(w.grab(status), status, kWhiteText) == 0; }, 5s))
+      << "the status stayed under another painting";
+  w.chord({"ctrl"}, "z");
+  EXPECT_TRUE(wait_until([&] { return same_pixels(w.shot(), said, status, "status again"); }, 5s))
+      << "the status did not come back with the painting";
+  EXPECT_TRUE(greyed()) << "the answer did not come back as its painting's own";
   w.close_now();
 
   const Shot want = render_expected({text_item(120, 590, kGreenText, expected),
