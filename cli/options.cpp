@@ -188,18 +188,19 @@ std::string apply(const OptionSpec& entry, std::string_view name, std::string_vi
       return "";
     }
     case Key::Scramble: {
-      std::vector<int> moves;
-      std::size_t bad = 0;
-      if (parse_moves(value, moves, &bad) && moves.empty()) {
+      if (value.find_first_not_of(" \t.,") == std::string::npos) {
         return "no moves given with " + std::string(name) +
                ": give at least one move (or the solved cube's facelets to solve it)";
       }
-      if (!parse_moves(value, moves, &bad)) {
+      const MoveTextReading read = read_move_text(value);
+      if (!read.ok) {
         return "invalid moves '" + shown(value) + "' for " + std::string(name) + ": character '" +
-               shown(value.substr(bad, 1)) + "' at position " + std::to_string(bad + 1) +
-               " is not part of a move (a face letter U R F D L B, then nothing, 2 or ')";
+               shown(value.substr(read.error_pos, 1)) + "' at position " +
+               std::to_string(read.error_pos + 1) + " " + read.problem +
+               " (a face letter U R F D L B, then nothing, 2 or '; wide, slice and whole-cube "
+               "turns, groups and comments are read too)";
       }
-      o.cubes.push_back(facelets_after_moves(moves));
+      o.cubes.push_back(read.facelets);
       return "";
     }
     case Key::Random:

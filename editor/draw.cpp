@@ -9,7 +9,9 @@
 #include <utility>
 #include <vector>
 
+#include "answer_line.h"
 #include "cube_view.h"
+#include "hidden_view.h"
 #include "raylib.h"
 
 namespace {
@@ -166,13 +168,8 @@ void draw_result(const EditorState& state, const Layout& layout) {
   if (playback::in_playback(state.player)) {
     // The move just made, on a dark ground behind its letters.
     const playback::Step& step = state.player.steps[state.player.step - 1];
-    const std::string before = state.result.substr(0, step.offset);
-    const std::string move = state.result.substr(step.offset, step.length);
-    const int spacing = kFontSize / 10;
-    const int x =
-        layout.text_x + (before.empty() ? 0 : MeasureText(before.c_str(), kFontSize) + spacing);
-    DrawRectangle(x - 3, layout.result_y - 2, MeasureText(move.c_str(), kFontSize) + 6,
-                  kFontSize + 4, kHighlight);
+    const Box b = answer_move_box(state.result, step, layout.text_x, layout.result_y);
+    DrawRectangle(b.x, b.y, b.w, b.h, kHighlight);
   }
   DrawText(state.result.c_str(), layout.text_x, layout.result_y, kFontSize, kResultColor);
   // A long explanation drops to the small font rather than run off the window.
@@ -228,19 +225,24 @@ void draw_playback(const EditorState& state, const Layout& layout) {
 }
 
 void draw_shorter(const EditorState& state, const Layout& layout) {
-  const bool available = state.shorter_running || !state.player.steps.empty();
-  draw_button(layout.shorter_button, state.shorter_running ? "Stop" : "Shorter", available);
-  if (!state.shorter_status.empty()) {
+  draw_button(layout.shorter_button, state.shorter_running ? "Stop" : "Shorter",
+              shorter_available(state));
+  // The status belongs to the answer's painting: hidden while another painting is shown.
+  if (!state.shorter_status.empty() && !state.answer_outdated) {
     draw_fitting_text(state.shorter_status.c_str(), layout.shorter_status_x,
                       layout.shorter_status_y, WHITE);
   }
   // The large table: a small button offering its build, then the build's progress.
-  if (state.table_offer) {
+  if (state.table_offer || state.table_building) {
     const Box b = layout.table_offer;
     DrawRectangleRec(rect(b), kButtonFill);
     DrawRectangleLinesEx(rect(b), 1.0f, BLACK);
-    const std::string caption =
-        table_offer_text(optimal_table::bytes(), optimal_table::typical_build_seconds());
+    // Beside a running proof the build gets about half of the processors.
+    const int build_seconds =
+        optimal_table::typical_build_seconds() * (state.shorter_running ? 2 : 1);
+    const std::string caption = state.table_building
+                                    ? kStopTableBuildCaption
+                                    : table_offer_text(optimal_table::bytes(), build_seconds);
     DrawText(caption.c_str(), b.x + 5, b.y + (b.h - kHintFontSize) / 2, kHintFontSize,
              kCaptionColor);
   }
@@ -257,6 +259,23 @@ void draw_cube_view(const EditorState& state, const Layout& layout, RenderTextur
   // Render textures are stored upside down.
   DrawTextureRec(target.texture, Rectangle{0, 0, static_cast<float>(v.w), -static_cast<float>(v.h)},
                  Vector2{static_cast<float>(v.x), static_cast<float>(v.y)}, WHITE);
+}
+
+// Left of the grids: the faces the 3D view hides, and the speed of its turns.
+void draw_hidden_faces_and_speed(const EditorState& state, const Layout& layout) {
+  draw_hidden_view(state, layout, kSwatches.data(), kBackground);
+  const Box v = layout.hidden_view;
+  DrawText("seen from below: Left, Back, Down", v.x, layout.hidden_caption_y, kHintFontSize,
+           kHintColor);
+  DrawText("turn speed (- / +):", v.x, layout.speed_label_y, kHintFontSize, kHintColor);
+  const int slowest = 0, fastest = playback::kTurnSpeedCount - 1;
+  draw_button(layout.slower_button, "-", state.player.speed != slowest);
+  draw_button(layout.faster_button, "+", state.player.speed != fastest);
+  const std::string speed = playback::turn_speed_text(state.player);
+  const int left = layout.slower_button.x + layout.slower_button.w;
+  const int room = layout.faster_button.x - left;
+  DrawText(speed.c_str(), left + (room - MeasureText(speed.c_str(), kFontSize)) / 2,
+           layout.speed_text_y, kFontSize, WHITE);
 }
 
 void draw_solving(const EditorState& state, const Layout& layout) {
@@ -291,6 +310,9 @@ void draw_check(const EditorState& state, const Layout& layout) {
     line += static_cast<int>((rows.size() + 1) / 2);
   };
   if (!state.notice.empty()) say(state.notice, kReasonColor);
+  if (const std::string offer = held_shorter_offer(state); !offer.empty()) {
+    say(offer, kResultColor);
+  }
   if (state.diagnosis.solved_cube) {
     say("Already solved: the painting shows the solved cube.", kResultColor);
   }
@@ -331,6 +353,7 @@ void draw_frame(const EditorState& state, const Layout& layout, RenderTexture2D 
   draw_playback(state, layout);
   draw_shorter(state, layout);
   draw_cube_view(state, layout, cube_view);
+  draw_hidden_faces_and_speed(state, layout);
   draw_solving(state, layout);
   draw_check(state, layout);
   draw_tools(state, layout);

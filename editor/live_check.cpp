@@ -3,6 +3,8 @@
 #include <quorvel/cube.h>
 #include <quorvel/limits.h>
 
+#include "turned_face.h"
+
 namespace {
 
 // The grid of each face letter U, R, F, D, L, B.
@@ -130,6 +132,12 @@ Diagnosis diagnose(const Stickers& stickers) {
   d.solved_cube = facelets == kSolved;
   if (check_centres(facelets, d)) return d;
   if (d.status == SolveStatus::Solved) return d;
+  // One face painted turned rings six pieces and a duplicate; the turn is the one thing to say.
+  if (const std::optional<TurnedFace> turned = find_turned_face(facelets)) {
+    d.lines.push_back(turned_face_line(*turned));
+    for (int cell = 0; cell < 9; ++cell) d.marked[9 * turned->face + cell] = cell != 4;
+    return d;
+  }
 
   if (d.status == SolveStatus::WrongCounts) check_counts(d);
   check_pieces(facelets, d);

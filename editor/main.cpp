@@ -26,6 +26,7 @@
 #include "display_check.h"
 #include "draw.h"
 #include "editor_state.h"
+#include "hidden_view.h"
 #include "input.h"
 #include "layout.h"
 #include "raylib.h"
@@ -137,6 +138,7 @@ int main() {
       cancel_jobs(jobs, JobKind::Shorter);
     }
     if (state.effects.cancel_solve) cancel_jobs(jobs, JobKind::FirstAnswer);
+    if (state.effects.cancel_table_build) cancel_jobs(jobs, JobKind::TableBuild);
     if (const auto& job = state.effects.start_solve) {
       start_job(jobs, job->job_id, job->facelets, kMaxLength, kTimeLimit, window_table_dir());
     }
@@ -191,6 +193,7 @@ int main() {
   wait_for_jobs(jobs, JobKind::Shorter, std::chrono::seconds(5));
   wait_for_jobs(jobs, JobKind::TableBuild, std::chrono::seconds(5));
   close_clipboard();
+  unload_hidden_view();
   UnloadRenderTexture(cube_view);
   CloseWindow();
   // A solve still running is cancelled and left to the exit (which is safe at any moment, also

@@ -104,12 +104,14 @@ bool fillDistances(const Sp& sp, uint8_t* table, const char* name, const FillWat
       int64_t count = 0;
       int pieces = 0;
       for (int c; (c = nextClass.fetch_add(16)) < sp.kClasses;) {
-        if (watch.cancel != nullptr && (++pieces & 63) == 0 &&
+        // Counted whether or not there is a cancel flag: the reports go by the same count.
+        ++pieces;
+        if (watch.cancel != nullptr && (pieces & 63) == 0 &&
             watch.cancel->load(std::memory_order_relaxed)) {
           cancelled.store(true);
           break;
         }
-        if (w == 0 && watch.report && (pieces & 1023) == 0)
+        if (w == 0 && watch.report && (pieces & 63) == 1)
           watch.report(depth, forward, static_cast<double>(c) / sp.kClasses, done);
         for (int cc = c; cc < std::min(c + 16, sp.kClasses); ++cc) {
           const int64_t base = int64_t{cc} * sp.kStride;

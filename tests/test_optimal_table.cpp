@@ -302,7 +302,8 @@ TEST_F(OptimalTable, ADamagedTableIsNeverTrusted) {
 }
 
 // A search that asks for the table while another thread builds it gets "not there" at once,
-// rather than waiting minutes for the build.
+// rather than waiting minutes for the build; the build says how far it is, and stopped, it
+// leaves no file.
 TEST(OptimalTableBuild, ALoadDuringABuildDoesNotWaitForIt) {
   sharedDir();
   ASSERT_TRUE(symmetry::ready());
@@ -319,14 +320,23 @@ TEST(OptimalTableBuild, ALoadDuringABuildDoesNotWaitForIt) {
   std::atomic<bool> cancel{false};
   std::atomic<bool> started{false};
   std::atomic<bool> finished{false};
+  std::atomic<bool> moving{false};  // a report between the start and the end came
   std::thread builder([&] {
     optimal_table::build(
-        dir.c_str(), [&](const optimal_table::BuildProgress&) { started = true; }, &cancel);
+        dir.c_str(),
+        [&](const optimal_table::BuildProgress& p) {
+          started = true;
+          if (p.fraction > 0 && p.fraction < 1) moving = true;
+        },
+        &cancel);
     finished = true;
   });
   while (!started) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_FALSE(optimal_table::load(dir.c_str()));
   EXPECT_FALSE(finished) << "the load waited for the build";
+  // A build that can be stopped reports how far it is, as one that cannot does.
+  while (!moving && !finished) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_TRUE(moving) << "the build said nothing between its start and its end";
   cancel = true;
   builder.join();
   EXPECT_FALSE(optimal_table::ready());

@@ -1261,7 +1261,7 @@ TEST(EditorWindow, PastesAFaceletStringOrMovesAndTypesAScramble) {
   // The field: Tab gives it the focus, the typing goes there, Enter applies it.
   w.key("Tab");
   run({"xdotool", "type", "--delay", "90", "F R2"});
-  sleep_for(150ms);
+  frames_pass();
   w.key("Return");
   EXPECT_TRUE(shows_facelets(w, after_moves("F R2"))) << "typed scramble";
   const Rect field{444, 780, 540, 24};
@@ -1842,6 +1842,92 @@ TEST(Playback, ShowsTheMoveInWordsHighlightedAndCounted) {
       << "the first move is highlighted, not the second";
 }
 
+// As people paste moves: wide, slice and whole-cube turns, a repeat and a comment make the cube
+// they make, held the standard way, and the window says it turned the cube back; the palette's
+// colour letters read as the painting they name. Ctrl+R afterwards empties the scramble field.
+TEST(EditorWindow, ReadsMovesAsPeoplePasteThemAndColourLetters) {
+  REQUIRE_X();
+  REQUIRE_XCLIP();
+  AppWindow w = start_editor();
+  ASSERT_TRUE(wait_for_start(w));
+  set_clipboard("y (R U R' U')2 [twice] M2");
+  w.chord({"ctrl"}, "v");
+  EXPECT_TRUE(shows_facelets(w, after_moves("B U B' U' B U B' U' F2 B2")))
+      << "pasted moves with a rotation, a repeat, a comment and a slice";
+  const Rect notice{50, 646, 900, 24};
+  EXPECT_TRUE(wait_until([&] { return count_of(w.grab(notice), notice, kReason) > 0; }, 3s))
+      << "no word that the cube was turned back";
+
+  std::string colours = after_moves("R U F");
+  for (char& c : colours) c = "WRGYOB"[std::string_view("URFDLB").find(c)];
+  set_clipboard(colours);
+  w.chord({"ctrl"}, "v");
+  EXPECT_TRUE(shows_facelets(w, after_moves("R U F"))) << "pasted colour letters";
+
+  w.key("Tab");
+  run({"xdotool", "type", "--delay", "90", "r U"});
+  frames_pass();
+  w.key("Return");
+  EXPECT_TRUE(shows_facelets(w, after_moves("L F"))) << "typed wide turn";
+  const Rect field{444, 780, 540, 24};
+  ASSERT_GT(count_of(w.grab(field), field, kWhiteText), 10);
+  w.key("Tab");
+  w.chord({"ctrl"}, "r");
+  EXPECT_TRUE(wait_until([&] { return count_of(w.grab(field), field, kWhiteText) == 0; }, 3s))
+      << "a random cube leaves the old scramble in the field";
+}
+
+// Following the answer: a click on a move of the solution line shows the cube after it, and the
+// second view shows only the faces the first one hides.
+TEST(Playback, AClickOnAMoveGoesThereAndTheSecondViewShowsTheHiddenFaces) {
+  REQUIRE_X();
+  AppWindow w = start_editor();
+  SolvedPainting p;
+  ASSERT_TRUE(paint_and_solve(w, "R U F' L2 D B' R2 U' F", p));
+  const std::string moves = moves_of(p.answer);
+  // The answer's words (moves and the phase mark) stand as clusters of green columns.
+  const Shot line = w.grab(kResultLine);
+  std::vector<std::pair<int, int>> clusters;  // first and last column
+  int gap = 99;
+  for (int x = kResultLine.x; x < kResultLine.x + kResultLine.w; ++x) {
+    bool green = false;
+    for (int y = kResultLine.y; y < kResultLine.y + kResultLine.h; ++y) {
+      green |= line.at(x, y) == kGreenText;
+    }
+    if (green && gap >= 6) clusters.push_back({x, x});
+    if (green) clusters.back().second = x;
+    gap = green ? 0 : gap + 1;
+  }
+  std::vector<std::string> words;
+  std::istringstream in(p.answer);
+  for (std::string word; in >> word;) words.push_back(word);
+  ASSERT_EQ(clusters.size(), words.size()) << p.answer;
+  // The third move (counting moves, not the mark).
+  int moves_seen = 0;
+  for (size_t i = 0; i < words.size(); ++i) {
+    if (words[i] == ".") continue;
+    if (++moves_seen != 3) continue;
+    w.click((clusters[i].first + clusters[i].second) / 2, kResultLine.y + 12);
+  }
+  EXPECT_TRUE(grids_show(w, after_moves(p.facelets, moves, 3), "a click on the third move"));
+
+  // At the end, the solved cube: from below and behind only orange, blue and yellow show.
+  focus(w);
+  key("End");
+  ASSERT_TRUE(grids_show(w, cube_testing::kSolved, "End"));
+  const Rect hidden{12, 90, 170, 170};
+  ASSERT_TRUE(wait_until(
+      [&] {
+        const Shot s = w.grab(hidden);
+        return count_of(s, hidden, kPalette[3]) > 300 && count_of(s, hidden, kPalette[5]) > 300 &&
+               count_of(s, hidden, kPalette[1]) > 300;
+      },
+      5s))
+      << "the Left, Back and Down faces are not shown";
+  const Shot s = w.grab(hidden);
+  for (int k : {0, 2, 4}) EXPECT_EQ(count_of(s, hidden, kPalette[k]), 0) << "colour " << k;
+}
+
 TEST(Playback, PaintingShowsThePaintingAgainAndAChangeEndsPlayback) {
   REQUIRE_X();
   AppWindow w = start_editor();
@@ -2004,15 +2090,16 @@ TEST(Playback, ShorterFindsShorterAnswersInTheBackground) {
 
 // Shorter goes on to the proven shortest answer: for the cube after R U F it ends with a
 // three-move answer and "3 moves, optimal". Without the large table the window offers to build
-// it; a click starts the build, whose line then says how far it is, and the offer is gone.
-// (Closing the window stops the build.)
+// it; a click starts the build, whose line then says how far it is, and the offer's place holds
+// its Stop button, which ends it without a file. Proven, Shorter is greyed and starts nothing; its
+// status is hidden under another painting and back with the painting it belongs to.
 TEST(Playback, ShorterEndsAtTheProvenOptimumAndOffersTheLargeTable) {
   REQUIRE_X();
   AppWindow w = start_editor();
   ASSERT_TRUE(wait_for_start(w));
   w.key("Tab");
   run({"xdotool", "type", "--delay", "90", "R U F"});
-  sleep_for(150ms);
+  frames_pass();
   w.key("Return");
   const std::string facelets = after_moves("R U F");
   ASSERT_TRUE(shows_facelets(w, facelets));
@@ -2030,21 +2117,32 @@ TEST(Playback, ShorterEndsAtTheProvenOptimumAndOffersTheLargeTable) {
     std::free(three);
   }
   const int idle = caption_pixels(w);
+  // Once proven, Shorter is greyed: its caption in grey, none in black.
+  const auto greyed = [&] {
+    const Rect caption{kShorterButton.x + 4, kShorterButton.y + 4, 102, 26};
+    const Shot b = w.grab(kShorterButton);
+    return count_of(b, caption, kBlack) == 0 && count_of(b, caption, Rgb{120, 120, 120}) == idle;
+  };
   const Rect status{kShorterButton.x, 374, 220, 22};
   const Rect offer{770, 400, 220, 20};
   w.click(kShorterButton.x + 55, kShorterButton.y + 17);
   // With the speed tables ready the search may end within a frame or two, never showing Stop;
   // the proof waits for them where a first run is still building them after its first answer.
   // The offer comes with the proof.
-  ASSERT_TRUE(wait_until(
-      [&] {
-        const Shot now = w.shot();
-        return count_of(now, offer, kButton) > 1000 && caption_pixels(w) == idle;
-      },
-      300s))
-      << "the search never ended with the offer to build the large table";
+  ASSERT_TRUE(
+      wait_until([&] { return count_of(w.shot(), offer, kButton) > 1000 && greyed(); }, 300s))
+      << "the search never ended greyed, with the offer to build the large table";
   watch_frames(w.id(), 1);
   const Shot s = w.shot();
+
+  // Greyed, Shorter starts nothing: it says that there is nothing shorter.
+  w.click(kShorterButton.x + 55, kShorterButton.y + 17);
+  ASSERT_TRUE(wait_until(
+      [&] { return !same_pixels(w.shot(), s, status, "status after a click on greyed Shorter"); },
+      5s))
+      << "the status did not say why nothing happens";
+  EXPECT_TRUE(greyed()) << "a search started";
+  const Shot said = w.shot();
 
   w.click(offer.x + 110, offer.y + 10);
   const Rect build_line{770, 424, 220, 14};
@@ -2053,7 +2151,31 @@ TEST(Playback, ShorterEndsAtTheProvenOptimumAndOffersTheLargeTable) {
       << "the click started no build";
   watch_frames(w.id(), 1);
   const Shot after = w.shot();
-  EXPECT_EQ(count_of(after, offer, kButton), 0) << "the offer stayed";
+  // The offer's place holds the build's Stop button.
+  EXPECT_GT(count_of(after, offer, kButton), 1000);
+  EXPECT_GT(count_of(after, offer, kBlack), 200) << "no caption on the Stop button";
+
+  w.click(offer.x + 110, offer.y + 10);
+  const Shot stopped_want = render_expected(
+      {text_item(build_line.x, 426, kWhiteText, "table build stopped: nothing was saved", 10)},
+      build_line, kWhiteText);
+  EXPECT_TRUE(wait_until(
+      [&] { return same_pixels(w.grab(build_line), stopped_want, build_line, "stopped build"); },
+      20s))
+      << "Stop did not end the build, or the line does not say so";
+  for (const fs::directory_entry& e : fs::directory_iterator(g_server->work_dir() / "cache")) {
+    EXPECT_EQ(e.path().filename().string().rfind("Optimal_", 0), std::string::npos)
+        << "a stopped build left " << e.path();
+  }
+
+  // The status belongs to this painting: hidden under a random cube, back with an undo.
+  w.chord({"ctrl"}, "r");
+  EXPECT_TRUE(wait_until([&] { return count_of(w.grab(status), status, kWhiteText) == 0; }, 5s))
+      << "the status stayed under another painting";
+  w.chord({"ctrl"}, "z");
+  EXPECT_TRUE(wait_until([&] { return same_pixels(w.shot(), said, status, "status again"); }, 5s))
+      << "the status did not come back with the painting";
+  EXPECT_TRUE(greyed()) << "the answer did not come back as its painting's own";
   w.close_now();
 
   const Shot want = render_expected({text_item(120, 590, kGreenText, expected),

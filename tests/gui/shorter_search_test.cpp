@@ -3,6 +3,7 @@
 #include "shorter_search.h"
 
 #include <gtest/gtest.h>
+#include <quorvel/tables.h>
 
 #include <atomic>
 #include <chrono>
@@ -82,6 +83,28 @@ TEST(ShorterSearch, ALongAnswerEndsAtTheShortestProven) {
   EXPECT_TRUE(proved) << "the end came without the shortest-answer search";
 }
 
+// With the large table at hand the search proves at once, without two-phase steps first, and
+// still finds the shortest answer: the answer after R U F shown as nine moves.
+TEST(ShorterSearch, WithTheLargeTableTheProofComesFirst) {
+  REQUIRE_SHARED_TABLES();
+  symmetry::wait_until_ready(proof_tables_dir().c_str());
+  if (!optimal_table::load(proof_tables_dir().c_str())) {
+    GTEST_SKIP() << "the large table is not built (quorvel_optimal_table_build builds it)";
+  }
+  const std::string facelets = cube_testing::apply_moves(cube_testing::kSolved, "R U F");
+  const std::vector<ShorterProgress> reports = run(facelets, "F' U' R' U2 U2 . R R' L L' ");
+  ASSERT_FALSE(reports.empty());
+  for (const ShorterProgress& r : reports) {
+    EXPECT_TRUE(r.stage != ShorterStage::TwoPhase || r.answers_found == 0)
+        << "a two-phase answer came before the proof";
+  }
+  const ShorterProgress& p = reports.back();
+  EXPECT_EQ(p.end, ShorterEnd::Optimal);
+  EXPECT_EQ(p.shortest, 3);
+  EXPECT_EQ(p.answers_found, 1);
+  EXPECT_FALSE(p.without_large_table);
+}
+
 // Stopped while proving, the search says what was proven and never "optimal".
 TEST(ShorterSearch, AProofStoppedHalfwaySaysWhatWasProven) {
   REQUIRE_SHARED_TABLES();
@@ -110,7 +133,8 @@ TEST(ShorterSearch, TheStatusLineSaysWhatTheSearchDoes) {
   };
   const Case cases[] = {
       {ShorterEnd::Running, ShorterStage::TwoPhase, 19, 20, 0, 3.7, "trying 19 moves: 3 s"},
-      {ShorterEnd::Running, ShorterStage::Proving, 17, 18, 17, 12.2, "proving 17: 12 s"},
+      {ShorterEnd::Running, ShorterStage::Proving, 17, 18, 17, 12.2,
+       "no answer under 17 moves so far; checking 17: 12 s"},
       {ShorterEnd::Optimal, ShorterStage::Proving, 17, 18, 18, 40.0, "18 moves, optimal"},
       {ShorterEnd::Cancelled, ShorterStage::Proving, 17, 18, 17, 40.0, "none under 17 moves"},
       {ShorterEnd::Cancelled, ShorterStage::TwoPhase, 19, 20, 0, 1.0, "stopped"},
@@ -157,7 +181,8 @@ TEST(WindowJobs, AStoppedSearchAndATableBuildReportTheirEnds) {
   EXPECT_FALSE(t.running);
   EditorState state;
   follow_table_build(state, t);
-  EXPECT_EQ(state.table_status, t.built ? "" : "table build failed");
+  EXPECT_EQ(state.table_status, t.built ? "faster table ready: Shorter uses it"
+                                        : "table build stopped: nothing was saved");
 }
 
 }  // namespace

@@ -1,0 +1,16 @@
+// The faces the 3D view hides (Left, Back, Down): a second, smaller view of the same cube from
+// the opposite corner, left of the grids, turning with the first.
+#ifndef QUORVEL_EDITOR_HIDDEN_VIEW_H
+#define QUORVEL_EDITOR_HIDDEN_VIEW_H
+
+#include "editor_state.h"
+#include "layout.h"
+#include "raylib.h"
+
+// Draws the view (its render texture is made on the first call) and its caption.
+void draw_hidden_view(const EditorState& state, const Layout& layout, const Color palette[6],
+                      Color background);
+// Lets the render texture go; called before the window closes.
+void unload_hidden_view();
+
+#endif  // QUORVEL_EDITOR_HIDDEN_VIEW_H
