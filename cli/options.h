@@ -33,6 +33,7 @@ struct Options {
   bool plain = false;         // search with the original pruning tables only
   bool optimal = false;       // give each cube's shortest answer
   bool all_shortest = false;  // with optimal: every shortest answer, then an empty line
+  std::string mask;           // with optimal: grey each cube down to this named part
   bool build_tables = false;  // build and save every table, then exit
   bool bench = false;         // solve the built-in benchmark cubes and print a signature
   bool progress = true;       // show progress on standard error when it is a terminal

@@ -68,7 +68,8 @@ TEST(PartialCube, SlotsFollowTheStickers) {
       const std::vector<int> moves = random_moves(rng, static_cast<int>(rng() % 4));
       partial::PartialCube cube = partial::read_partial(start);
       for (int m : moves)
-        for (auto& p : cube.pieces) p.slot = partial::slot_moves()[static_cast<int>(p.kind)][m][p.slot];
+        for (auto& p : cube.pieces)
+          p.slot = partial::slot_moves()[static_cast<int>(p.kind)][m][p.slot];
       EXPECT_EQ(partial::pieces_in_place(cube.pieces),
                 partial::painted_part_solved(after(start, moves)))
           << name << " " << moves_to_string(moves);
@@ -119,13 +120,15 @@ TEST(PartialCube, MasksFollowThePieces) {
   // scramble's inverse solves it, and after it the greyed cube is the greyed solved cube.
   const std::vector<int> scramble = {4, 1, 9, 14, 3, 5, 16};
   std::vector<int> inverse;
-  for (auto it = scramble.rbegin(); it != scramble.rend(); ++it) inverse.push_back(inverse_move(*it));
+  for (auto it = scramble.rbegin(); it != scramble.rend(); ++it)
+    inverse.push_back(inverse_move(*it));
   for (const char* name : {"cross:D", "xcross:U:BL", "2x2x2:URF", "oll:D", "first-block:UF"}) {
     const std::string cube = masked(facelets_after_moves(scramble), name);
     EXPECT_EQ(after(cube, inverse), masked(kSolved, name)) << name;
   }
   std::string error;
-  EXPECT_EQ(mask_cube("XUUUUUUUURRRRRRRRRFFFFFFFFFDDDDDDDDDLLLLLLLLLBBBBBBBBB", "cross:D", &error), "");
+  EXPECT_EQ(mask_cube("XUUUUUUUURRRRRRRRRFFFFFFFFFDDDDDDDDDLLLLLLLLLBBBBBBBBB", "cross:D", &error),
+            "");
   EXPECT_NE(error, "");
 }
 
@@ -151,14 +154,16 @@ TEST(PartialCube, PaintingsNoCubeCanShowAreRefusedNamingTheStickers) {
       {paint(grey, {{7, 'D'}, {19, 'F'}}), partial::Fault::PieceTwice, {7, 19, 25, 28}},
       // Five edges show only a U sticker: the cube has four such edges.
       {paint(grey, {{1, 'U'}, {3, 'U'}, {5, 'U'}, {7, 'U'}, {21, 'U'}}),
-       partial::Fault::PieceTwice, {1, 3, 5, 7, 21}},
+       partial::Fault::PieceTwice,
+       {1, 3, 5, 7, 21}},
       // The URF corner turned in place.
       {paint(kSolved, {{8, 'R'}, {9, 'F'}, {20, 'U'}}), partial::Fault::CornerTwisted, {}},
       {paint(kSolved, {{7, 'F'}, {19, 'U'}}), partial::Fault::EdgeFlipped, {}},
       // UF and UR exchanged, everything else solved; then both flipped as well.
       {paint(kSolved, {{19, 'R'}, {10, 'F'}}), partial::Fault::PiecesExchanged, {}},
       {paint(kSolved, {{7, 'R'}, {19, 'U'}, {5, 'F'}, {10, 'U'}}),
-       partial::Fault::PiecesExchanged, {}},
+       partial::Fault::PiecesExchanged,
+       {}},
       // The same exchange with a corner sticker greyed: still no cube (two colours fix a corner).
       {paint(kSolved, {{19, 'R'}, {10, 'F'}, {8, 'X'}}), partial::Fault::PiecesExchanged, {}},
   };
@@ -172,7 +177,8 @@ TEST(PartialCube, PaintingsNoCubeCanShowAreRefusedNamingTheStickers) {
   for (const std::string& fits :
        {paint(kSolved, {{7, 'F'}, {19, 'U'}, {1, 'X'}, {46, 'X'}}),
         paint(kSolved, {{19, 'R'}, {10, 'F'}, {1, 'X'}, {46, 'X'}, {3, 'X'}, {37, 'X'}}),
-        masked(whole, "oll:D"), std::string("XXXXUXXXXXXXXRXXXXXXXXFXXXXXXXXDXXXXXXXXLXXXXXXXXBXXXX")}) {
+        masked(whole, "oll:D"),
+        std::string("XXXXUXXXXXXXXRXXXXXXXXFXXXXXXXXDXXXXXXXXLXXXXXXXXBXXXX")}) {
     EXPECT_EQ(partial::check_fit(fits).fault, partial::Fault::None) << fits;
   }
 }
@@ -206,7 +212,8 @@ TEST(PartialSearch, ShortestAnswersMatchBreadthFirstDistances) {
   };
   const Case cases[] = {{"cross:D", masked(kSolved, "cross:D")},
                         {"2x2x2:DLB", masked(kSolved, "2x2x2:DLB")},
-                        {"pair FR", [] {
+                        {"pair FR",
+                         [] {
                            std::string s(54, 'X');
                            const std::string x = masked(kSolved, "xcross:D:FR");
                            const std::string c = masked(kSolved, "cross:D");
@@ -264,8 +271,7 @@ TEST(PartialSearch, CrossTableHoldsTheKnownDistribution) {
     const partial::PartialCube o = partial::read_partial(masked(kSolved, other));
     std::vector<partial::PieceGoal> og;
     for (const auto& p : o.pieces) og.push_back({p.kind, p.goal});
-    EXPECT_EQ(partial::group_table(og, {0, 1, 2, 3}, dir.c_str()).distance, t.distance)
-        << other;
+    EXPECT_EQ(partial::group_table(og, {0, 1, 2, 3}, dir.c_str()).distance, t.distance) << other;
   }
 }
 

@@ -54,10 +54,10 @@ struct MaskKind {
 };
 
 const MaskKind kMasks[] = {
-    {"cross", {"D", nullptr}, {1, 0}},        {"xcross", {"D", "FR"}, {1, 2}},
-    {"f2l-pair", {"D", "FR"}, {1, 2}},        {"2x2x2", {"DLB", nullptr}, {3, 0}},
-    {"2x2x3", {"DL", nullptr}, {2, 0}},       {"first-block", {"DL", nullptr}, {2, 0}},
-    {"f2l", {"D", nullptr}, {1, 0}},          {"oll", {"D", nullptr}, {1, 0}},
+    {"cross", {"D", nullptr}, {1, 0}},  {"xcross", {"D", "FR"}, {1, 2}},
+    {"f2l-pair", {"D", "FR"}, {1, 2}},  {"2x2x2", {"DLB", nullptr}, {3, 0}},
+    {"2x2x3", {"DL", nullptr}, {2, 0}}, {"first-block", {"DL", nullptr}, {2, 0}},
+    {"f2l", {"D", nullptr}, {1, 0}},    {"oll", {"D", nullptr}, {1, 0}},
     {"ll", {"D", nullptr}, {1, 0}},
 };
 
@@ -108,7 +108,9 @@ bool in_mask(std::string_view full_name, const Coord& c, int facelet) {
   const bool edge = zeros(c) == 1;
   const int z = zeros(c);
   if (z >= 2) return true;  // centres stay painted
-  auto within = [&](const Coord& block, int axis) { return c[axis] == block[axis] || c[axis] == 0; };
+  auto within = [&](const Coord& block, int axis) {
+    return c[axis] == block[axis] || c[axis] == 0;
+  };
   if (kind == "cross") {
     const int a = kAxis[kFaceLetters.find(a1[0])];
     return edge && c[a] == p1[a];
@@ -170,8 +172,8 @@ std::vector<std::string> expand_mask(std::string_view name, std::string* error) 
   bool anyBefore = false;  // after an "any", a missing argument is "any" too
   for (int a = 0; a < argCount; ++a) {
     const std::string given = a + 1 < static_cast<int>(parts.size()) ? std::string(parts[a + 1])
-                              : anyBefore                             ? "any"
-                                                                      : kind->defaults[a];
+                              : anyBefore                            ? "any"
+                                                                     : kind->defaults[a];
     anyBefore |= given == "any";
     if (given == "any") {
       if (kind->name == std::string_view("first-block")) {
@@ -190,7 +192,7 @@ std::vector<std::string> expand_mask(std::string_view name, std::string* error) 
     }
     Coord c;
     if (static_cast<int>(given.size()) != kind->pieces[a] || !faces_coord(given, c)) {
-      const char* what = kind->pieces[a] == 1 ? "a face letter (U R F D L B)"
+      const char* what = kind->pieces[a] == 1   ? "a face letter (U R F D L B)"
                          : kind->pieces[a] == 2 ? "an edge, two face letters such as FR"
                                                 : "a corner, three face letters such as DLB";
       return fail("mask '" + std::string(name) + "': '" + given + "' is not " + what + " or any");

@@ -20,11 +20,11 @@ Point sticker_point(int facelet) {
   const int row = facelet % 9 / 3;
   const int col = facelet % 3;
   switch (face) {
-    case 0: return {2 * (col - 1), 3, 2 * (row - 1)};   // U
-    case 1: return {3, 2 * (1 - row), 2 * (1 - col)};   // R
-    case 2: return {2 * (col - 1), 2 * (1 - row), 3};   // F
-    case 3: return {2 * (col - 1), -3, 2 * (1 - row)};  // D
-    case 4: return {-3, 2 * (1 - row), 2 * (col - 1)};  // L
+    case 0: return {2 * (col - 1), 3, 2 * (row - 1)};    // U
+    case 1: return {3, 2 * (1 - row), 2 * (1 - col)};    // R
+    case 2: return {2 * (col - 1), 2 * (1 - row), 3};    // F
+    case 3: return {2 * (col - 1), -3, 2 * (1 - row)};   // D
+    case 4: return {-3, 2 * (1 - row), 2 * (col - 1)};   // L
     default: return {2 * (1 - col), 2 * (1 - row), -3};  // B
   }
 }
@@ -281,10 +281,10 @@ FitCheck check_fit(std::string_view text) {
         if ((cubies[q] & ~cubies[p]) == 0) within.push_back(q);
       if (static_cast<int>(within.size()) > __builtin_popcountll(cubies[p])) {
         for (int q : within) blame_position(facelets, k.kind, q, check.blamed);
-        check.blamed.erase(std::unique((std::sort(check.blamed.begin(), check.blamed.end()),
-                                        check.blamed.begin()),
-                                       check.blamed.end()),
-                           check.blamed.end());
+        check.blamed.erase(
+            std::unique((std::sort(check.blamed.begin(), check.blamed.end()), check.blamed.begin()),
+                        check.blamed.end()),
+            check.blamed.end());
         return fail(Fault::PieceTwice, std::string("the ringed ") + kind_name(k.kind) +
                                            "s show more copies of a piece than the cube has: "
                                            "repaint one of them");
@@ -332,8 +332,7 @@ PartialCube read_partial(std::string_view text) {
       for (int j = 0; j < n; ++j) piece.colour[j] = static_cast<int8_t>(c[j]);
       for (int s = 0; s < kSlots; ++s) {
         bool fits = true;
-        for (int j = 0; j < n && fits; ++j)
-          fits = c[j] < 0 || slot_facelet(kind, s, j) / 9 == c[j];
+        for (int j = 0; j < n && fits; ++j) fits = c[j] < 0 || slot_facelet(kind, s, j) / 9 == c[j];
         if (fits) piece.goal |= 1u << s;
       }
       cube.pieces.push_back(piece);

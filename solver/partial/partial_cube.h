@@ -48,15 +48,15 @@ const Rotations& rotations();
 
 struct TrackedPiece {
   Kind kind;
-  uint8_t slot;     // where it is now
-  uint32_t goal;    // bit s: the piece is in place in slot s
+  uint8_t slot;      // where it is now
+  uint32_t goal;     // bit s: the piece is in place in slot s
   int8_t colour[3];  // painted colour (face number) of each sticker, -1 grey; edges use two
 };
 
 // A facelet string with grey stickers: 54 characters from U, R, F, D, L, B and X (or x); the
 // centres must be painted in their own colours.
 struct PartialCube {
-  std::string facelets;  // upper case
+  std::string facelets;              // upper case
   std::vector<TrackedPiece> pieces;  // corners by position, then edges by position
 };
 
@@ -64,14 +64,14 @@ struct PartialCube {
 // fault of the whole, such as a twisted corner).
 enum class Fault {
   None,
-  WrongLength,    // not 54 characters
-  BadCharacter,   // a character other than U, R, F, D, L, B, X, x
-  CentreGrey,     // a centre is grey or not its face's colour
-  UnknownPiece,   // the painted stickers of a corner or edge match no real piece
-  PieceTwice,     // more pieces show one kind of painting than the cube has
-  NoArrangement,  // the pieces cannot all be placed at once
-  CornerTwisted,  // the painted corner twists cannot add up to a multiple of 3
-  EdgeFlipped,    // the painted edge flips cannot add up to an even number
+  WrongLength,      // not 54 characters
+  BadCharacter,     // a character other than U, R, F, D, L, B, X, x
+  CentreGrey,       // a centre is grey or not its face's colour
+  UnknownPiece,     // the painted stickers of a corner or edge match no real piece
+  PieceTwice,       // more pieces show one kind of painting than the cube has
+  NoArrangement,    // the pieces cannot all be placed at once
+  CornerTwisted,    // the painted corner twists cannot add up to a multiple of 3
+  EdgeFlipped,      // the painted edge flips cannot add up to an even number
   PiecesExchanged,  // corner and edge permutations cannot have the same parity
 };
 

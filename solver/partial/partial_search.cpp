@@ -130,8 +130,11 @@ std::vector<std::vector<int>> choose_groups(const PartialCube& cube) {
     return groups;
   }
   std::vector<int> edges, corners;
-  for (int i = 0; i < n; ++i)
-    (cube.pieces[i].kind == Kind::Edge ? edges : corners).push_back(i);
+  for (int i = 0; i < n; ++i) (cube.pieces[i].kind == Kind::Edge ? edges : corners).push_back(i);
+  // By goal, so that a painting gets the same groups (and tables) wherever its pieces are.
+  auto byGoal = [&cube](int a, int b) { return cube.pieces[a].goal < cube.pieces[b].goal; };
+  std::stable_sort(edges.begin(), edges.end(), byGoal);
+  std::stable_sort(corners.begin(), corners.end(), byGoal);
   // The base: up to four edges that end on one face (a cross), else the first pieces.
   std::vector<int> base;
   for (int f = 0; f < 6; ++f) {
@@ -171,8 +174,9 @@ std::vector<std::vector<int>> choose_groups(const PartialCube& cube) {
       if (static_cast<int>(cube.pieces[i].kind) == k && __builtin_popcount(cube.pieces[i].goal) > 1)
         alike.push_back(i);
     for (std::size_t at = 0; at + 1 < alike.size(); at += 4)
-      groups.emplace_back(alike.begin() + static_cast<std::ptrdiff_t>(at),
-                          alike.begin() + static_cast<std::ptrdiff_t>(std::min(at + 4, alike.size())));
+      groups.emplace_back(
+          alike.begin() + static_cast<std::ptrdiff_t>(at),
+          alike.begin() + static_cast<std::ptrdiff_t>(std::min(at + 4, alike.size())));
   }
   return groups;
 }
@@ -268,8 +272,8 @@ PartialResult solve_partial(std::string_view facelets, const PartialRequest& req
     if (r.answer) {
       parse_moves(*r.answer, result.moves);
       result.found = true;
-      result.proven_below = r.stopped == ProofStop::None ? static_cast<int>(result.moves.size())
-                                                         : r.proven_below;
+      result.proven_below =
+          r.stopped == ProofStop::None ? static_cast<int>(result.moves.size()) : r.proven_below;
       result.end = r.stopped == ProofStop::Cancelled   ? OptimalEnd::Cancelled
                    : r.stopped == ProofStop::TimeLimit ? OptimalEnd::TimeLimit
                                                        : OptimalEnd::Proven;
@@ -294,8 +298,7 @@ PartialResult solve_partial(std::string_view facelets, const PartialRequest& req
     result.moves.clear();
     result.end = OptimalEnd::Cancelled;
   }
-  std::erase_if(result.all, [&](const std::vector<int>& a) {
-    return !solves_painted_part(facelets, a);
-  });
+  std::erase_if(result.all,
+                [&](const std::vector<int>& a) { return !solves_painted_part(facelets, a); });
   return result;
 }

@@ -210,9 +210,9 @@ GroupTable group_table(const std::vector<PieceGoal>& goals, const std::vector<in
     canonical.push_back(s.goal);
     t.piece[i] = static_cast<uint8_t>(s.piece);
     for (int slot = 0; slot < kSlots; ++slot)
-      t.slot[i][slot] = static_cast<uint8_t>(shift_slot(
-          s.goal.kind, rotations().slot[bestRotation][static_cast<int>(s.goal.kind)][slot],
-          s.shift));
+      t.slot[i][slot] = static_cast<uint8_t>(
+          shift_slot(s.goal.kind,
+                     rotations().slot[bestRotation][static_cast<int>(s.goal.kind)][slot], s.shift));
   }
   const Held& h = table_for(canonical, table_dir);
   t.distance = h.distance;

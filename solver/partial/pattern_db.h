@@ -49,7 +49,7 @@ struct GroupTable {
 struct TableFacts {
   std::string name;
   int64_t bytes = 0;
-  int64_t reached = 0;  // entries with a distance
+  int64_t reached = 0;       // entries with a distance
   double build_seconds = 0;  // 0 when it was loaded or already in memory
   bool built = false;
 };

@@ -58,13 +58,13 @@ struct PartialRequest {
 };
 
 struct PartialResult {
-  bool fits = false;           // false: the painting fits no real cube (see check)
+  bool fits = false;  // false: the painting fits no real cube (see check)
   PaintingCheck check;
   OptimalEnd end = OptimalEnd::Proven;
-  bool found = false;          // an answer is known (always when end is Proven)
-  std::vector<int> moves;      // the shortest answer (the first in move-number order), or the
-                               // best known when the search stopped first
-  int proven_below = 0;        // no answer has fewer moves
+  bool found = false;      // an answer is known (always when end is Proven)
+  std::vector<int> moves;  // the shortest answer (the first in move-number order), or the
+                           // best known when the search stopped first
+  int proven_below = 0;    // no answer has fewer moves
   std::vector<std::vector<int>> all;  // every shortest answer, when asked for and proven
   uint64_t nodes = 0;
   double seconds = 0;
