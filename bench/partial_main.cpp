@@ -1,6 +1,7 @@
 // The partial-cube search's figures: for each mask, the tables it needs (built first, with their
 // sizes and build times), then the median and slowest time per position over random cubes, and
-// the mean answer length. Usage: quorvel_partial_bench [CACHE_DIR [POSITIONS]].
+// the mean answer length. Usage: quorvel_partial_bench [CACHE_DIR [POSITIONS [MASKS]]], MASKS
+// a comma-separated list of the masks to time (default: all).
 #include <quorvel/cube.h>
 #include <quorvel/partial.h>
 #include <quorvel/tables.h>
@@ -65,7 +66,14 @@ int main(int argc, char** argv) {
   std::printf("large whole-cube table: %s\n", optimal_table::ready() ? "loaded" : "absent");
   PartialRequest request;
   request.table_dir = dir;
+  std::string only;
+  if (argc > 3) {
+    only = ",";
+    only += argv[3];
+    only += ",";
+  }
   for (const std::string& mask : masks) {
+    if (!only.empty() && only.find("," + mask + ",") == std::string::npos) continue;
     const bool lastLayer = mask.rfind("oll", 0) == 0 || mask.rfind("ll", 0) == 0;
     const bool pair = mask.rfind("f2l-pair", 0) == 0;
     const int count = mask == "f2l:D" ? std::min(positions, 20) : positions;
