@@ -23,6 +23,7 @@
 
 #include "bench.h"
 #include "input_lines.h"
+#include "partial_input.h"
 
 namespace quorvel_cli {
 
@@ -165,6 +166,7 @@ Outcome solve_input(std::string_view text, std::size_t length, const Options& op
     return outcome;
   }
   text = text.substr(0, 54);
+  if (is_partial_input(text, options)) return solve_partial_input(text, options, cancel);
   std::string patterned;
   if (!options.pattern.empty()) {
     // Refuse an unsolvable cube by its own faults, not by those of its patterned form.

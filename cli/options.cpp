@@ -2,6 +2,7 @@
 
 #include <quorvel/cube.h>
 #include <quorvel/moves.h>
+#include <quorvel/partial.h>
 #include <quorvel/search.h>
 
 #include <algorithm>
@@ -72,6 +73,7 @@ enum class Key {
   Plain,
   Optimal,
   AllShortest,
+  Mask,
   BuildTables,
   Bench,
   NoProgress,
@@ -124,6 +126,13 @@ const OptionSpec kSpecs[] = {
      "per line in move order, then an empty line; at most " +
          std::to_string(kMaxShortestAnswers) + "\n(--all=N: at most N, " +
          range_text(1, kMostShortestAnswers) + "), and standard error says\nwhen a list is cut"},
+    {Key::Mask, 0, "mask", "NAME",
+     "with --optimal: grey each cube down to a named part and\n"
+     "give its shortest answer: cross, xcross, f2l-pair,\n"
+     "2x2x2, 2x2x3, first-block, f2l, oll, ll, with a face,\n"
+     "slot or piece (cross:D, xcross:D:FR, 2x2x2:DLB); NAME:any\n"
+     "tries each and gives the best. Facelets with X (grey,\n"
+     "any colour) are partial cubes too"},
     {Key::BuildTables, 0, "build-tables", nullptr,
      "build and save every table in the cache directory, then\n"
      "exit (the extra speed tables take several seconds)"},
@@ -201,6 +210,13 @@ std::string apply(const OptionSpec& entry, std::string_view name, std::string_vi
                "turns, groups and comments are read too)";
       }
       o.cubes.push_back(read.facelets);
+      return "";
+    }
+    case Key::Mask: {
+      std::string error;
+      if (expand_mask_name(value, &error).empty())
+        return "invalid mask for " + std::string(name) + ": " + error;
+      o.mask = std::string(value);
       return "";
     }
     case Key::Random:
@@ -333,6 +349,8 @@ ParseResult parse_arguments(const std::vector<std::string_view>& args) {
     return fail("--random prints cubes instead of solving them: give no cubes or --scramble");
   if (o.seed && !o.random_count) return fail("--seed is only used with --random");
   if (o.all_shortest && !o.optimal) return fail("--all lists shortest answers: give --optimal too");
+  if (!o.mask.empty() && !o.optimal)
+    return fail("--mask gives shortest answers for a part of the cube: give --optimal too");
   if (o.optimal && !o.pattern.empty())
     return fail("--optimal gives shortest answers to the solved cube: it takes no --pattern");
   return result;

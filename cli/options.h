@@ -39,6 +39,7 @@ struct Options {
   bool build_tables = false;          // build and save every table, then exit
   bool bench = false;                 // solve the built-in benchmark cubes and print a signature
   bool progress = true;               // show progress on standard error when it is a terminal
+  std::string mask;                   // with optimal: grey each cube down to this named part
   std::optional<std::uint64_t> random_count;  // print this many random cubes instead
   std::optional<std::uint64_t> seed;          // their seed; none: a fresh one
   bool help = false;

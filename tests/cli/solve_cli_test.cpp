@@ -234,6 +234,40 @@ TEST_F(SolveCli, UsageErrorsExitWithTwoAndPrintNothingOnStandardOutput) {
   }
 }
 
+TEST_F(SolveCli, PartialCubesAndMasksGetTheShortestAnswerForWhatIsPainted) {
+  // The D cross after a scramble, and after one that leaves it solved; with :any every face's
+  // length goes to standard error.
+  const Outcome cross = run({"--optimal", "--mask", "cross:D", "--scramble", "R2 D F2",
+                             "--mask=cross:D", "--scramble", "U"});
+  EXPECT_EQ(cross.status, 0) << cross.err;
+  EXPECT_EQ(cross.out, "F2 D' R2\n\n");
+  EXPECT_NE(own_lines(cross.err).find("argument 2: the painted part is already solved"),
+            std::string::npos)
+      << cross.err;
+  const Outcome any = run({"--optimal", "--mask", "cross:any", "--scramble", "R2 D F2"});
+  EXPECT_EQ(any.status, 0);
+  EXPECT_EQ(any.out, "F2 D'\n");
+  EXPECT_EQ(own_lines(any.err),
+            "quorvel-solve: argument 1: shortest per part: cross:U 3, cross:R 3, cross:F 3, "
+            "cross:D 3, cross:L 2, cross:B 3\n");
+  // Grey stickers in a facelet string; a painting no cube shows names its stickers.
+  std::string painted(54, 'X');
+  for (int f : {4, 13, 22, 31, 40, 49, 1, 46}) painted[f] = kSolved[f];
+  std::string wrong = painted;
+  wrong[46] = 'D';
+  const Outcome grey = run({"--optimal", painted, wrong});
+  EXPECT_EQ(grey.status, 1);
+  EXPECT_EQ(grey.out, "\n\n");
+  EXPECT_EQ(own_lines(grey.err),
+            "quorvel-solve: argument 1: the painted part is already solved\n"
+            "quorvel-solve: argument 2: the ringed stickers match no real piece of the cube (two "
+            "opposite colours, a colour twice, or a corner's colours in mirrored order): repaint "
+            "them (stickers U2 and B2)\n");
+  // A mask needs --optimal, and a name it knows.
+  EXPECT_EQ(run({"--mask", "cross", kSolved}).status, 2);
+  EXPECT_EQ(run({"--optimal", "--mask", "cross:Q", kSolved}).status, 2);
+}
+
 TEST_F(SolveCli, HelpAndVersion) {
   const Outcome v = run({"--version"});
   EXPECT_EQ(v.status, 0);
