@@ -1,6 +1,7 @@
 #include "optimal.h"
 
 #include <quorvel/messages.h>
+#include <quorvel/system.h>
 
 #include <algorithm>
 #include <chrono>
@@ -669,7 +670,7 @@ OptimalResult solveWith(const CubieCube& cube, const std::vector<int>& known,
     return result;
   }
   int threads =
-      request.threads > 0 ? request.threads : static_cast<int>(std::thread::hardware_concurrency());
+      request.threads > 0 ? request.threads : static_cast<int>(platform::usable_processors());
   threads = std::clamp(threads, 1, 256);
   std::atomic<bool> stop{false};
   std::atomic<uint64_t> nodes{0};

@@ -28,7 +28,7 @@ enum class OptimalEnd {
 
 struct OptimalRequest {
   double time_limit = -1;  // seconds from the call; negative: no limit
-  int threads = 0;         // 0: one per processor
+  int threads = 0;         // 0: one per processor it may use (usable_processors())
   const std::atomic<bool>* cancel = nullptr;
   // Called on the calling thread whenever a new length is searched and about ten times a second
   // in between. Empty: no calls.
