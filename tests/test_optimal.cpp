@@ -94,6 +94,20 @@ TEST_F(Optimal, ACubeTwelveMovesFromThePhaseTwoGroup) {
   EXPECT_TRUE(same(after, solved())) << moves_to_string(r.moves);
 }
 
+// Of a node's children, the two axes farther from their goals are read only for those the
+// nearest axis leaves room (a child at that axis's distance `remaining` is doomed already):
+// pinned on one thread, on bounds of the phase-1 distances alone, for a fixed cube.
+TEST_F(Optimal, TheOtherAxesAreReadOnlyForChildrenTheTightestAxisKeeps) {
+  OptimalRequest request;
+  request.threads = 1;
+  const OptimalResult r =
+      solve_optimal(cubeAfter(moves_of("F2 U' R D2 B L' U2 F' R2 D L U B2")), {}, request);
+  ASSERT_EQ(r.end, OptimalEnd::Proven);
+  EXPECT_EQ(r.moves.size(), 13u);
+  EXPECT_EQ(r.nodes, 9712u);
+  EXPECT_EQ(r.entries, 186392u);
+}
+
 TEST_F(Optimal, TurningTheCubeTurnsItsThreeAxes) {
   // Three turns about the corner axis are no turn at all.
   const CubieCube thrice = turned(turned(turned(cubeAfter(moves_of("R U F' L2 D B'")))));

@@ -44,6 +44,9 @@ struct OptimalResult {
   int proven_below = 0;               // no answer has fewer moves (moves.size() when proven)
   std::vector<std::vector<int>> all;  // every shortest answer, when asked for and proven
   uint64_t nodes = 0;
+  // Table entries the bound read: of each node's children, one each along the axis nearest its
+  // goal, and the other two axes' only for the children that one leaves room.
+  uint64_t entries = 0;
   double seconds = 0;
 };
 
