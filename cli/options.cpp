@@ -4,6 +4,7 @@
 #include <quorvel/moves.h>
 #include <quorvel/partial.h>
 #include <quorvel/search.h>
+#include <quorvel/system.h>
 
 #include <algorithm>
 #include <charconv>
@@ -11,7 +12,6 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <thread>
 
 #include "batch.h"
 
@@ -115,7 +115,7 @@ const OptionSpec kSpecs[] = {
      "such as \"R U' F2\" (may be given more than once)"},
     {Key::Jobs, 'j', "jobs", "N",
      "solve N cubes at a time; a single cube given as an\nargument is searched on up to N (at most "
-     "2) threads\n(default: number of cores)"},
+     "2) threads\n(default: the processors it may use)"},
     {Key::Optimal, 'O', "optimal", nullptr,
      "give each cube's shortest answer (fewest face turns),\n"
      "proven; without -t there is no time limit, with it the\n"
@@ -259,9 +259,9 @@ std::string apply(const OptionSpec& entry, std::string_view name, std::string_vi
 ParseResult parse_arguments(const std::vector<std::string_view>& args) {
   ParseResult result;
   Options& o = result.options;
-  o.jobs = static_cast<int>(std::clamp(std::thread::hardware_concurrency(),
-                                       static_cast<unsigned>(kMinJobs),
-                                       static_cast<unsigned>(kMaxJobs)));
+  o.jobs =
+      static_cast<int>(std::clamp(platform::usable_processors(), static_cast<unsigned>(kMinJobs),
+                                  static_cast<unsigned>(kMaxJobs)));
   auto fail = [&result](std::string message) {
     result.error = std::move(message);
     return result;

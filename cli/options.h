@@ -31,7 +31,7 @@ struct Options {
   bool mark_phases = true;
   std::string cache_dir = "cache";
   std::string pattern;                // empty: solve the cubes themselves
-  int jobs = 1;                       // the parser sets the number of cores unless -j is given
+  int jobs = 1;                       // the parser sets usable_processors() unless -j is given
   bool plain = false;                 // search with the original pruning tables only
   bool optimal = false;               // give each cube's shortest answer
   bool all_shortest = false;          // with optimal: every shortest answer, then an empty line

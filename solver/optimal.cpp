@@ -1,6 +1,7 @@
 #include "optimal.h"
 
 #include <quorvel/messages.h>
+#include <quorvel/system.h>
 
 #include <algorithm>
 #include <chrono>
@@ -332,6 +333,7 @@ struct Round {
   std::atomic<int> found{INT_MAX};  // the first task (in order) with an answer so far
   std::atomic<bool>* stop;
   std::atomic<uint64_t>* nodes;
+  std::atomic<uint64_t>* entries;  // table entries read for the bound
   std::mutex lock;
   std::vector<int> answer;  // the answer of task `found`
   // Every answer rather than the first: each task's answers in its search order, at most `cap`.
@@ -438,14 +440,17 @@ inline void keepByTightestAxis(const Node& node, int remaining, Prepared& p) {
 }
 
 // The second step, once the tightest axis's entries have come: the children that axis keeps,
-// and the other two axes' coordinates and entries of those, asked for.
+// and the other two axes' coordinates and entries of those, asked for. Returns how many table
+// entries the node's children take: one each on the tightest axis, two more for each it keeps.
 template <bool kLarge>
-void advance(const Axes& ax, const Node& node, int remaining, Prepared& p) {
+int advance(const Axes& ax, const Node& node, int remaining, Prepared& p) {
+  const int children = p.count;
   keepByTightestAxis<kLarge>(node, remaining, p);
   axisCoordinates<kLarge>(ax, node, p.order[1], p);
   axisCoordinates<kLarge>(ax, node, p.order[2], p);
   axisEntries<kLarge>(1, p);
   axisEntries<kLarge>(2, p);
+  return children + 2 * p.count;
 }
 
 // The last step: the children of a node with `remaining` moves left that the bound keeps, with
@@ -486,10 +491,11 @@ class Walker {
     Prepared first;
     if (remaining > 0) {
       prepare<kLarge>(ax_, t.node, lastFace, first);
-      advance<kLarge>(ax_, t.node, remaining, first);
+      entries_ += advance<kLarge>(ax_, t.node, remaining, first);
     }
     const bool hit = search(t.node, first, t.length, remaining);
     round_.nodes->fetch_add(pending_, std::memory_order_relaxed);
+    round_.entries->fetch_add(entries_, std::memory_order_relaxed);
     if (round_.cap > 0) return !round_.every[task_].empty();
     return hit && !abandoned_;
   }
@@ -519,14 +525,14 @@ class Walker {
     if (expands) {
       prepare<kLarge>(ax_, p.kids[0], p.live[0] / 3, ready(0));
       if (count > 1) prepare<kLarge>(ax_, p.kids[1], p.live[1] / 3, ready(1));
-      advance<kLarge>(ax_, p.kids[0], remaining - 1, ready(0));
+      entries_ += advance<kLarge>(ax_, p.kids[0], remaining - 1, ready(0));
     }
     for (int i = 0; i < count; ++i) {
       if (expands && i + 2 < count) {
         prepare<kLarge>(ax_, p.kids[i + 2], p.live[i + 2] / 3, ready(i + 2));
       }
       if (expands && i + 1 < count)
-        advance<kLarge>(ax_, p.kids[i + 1], remaining - 1, ready(i + 1));
+        entries_ += advance<kLarge>(ax_, p.kids[i + 1], remaining - 1, ready(i + 1));
       path_[level] = p.live[i];
       if (search(p.kids[i], ready(i), level + 1, remaining - 1)) return true;
       if (abandoned_) return false;
@@ -554,6 +560,7 @@ class Walker {
   const int task_;
   std::array<int, kMaxLength> path_{};
   uint64_t pending_ = 0;
+  uint64_t entries_ = 0;
   bool abandoned_ = false;
 };
 
@@ -670,10 +677,11 @@ OptimalResult solveWith(const CubieCube& cube, const std::vector<int>& known,
     return result;
   }
   int threads =
-      request.threads > 0 ? request.threads : static_cast<int>(std::thread::hardware_concurrency());
+      request.threads > 0 ? request.threads : static_cast<int>(platform::usable_processors());
   threads = std::clamp(threads, 1, 256);
   std::atomic<bool> stop{false};
   std::atomic<uint64_t> nodes{0};
+  std::atomic<uint64_t> entries{0};
   const std::vector<std::array<int8_t, MOVE_COUNT>> syms =
       every ? std::vector<std::array<int8_t, MOVE_COUNT>>{} : symmetriesOf(cube);
   const auto report = [&](int depth) {
@@ -692,6 +700,7 @@ OptimalResult solveWith(const CubieCube& cube, const std::vector<int>& known,
     if (const OptimalEnd end = outOfTime(); end != OptimalEnd::Proven) {
       result.end = end;
       result.nodes = nodes.load();
+      result.entries = entries.load();
       result.seconds = elapsed();
       return result;
     }
@@ -702,6 +711,7 @@ OptimalResult solveWith(const CubieCube& cube, const std::vector<int>& known,
     round.tasks = tasksFor<kLarge>(root, depth, syms);
     round.stop = &stop;
     round.nodes = &nodes;
+    round.entries = &entries;
     if (every) {
       round.cap = request.all_answers;
       round.every.resize(round.tasks.size());
@@ -731,6 +741,7 @@ OptimalResult solveWith(const CubieCube& cube, const std::vector<int>& known,
     }
     for (std::thread& t : pool) t.join();
     result.nodes = nodes.load();
+    result.entries = entries.load();
     if (every && !stop.load()) {
       for (const auto& answers : round.every) {
         for (const std::vector<int>& a : answers) {
@@ -768,6 +779,7 @@ OptimalResult solveWith(const CubieCube& cube, const std::vector<int>& known,
   // (the solved cube: its one answer, no move)
   if (every && (solved || !result.moves.empty())) result.all = {result.moves};
   result.nodes = nodes.load();
+  result.entries = entries.load();
   result.seconds = elapsed();
   return result;
 }

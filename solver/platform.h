@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform {
@@ -94,6 +95,21 @@ void remove_if_abandoned(const char* dir, const char* name, long long stale_seco
 // where the system offers them (fewer TLB misses). Never returns nullptr (aborts instead).
 void* allocate_large(size_t bytes);
 void free_large(void* buffer);
+
+#ifndef _WIN32
+// What usable_processors() (<quorvel/system.h>) reads of a Linux control group, as pure
+// functions of the files' text.
+//
+// The processors a quota of processor time allows: quota over period (both in microseconds, as
+// cpu.cfs_quota_us and cpu.cfs_period_us hold them, or the two words of a cgroup v2 cpu.max),
+// rounded up, at least 1. 0 where there is no quota ("max", "-1") or the text is none.
+unsigned quota_processors(std::string_view quota, std::string_view period);
+unsigned cpu_max_processors(std::string_view cpu_max);
+// The control group of the process in a hierarchy, from the lines of /proc/self/cgroup
+// ("ID:CONTROLLERS:PATH"): the cgroup v2 one for an empty controller (the line "0::PATH"), else
+// the v1 hierarchy whose comma-separated controllers include it. Empty when there is none.
+std::string cgroup_path(std::string_view proc_self_cgroup, std::string_view controller);
+#endif
 
 }  // namespace platform
 

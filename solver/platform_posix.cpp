@@ -1,13 +1,19 @@
 // POSIX side of platform.h.
 #include <dirent.h>
 #include <fcntl.h>
+#ifdef __linux__
+#include <sched.h>
+#endif
 #include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <charconv>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 
@@ -180,6 +186,140 @@ void* allocate_large(size_t bytes) {
 
 void free_large(void* buffer) {
   std::free(buffer);
+}
+
+namespace {
+
+// A whole number of at most 18 digits, the whole text but for spaces and a line end around it.
+bool parse_count(std::string_view text, long long& value) {
+  const auto first = text.find_first_not_of(" \t\n");
+  if (first == std::string_view::npos) return false;
+  text = text.substr(first, text.find_last_not_of(" \t\n") + 1 - first);
+  if (text.size() > 18) return false;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return error == std::errc() && end == text.data() + text.size();
+}
+
+// A small file's whole text (those of /proc and /sys say their size is 0, so read to the end),
+// or "" when it cannot be read.
+std::string read_text(const std::string& path) {
+  std::string text;
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) return text;
+  char buffer[4096];
+  for (long got; text.size() < (1 << 20) && (got = read_some(fd, buffer, sizeof buffer)) > 0;)
+    text.append(buffer, static_cast<size_t>(got));
+  close(fd);
+  return text;
+}
+
+unsigned affinity_processors() {
+#ifdef __linux__
+  // The set grows until it holds every processor the system may have.
+  for (int size = 1024; size <= (1 << 20); size *= 2) {
+    cpu_set_t* set = CPU_ALLOC(size);
+    if (set == nullptr) break;
+    const size_t bytes = CPU_ALLOC_SIZE(size);
+    const int status = sched_getaffinity(0, bytes, set);
+    const int count = status == 0 ? CPU_COUNT_S(bytes, set) : 0;
+    CPU_FREE(set);
+    if (status == 0 && count > 0) return static_cast<unsigned>(count);
+    if (status != 0 && errno != EINVAL) break;
+  }
+#endif
+  const long online = sysconf(_SC_NPROCESSORS_ONLN);
+  return online > 0 ? static_cast<unsigned>(online) : 1u;
+}
+
+// The smallest quota of the process's control group and the groups above it (each caps the
+// groups below it), in processors; 0 for none.
+unsigned cgroup_processors() {
+#ifdef __linux__
+  const std::string self = read_text("/proc/self/cgroup");
+  if (self.empty()) return 0;
+  unsigned least = 0;
+  const auto take = [&least](unsigned n) {
+    if (n > 0 && (least == 0 || n < least)) least = n;
+  };
+  // From the group up to the root of its hierarchy. Inside a container the path may name the
+  // group as the host sees it: then only the groups that exist under the mount are read.
+  const auto walk = [](std::string path, const auto& visit) {
+    for (;;) {
+      visit(path);
+      if (path.empty() || path == "/") return;
+      const size_t slash = path.rfind('/');
+      path.resize(slash == std::string::npos ? 0 : slash);
+    }
+  };
+  if (const std::string path = cgroup_path(self, ""); !path.empty()) {
+    for (const char* mount : {"/sys/fs/cgroup", "/sys/fs/cgroup/unified"}) {
+      walk(path, [&](const std::string& group) {
+        take(cpu_max_processors(read_text(mount + group + "/cpu.max")));
+      });
+    }
+  }
+  if (const std::string path = cgroup_path(self, "cpu"); !path.empty()) {
+    for (const char* mount : {"/sys/fs/cgroup/cpu", "/sys/fs/cgroup/cpu,cpuacct"}) {
+      walk(path, [&](const std::string& group) {
+        const std::string dir = mount + group;
+        take(quota_processors(read_text(dir + "/cpu.cfs_quota_us"),
+                              read_text(dir + "/cpu.cfs_period_us")));
+      });
+    }
+  }
+  return least;
+#else
+  return 0;
+#endif
+}
+
+}  // namespace
+
+unsigned quota_processors(std::string_view quota, std::string_view period) {
+  long long q = 0, p = 0;
+  if (!parse_count(quota, q) || !parse_count(period, p) || q <= 0 || p <= 0) return 0;
+  const long long n = (q + p - 1) / p;
+  return static_cast<unsigned>(std::clamp(n, 1LL, 1LL << 20));
+}
+
+unsigned cpu_max_processors(std::string_view cpu_max) {
+  const auto first = cpu_max.find_first_not_of(" \t\n");
+  if (first == std::string_view::npos) return 0;
+  cpu_max.remove_prefix(first);
+  const auto space = cpu_max.find(' ');
+  if (space == std::string_view::npos) return 0;
+  return quota_processors(cpu_max.substr(0, space), cpu_max.substr(space + 1));
+}
+
+std::string cgroup_path(std::string_view proc_self_cgroup, std::string_view controller) {
+  while (!proc_self_cgroup.empty()) {
+    const size_t end = std::min(proc_self_cgroup.find('\n'), proc_self_cgroup.size());
+    const std::string_view line = proc_self_cgroup.substr(0, end);
+    proc_self_cgroup.remove_prefix(std::min(end + 1, proc_self_cgroup.size()));
+    const size_t first = line.find(':');
+    const size_t second = first == std::string_view::npos ? first : line.find(':', first + 1);
+    if (second == std::string_view::npos) continue;
+    const std::string_view id = line.substr(0, first);
+    std::string_view controllers = line.substr(first + 1, second - first - 1);
+    const std::string_view path = line.substr(second + 1);
+    if (path.empty() || path[0] != '/') continue;
+    if (controller.empty()) {
+      if (id == "0" && controllers.empty()) return std::string(path);
+      continue;
+    }
+    while (!controllers.empty()) {
+      const size_t comma = std::min(controllers.find(','), controllers.size());
+      if (controllers.substr(0, comma) == controller) return std::string(path);
+      controllers.remove_prefix(std::min(comma + 1, controllers.size()));
+    }
+  }
+  return "";
+}
+
+unsigned usable_processors() {
+  const unsigned affinity = affinity_processors();
+  const unsigned quota = cgroup_processors();
+  return std::max(1u, quota > 0 ? std::min(affinity, quota) : affinity);
 }
 
 }  // namespace platform

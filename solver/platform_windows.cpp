@@ -335,4 +335,15 @@ std::string utf8_from_utf16(const std::wstring& text) {
   return utf8;
 }
 
+unsigned usable_processors() {
+  // The processors of the process's affinity mask (those of its processor group).
+  DWORD_PTR process = 0, system = 0;
+  if (GetProcessAffinityMask(GetCurrentProcess(), &process, &system) && process != 0) {
+    return static_cast<unsigned>(__builtin_popcountll(static_cast<unsigned long long>(process)));
+  }
+  SYSTEM_INFO info;
+  GetSystemInfo(&info);
+  return info.dwNumberOfProcessors > 0 ? static_cast<unsigned>(info.dwNumberOfProcessors) : 1u;
+}
+
 }  // namespace platform

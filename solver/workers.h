@@ -5,19 +5,21 @@
 #ifndef QUORVEL_WORKERS_H
 #define QUORVEL_WORKERS_H
 
+#include <quorvel/system.h>
+
 #include <algorithm>
 #include <system_error>
 #include <thread>
 #include <vector>
 
 inline unsigned table_worker_count() {
-  return std::clamp(std::thread::hardware_concurrency(), 1u, 2u);
+  return std::clamp(platform::usable_processors(), 1u, 2u);
 }
 
 // The threads of a build that a person asked for and waits on (the shortest-answer search's
-// large table): one per processor.
+// large table): one per processor this process may use.
 inline unsigned requested_build_worker_count() {
-  return std::clamp(std::thread::hardware_concurrency(), 1u, 64u);
+  return std::clamp(platform::usable_processors(), 1u, 64u);
 }
 
 // The workers one cube's search uses when the caller allows it `requested` threads.

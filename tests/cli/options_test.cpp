@@ -2,6 +2,7 @@
 #include "options.h"
 
 #include <gtest/gtest.h>
+#include <quorvel/system.h>
 
 #include <cstdlib>
 #include <ostream>
@@ -10,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "affinity_testing.h"
 #include "batch.h"
 #include "coordcube.h"
 #include "cube_testing.h"
@@ -298,6 +300,18 @@ TEST(ParseArguments, DefaultJobsIsAtLeastOne) {
   EXPECT_GE(r.options.jobs, 1);
   EXPECT_TRUE(r.options.cubes.empty());
 }
+
+#ifdef __linux__
+// As many cubes at a time as the processors the program may run on (taskset, a container's
+// processors), not all the machine's.
+TEST(ParseArguments, DefaultJobsAreTheProcessorsTheProgramMayUse) {
+  const auto jobs = [] { return parse_arguments({}).options.jobs; };
+  EXPECT_EQ(affinity_testing::in_narrowed_child(1, jobs), 1);
+  if (affinity_testing::allowed_processors() >= 2 && platform::usable_processors() >= 2) {
+    EXPECT_EQ(affinity_testing::in_narrowed_child(2, jobs), 2);
+  }
+}
+#endif
 
 std::vector<InputLine> split(std::string_view bytes) {
   LineAssembler a;

@@ -30,7 +30,7 @@ enum class OptimalEnd {
 
 struct OptimalRequest {
   double time_limit = -1;  // seconds from the call; negative: no limit
-  int threads = 0;         // 0: one per processor
+  int threads = 0;         // 0: one per processor it may use (usable_processors())
   const std::atomic<bool>* cancel = nullptr;
   // Called on the calling thread whenever a new length is searched and about ten times a second
   // in between. Empty: no calls.
@@ -50,6 +50,9 @@ struct OptimalResult {
   int proven_below = 0;               // no answer has fewer moves (moves.size() when proven)
   std::vector<std::vector<int>> all;  // every shortest answer, when asked for and proven
   uint64_t nodes = 0;
+  // Table entries the bound read: of each node's children, one each along the axis nearest its
+  // goal, and the other two axes' only for the children that one leaves room.
+  uint64_t entries = 0;
   double seconds = 0;
 };
 
