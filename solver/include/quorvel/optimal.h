@@ -36,6 +36,15 @@ struct OptimalRequest {
   // More than 0: list every shortest answer, at most this many, in move-number order (all
   // sequences of the shortest length are searched, which takes about as long again).
   int all_answers = 0;
+  // With all_answers: also every answer up to this many moves longer than the shortest (0..2),
+  // listed by length, then in move-number order.
+  int extra_length = 0;
+  // The moves an answer may use (bit m for move m; all by default). A cube that they cannot
+  // solve is searched in vain up to the longest answer: decide that first (<quorvel/choice.h>).
+  uint32_t allowed_moves = (1u << 18) - 1;
+  // Minimise quarter turns (a half turn counts two) rather than face turns: lengths, the known
+  // answer and proven_below are then counted in quarter turns.
+  bool quarter_turns = false;
 };
 
 struct OptimalResult {
@@ -43,6 +52,7 @@ struct OptimalResult {
   std::vector<int> moves;             // the best answer known, as move numbers 0..17
   int proven_below = 0;               // no answer has fewer moves (moves.size() when proven)
   std::vector<std::vector<int>> all;  // every shortest answer, when asked for and proven
+  uint64_t found = 0;                 // how many there are (all holds the first all_answers)
   uint64_t nodes = 0;
   double seconds = 0;
 };
