@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "bench.h"
+#include "choice_answers.h"
 #include "input_lines.h"
 
 namespace quorvel_cli {
@@ -122,6 +123,7 @@ Outcome solve_input(std::string_view text, std::size_t length, const Options& op
     patterned.assign(buffer, 54);
     text = patterned;
   }
+  if (wants_choice(options)) return choose_answers(text, options, cancel, threads);
   SolveRequest request;
   request.facelets = text;
   request.max_length = options.max_length;

@@ -1,5 +1,6 @@
 #include "options.h"
 
+#include <quorvel/choice.h>
 #include <quorvel/cube.h>
 #include <quorvel/moves.h>
 #include <quorvel/search.h>
@@ -72,6 +73,13 @@ enum class Key {
   Plain,
   Optimal,
   AllShortest,
+  Moves,
+  Metric,
+  Extra,
+  Count,
+  Slices,
+  Lengths,
+  Quick,
   BuildTables,
   Bench,
   NoProgress,
@@ -123,6 +131,30 @@ const OptionSpec kSpecs[] = {
      "with --optimal: every shortest answer of each cube, one\n"
      "per line in move order (at most " +
          std::to_string(kMaxShortestAnswers) + "), then an empty line"},
+    {Key::Moves, 0, "moves", "SET",
+     "with --optimal: answers use only these faces or turns\n"
+     "(\"R U\", \"U D R2 L2 F2 B2\"); a cube they cannot solve\n"
+     "is refused at once, saying why"},
+    {Key::Metric, 0, "metric", "ftm|qtm",
+     "with --optimal: fewest face turns (ftm, the default) or\n"
+     "fewest quarter turns (qtm: a half turn counts two)"},
+    {Key::Extra, 0, "extra", "K",
+     "with --optimal: list every answer up to K (0 to 2) moves\n"
+     "longer than the shortest, by length, then in move order,\n"
+     "then an empty line; standard error says how many there are"},
+    {Key::Count, 0, "count", "N",
+     "with --all or --extra: list at most N answers (default " +
+         std::to_string(kMaxShortestAnswers) + ")"},
+    {Key::Slices, 0, "slices", nullptr,
+     "with --optimal or --quick: write turns of opposite faces\n"
+     "that turn the middle layer as one slice move (M, E, S)"},
+    {Key::Lengths, 0, "lengths", nullptr,
+     "with --optimal or --quick: follow each answer with its\n"
+     "length in face, quarter and slice turns"},
+    {Key::Quick, 0, "quick", "N",
+     "the N best two-phase answers found within -t seconds\n"
+     "(default 1), shortest first, then an empty line: several\n"
+     "short answers without the proof"},
     {Key::BuildTables, 0, "build-tables", nullptr,
      "build and save every table in the cache directory, then\n"
      "exit (the extra speed tables take several seconds)"},
@@ -197,6 +229,43 @@ std::string apply(const OptionSpec& entry, std::string_view name, std::string_vi
       o.cubes.push_back(facelets_after_moves(moves));
       return "";
     }
+    case Key::Moves: {
+      std::string error;
+      if (!choice::parse_move_set(value, &error))
+        return "invalid move set '" + shown(value) + "' for " + std::string(name) + ": " + error;
+      o.moves = std::string(value);
+      return "";
+    }
+    case Key::Metric:
+      if (value == "qtm" || value == "ftm") {
+        o.quarter_turns = value == "qtm";
+        return "";
+      }
+      return "invalid metric '" + shown(value) + "' for " + std::string(name) +
+             " (expects ftm, fewest face turns, or qtm, fewest quarter turns)";
+    case Key::Extra:
+      if (auto v = parse_int(value, 0, 2)) {
+        o.extra = *v;
+        return "";
+      }
+      return "invalid extra length '" + shown(value) + "' for " + std::string(name) +
+             " (expects 0, 1 or 2 moves beyond the shortest)";
+    case Key::Count:
+      if (auto v = parse_int(value, 1, kMaxShortestAnswers)) {
+        o.count = *v;
+        return "";
+      }
+      return "invalid answer count '" + shown(value) + "' for " + std::string(name) +
+             " (expects a whole number from " + range_text(1, kMaxShortestAnswers) + ")";
+    case Key::Quick:
+      if (auto v = parse_int(value, 1, kMaxShortestAnswers)) {
+        o.quick = *v;
+        return "";
+      }
+      return "invalid answer count '" + shown(value) + "' for " + std::string(name) +
+             " (expects a whole number from " + range_text(1, kMaxShortestAnswers) + ")";
+    case Key::Slices: o.slices = true; return "";
+    case Key::Lengths: o.lengths = true; return "";
     case Key::Random:
       if (auto v = parse_u64(value)) {
         o.random_count = *v;
@@ -295,6 +364,17 @@ ParseResult parse_arguments(const std::vector<std::string_view>& args) {
     return fail("--random prints cubes instead of solving them: give no cubes or --scramble");
   if (o.seed && !o.random_count) return fail("--seed is only used with --random");
   if (o.all_shortest && !o.optimal) return fail("--all lists shortest answers: give --optimal too");
+  const bool choosing = !o.moves.empty() || o.quarter_turns || o.extra >= 0;
+  if (choosing && !o.optimal)
+    return fail("--moves, --metric and --extra choose among shortest answers: give --optimal too");
+  if (o.count > 0 && !o.all_shortest && o.extra < 0)
+    return fail("--count caps a list of answers: give --all or --extra too");
+  if ((o.slices || o.lengths) && !o.optimal && o.quick == 0)
+    return fail(
+        "--slices and --lengths write shortest or quick answers: give --optimal or --quick");
+  if (o.quick > 0 && o.optimal)
+    return fail("--quick gives answers without the proof: it takes no --optimal");
+  if (o.quick > 0 && !o.pattern.empty()) return fail("--quick solves cubes: it takes no --pattern");
   if (o.optimal && !o.pattern.empty())
     return fail("--optimal gives shortest answers to the solved cube: it takes no --pattern");
   return result;

@@ -238,6 +238,7 @@ class Choice : public ::testing::Test {
     r.facelets = facelets_;
     r.moves = set;
     r.metric = metric;
+    r.list = count > 1 || extra > 0;
     r.extra = extra;
     r.count = count;
     r.threads = 2;

@@ -59,7 +59,7 @@ ChoiceResult fromGroupTable(const CubieCube& cube, const GroupTable& table,
                             const ChoiceRequest& request) {
   ChoiceResult result;
   result.group_table = true;
-  if (request.metric == Metric::FaceTurns && request.extra == 0 && request.count == 1) {
+  if (request.metric == Metric::FaceTurns && !request.list) {
     // The exact table walks straight down: no search at all.
     result.answers = {table.shortest(cube)};
     result.shortest = static_cast<int>(result.answers[0].size());
@@ -73,8 +73,8 @@ ChoiceResult fromGroupTable(const CubieCube& cube, const GroupTable& table,
   ListRequest list;
   list.moves = request.moves;
   list.metric = request.metric;
-  list.extra = request.extra;
-  list.count = request.count;
+  list.extra = request.list ? request.extra : 0;
+  list.count = request.list ? std::max(1, request.count) : 1;
   list.max_length = 60;
   list.time_limit = request.time_limit;
   list.cancel = request.cancel;
@@ -137,7 +137,7 @@ ChoiceResult solve_choice(const ChoiceRequest& request) {
   optimal.cancel = request.cancel;
   optimal.allowed_moves = moves;
   optimal.quarter_turns = request.metric == Metric::QuarterTurns;
-  const bool listing = request.extra > 0 || request.count > 1;
+  const bool listing = request.list;
   if (listing) {
     optimal.all_answers = std::max(1, request.count);
     optimal.extra_length = request.extra;

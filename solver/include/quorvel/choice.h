@@ -63,8 +63,11 @@ struct ChoiceRequest {
   std::string_view facelets;  // 54 letters of a solvable cube
   uint32_t moves = kAllMoves;
   Metric metric = Metric::FaceTurns;
-  int extra = 0;           // also every answer up to this many (0..2) longer than the shortest
-  int count = 1;           // keep at most this many answers (1 or more)
+  // A list: every answer from the shortest length to extra (0..2) longer is counted, and the
+  // first count of them kept. Otherwise the first shortest answer alone, uncounted.
+  bool list = false;
+  int extra = 0;
+  int count = 1;
   double time_limit = -1;  // seconds; negative: none
   int threads = 0;         // 0: one per processor
   const char* table_dir = "cache";
@@ -86,7 +89,7 @@ struct ChoiceResult {
   ChoiceEnd end = ChoiceEnd::Proven;
   std::string reason;                     // NotInGroup
   std::vector<std::vector<int>> answers;  // in the stated order, at most count
-  uint64_t found = 0;        // answers of the lengths asked for (more than kept when capped)
+  uint64_t found = 0;        // a list: answers of its lengths (more than kept when capped)
   int shortest = -1;         // length of the shortest answer in the metric, when proven
   int proven_below = 0;      // no answer is shorter
   bool group_table = false;  // the group's table answered
