@@ -753,8 +753,16 @@ OptimalResult solveWith(const CubieCube& cube, const std::vector<int>& known,
     return result;
   };
 
+  // Every quarter turn is an odd permutation of the corners and a half turn an even one, so in
+  // quarter turns an answer's length has the parity of the cube's corners: the other lengths
+  // hold no answer and are passed over.
+  const int parity = cornerParity(&cube);
   for (int depth = lowerBound(root); depth < limit; ++depth) {
     if (shortest < 0) result.proven_below = depth;
+    if (kQuarter && (depth - parity) % 2 != 0) {
+      if (shortest >= 0 && depth >= shortest + extra) return listed(OptimalEnd::Proven);
+      continue;
+    }
     if (const OptimalEnd end = outOfTime(); end != OptimalEnd::Proven) {
       result.nodes = nodes.load();
       if (shortest >= 0) return listed(end);

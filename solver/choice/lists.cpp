@@ -67,9 +67,13 @@ ListResult list_answers(const CubieCube& cube, const Goal& goal, const ListReque
   Walk walk{goal, request, Clock::now(), result, {}, false};
   const int first = goal.lower_bound(cube);
   if (first < 0) return result;
+  // In quarter turns an answer's length has the parity of the cube's corner permutation (a
+  // quarter turn is an odd one, a half turn an even one): the other lengths are passed over.
+  const int parity = cornerParity(&cube);
   for (int length = first; length <= request.max_length; ++length) {
     if (result.shortest < 0) result.proven_below = length;
-    walk.search(cube, -1, length);
+    if (request.metric != Metric::QuarterTurns || (length - parity) % 2 == 0)
+      walk.search(cube, -1, length);
     if (walk.stopped) {
       result.end = request.cancel != nullptr && request.cancel->load() ? ChoiceEnd::Cancelled
                                                                        : ChoiceEnd::TimeLimit;
