@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
 #include <random>
 #include <string>
 #include <unordered_map>
@@ -225,6 +226,113 @@ TEST(Slices, LengthsAndNotation) {
     EXPECT_EQ(l.quarter_turns, c.quarter);
     EXPECT_EQ(l.slice_turns, c.slice);
     EXPECT_EQ(choice::slice_notation(moves), c.notation);
+  }
+}
+
+// A cube of 54 stickers in space, apart from the cube model: each sticker has the place of its
+// piece (coordinates -1, 0, 1 along R, U, F), the direction it faces, and its colour (the
+// direction it faced when solved). A turn rotates one layer by a quarter turn clockwise as seen
+// from the side of the axis given.
+struct Sticker {
+  std::array<int, 3> at, facing, colour;
+};
+using Axis = std::array<int, 3>;
+std::array<int, 3> turnedClockwise(const Axis& a, const std::array<int, 3>& v) {
+  // -90 degrees about a: (a.v) a - a x v
+  const int dot = a[0] * v[0] + a[1] * v[1] + a[2] * v[2];
+  const std::array<int, 3> cross = {a[1] * v[2] - a[2] * v[1], a[2] * v[0] - a[0] * v[2],
+                                    a[0] * v[1] - a[1] * v[0]};
+  return {dot * a[0] - cross[0], dot * a[1] - cross[1], dot * a[2] - cross[2]};
+}
+struct SpaceCube {
+  std::vector<Sticker> stickers;
+  SpaceCube() {
+    for (int x = -1; x <= 1; ++x)
+      for (int y = -1; y <= 1; ++y)
+        for (int z = -1; z <= 1; ++z)
+          for (const Axis& n : {Axis{1, 0, 0}, Axis{-1, 0, 0}, Axis{0, 1, 0}, Axis{0, -1, 0},
+                                Axis{0, 0, 1}, Axis{0, 0, -1}}) {
+            const std::array<int, 3> at = {x, y, z};
+            if (at[0] * n[0] + at[1] * n[1] + at[2] * n[2] == 1) stickers.push_back({at, n, n});
+          }
+  }
+  // Turns the layer whose places p have p.axis == depth (1: the face, 0: the middle).
+  void turn(const Axis& axis, int depth, int quarters) {
+    for (int q = 0; q < quarters; ++q) {
+      for (Sticker& s : stickers) {
+        if (s.at[0] * axis[0] + s.at[1] * axis[1] + s.at[2] * axis[2] != depth) continue;
+        s.at = turnedClockwise(axis, s.at);
+        s.facing = turnedClockwise(axis, s.facing);
+      }
+    }
+  }
+  // A move's text: a face letter U R F D L B or a slice M E S, then nothing, 2 or '.
+  void play(std::string_view text) {
+    const std::string letters = "URFDLBMES";
+    const Axis axes[9] = {{0, 1, 0},  {1, 0, 0},  {0, 0, 1},  {0, -1, 0}, {-1, 0, 0},
+                          {0, 0, -1}, {-1, 0, 0}, {0, -1, 0}, {0, 0, 1}};
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      const std::size_t k = letters.find(text[i]);
+      if (k == std::string::npos) continue;
+      int quarters = 1;
+      if (i + 1 < text.size() && text[i + 1] == '2') quarters = 2;
+      if (i + 1 < text.size() && text[i + 1] == '\'') quarters = 3;
+      turn(axes[k], k < 6 ? 1 : 0, quarters);
+    }
+  }
+  // How many stickers of each colour each side shows, sides and colours in face order.
+  static int faceOf(const std::array<int, 3>& d) {
+    const Axis order[6] = {{0, 1, 0}, {1, 0, 0}, {0, 0, 1}, {0, -1, 0}, {-1, 0, 0}, {0, 0, -1}};
+    return static_cast<int>(std::find(order, order + 6, d) - order);
+  }
+  std::array<std::array<int, 6>, 6> colourCounts() const {
+    std::array<std::array<int, 6>, 6> counts{};
+    for (const Sticker& s : stickers) ++counts[faceOf(s.facing)][faceOf(s.colour)];
+    return counts;
+  }
+  static std::array<std::array<int, 6>, 6> colourCounts(const std::string& facelets) {
+    std::array<std::array<int, 6>, 6> counts{};
+    for (int k = 0; k < 54; ++k) ++counts[k / 9][kFaceLetters.find(facelets[k])];
+    return counts;
+  }
+  // Every side shows one colour (the cube may be held in another way).
+  bool solvedAsHeld() const {
+    std::map<std::array<int, 3>, std::array<int, 3>> seen;
+    for (const Sticker& s : stickers) {
+      const auto [it, added] = seen.emplace(s.facing, s.colour);
+      if (!added && it->second != s.colour) return false;
+    }
+    return true;
+  }
+};
+
+TEST(Slices, SliceNotationSolvesTheCubeHeldAnotherWay) {
+  // Scrambles rich in turns of opposite faces; their undoing written with slices must still
+  // solve a cube in space (whose face turns are checked against the cube model first).
+  std::mt19937_64 rng(368);
+  for (int round = 0; round < 50; ++round) {
+    std::vector<int> scramble;
+    for (int i = 0; i < 6; ++i) {
+      const int face = static_cast<int>(rng() % 3);
+      const int power = static_cast<int>(rng() % 3);
+      scramble.push_back(3 * face + power);
+      if (rng() % 4 != 0) scramble.push_back(3 * (face + 3) + (rng() % 2 == 0 ? 2 - power : power));
+    }
+    const std::vector<int> answer = optimal_testing::undoing(scramble);
+    SCOPED_TRACE(moves_to_string(scramble));
+    SpaceCube plain;
+    plain.play(moves_to_string(scramble));
+    SpaceCube sliced = plain;
+    plain.play(moves_to_string(answer));
+    EXPECT_TRUE(plain.solvedAsHeld());
+    // The cube in space agrees with the cube model on the face turns: each side shows as many
+    // stickers of each colour.
+    EXPECT_EQ(sliced.colourCounts(), SpaceCube::colourCounts(facelets_after_moves(scramble)));
+    const std::string notation = choice::slice_notation(answer);
+    sliced.play(notation);
+    EXPECT_TRUE(sliced.solvedAsHeld()) << notation;
+    EXPECT_EQ(choice::answer_lengths(answer).slice_turns,
+              static_cast<int>(std::count(notation.begin(), notation.end(), ' ') + 1));
   }
 }
 
