@@ -98,6 +98,7 @@ ChoiceResult solve_choice(const ChoiceRequest& request) {
   };
   const uint32_t moves = request.moves & kAllMoves;
   const CubieCube cube = cubiecube_of(request.facelets);
+  const CubieCube solved = solved_cubiecube();
   if (moves != kAllMoves) {
     Membership m = check_membership(request.facelets, moves);
     if (!m.member) {
@@ -152,6 +153,16 @@ ChoiceResult solve_choice(const ChoiceRequest& request) {
   } else {
     if (!r.moves.empty() || r.end == OptimalEnd::Proven) result.answers = {r.moves};
     if (r.end == OptimalEnd::Proven) result.shortest = lengthIn(request.metric, r.moves);
+  }
+  // Proven with no answer that solves the cube: every length the search holds (30) was
+  // searched in vain, which only a restricted set can make happen.
+  CubieCube check = cube;
+  if (!result.answers.empty()) apply_moves(check, result.answers.front());
+  if (result.end == ChoiceEnd::Proven &&
+      (result.answers.empty() || std::memcmp(&check, &solved, sizeof check) != 0)) {
+    result.end = ChoiceEnd::TimeLimit;
+    result.answers.clear();
+    result.shortest = -1;
   }
   if (result.end != ChoiceEnd::Proven && !listing && !known.empty() && result.answers.empty())
     result.answers = {known};

@@ -156,6 +156,17 @@ std::string StickerGroup::size() const {
   return text;
 }
 
+bool StickerGroup::size_at_most(uint64_t most) const {
+  uint64_t size = 1;
+  for (const Level& l : levels_) {
+    uint64_t orbit = 0;
+    for (const auto& t : l.transversal) orbit += t ? 1 : 0;
+    if (size > most / orbit) return false;
+    size *= orbit;
+  }
+  return size <= most;
+}
+
 const StickerGroup& sticker_group(uint32_t moves) {
   static std::mutex lock;
   static std::map<uint32_t, std::unique_ptr<StickerGroup>> made;

@@ -30,6 +30,8 @@ class StickerGroup {
   bool contains(const StickerPerm& p) const;
   // The size, exactly, as a decimal number.
   std::string size() const;
+  // Whether the size is at most `most`.
+  bool size_at_most(uint64_t most) const;
   // The places the group can take place i to.
   const std::vector<bool>& orbit(int place) const { return orbits_[place]; }
 

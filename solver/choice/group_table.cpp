@@ -6,6 +6,7 @@
 #include <cstring>
 #include <unordered_map>
 
+#include "group.h"
 #include "scramble.h"
 #include "table_cache.h"
 
@@ -93,6 +94,8 @@ std::string fileName(uint32_t moves) {
 }  // namespace
 
 bool GroupTable::small_enough(uint32_t moves) {
+  // The group's size first (at once): its parts are walked only when it may fit.
+  if (!sticker_group(moves).size_at_most(static_cast<uint64_t>(kMaxGroupPairs))) return false;
   const std::vector<int> list = movesOf(moves);
   const auto corners = walkPart<true>(list, kMaxPartStates);
   if (!corners) return false;
@@ -104,6 +107,7 @@ bool GroupTable::small_enough(uint32_t moves) {
 
 std::unique_ptr<GroupTable> GroupTable::make(uint32_t moves, const char* table_dir, bool* built) {
   if (built != nullptr) *built = false;
+  if (!sticker_group(moves).size_at_most(static_cast<uint64_t>(kMaxGroupPairs))) return nullptr;
   std::unique_ptr<GroupTable> t(new GroupTable());
   t->moves_ = moves;
   t->moveList_ = movesOf(moves);
