@@ -8,8 +8,9 @@
 //   quorvel_choice_bench CACHE_DIR ru COUNT [SEED]
 //       the table of R and U (its build or load), then the shortest R U answer of random R U
 //       cubes
-//   quorvel_choice_bench CACHE_DIR qtm COUNT [SEED] [THREADS] [TIME_LIMIT]
-//       random cubes: the shortest answer in quarter turns
+//   quorvel_choice_bench CACHE_DIR qtm COUNT [SEED] [THREADS] [TIME_LIMIT] [SCRAMBLE]
+//       random cubes (or the cubes of SCRAMBLE random face turns): the shortest answer in
+//       quarter turns
 //
 // The large table (optimal_table_index.h) is used when the cache holds it.
 #include <quorvel/choice.h>
@@ -102,6 +103,7 @@ int main(int argc, char** argv) {
   const uint64_t seed = argc > 4 ? std::strtoull(argv[4], nullptr, 10) : 1;
   const int threads = argc > 5 ? std::atoi(argv[5]) : 0;
   const double limit = argc > 6 ? std::atof(argv[6]) : -1;
+  const int scramble = argc > 7 ? std::atoi(argv[7]) : 0;
   std::mt19937_64 rng(seed);
 
   if (mode == "ru") {
@@ -136,8 +138,13 @@ int main(int argc, char** argv) {
   std::vector<double> every;
   std::vector<double> ratio;
   for (int i = 0; i < count; ++i) {
-    const std::string facelets =
+    std::string facelets =
         mode == "lastlayer" ? lastLayerCase(rng) : facelets_of(random_cubiecube(rng));
+    if (scramble > 0) {
+      CubieCube c = solved_cubiecube();
+      for (int k = 0; k < scramble; ++k) apply_move(c, static_cast<int>(rng() % 18));
+      facelets = facelets_of(c);
+    }
     if (mode == "all") {
       const choice::ChoiceResult one =
           solveWith(facelets, dir, threads, choice::Metric::FaceTurns, false, 0);
