@@ -123,7 +123,7 @@ Outcome solve_input(std::string_view text, std::size_t length, const Options& op
     patterned.assign(buffer, 54);
     text = patterned;
   }
-  if (wants_choice(options)) return choose_answers(text, options, cancel, threads);
+  if (wants_choice(options)) return choose_answers(text, options, cancel, threads, progress);
   SolveRequest request;
   request.facelets = text;
   request.max_length = options.max_length;

@@ -40,7 +40,8 @@ bool wants_choice(const Options& o) {
 }
 
 Outcome choose_answers(std::string_view facelets, const Options& options,
-                       const std::atomic<bool>* cancel, int threads) {
+                       const std::atomic<bool>* cancel, int threads,
+                       std::function<void(const SolveProgress&)> progress) {
   Outcome outcome;
   const SolveStatus status = check_cube(facelets);
   if (status != SolveStatus::Solved) {
@@ -73,6 +74,11 @@ Outcome choose_answers(std::string_view facelets, const Options& options,
   request.threads = threads;
   request.table_dir = options.cache_dir.c_str();
   request.cancel = cancel;
+  if (progress) {
+    request.progress = [&progress](int length, uint64_t nodes, double seconds) {
+      progress({length, nodes, seconds});
+    };
+  }
   const choice::ChoiceResult result = choice::solve_choice(request);
   const std::string unit = options.quarter_turns ? "quarter turns" : "moves";
   switch (result.end) {

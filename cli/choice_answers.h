@@ -5,6 +5,7 @@
 #define QUORVEL_CLI_CHOICE_ANSWERS_H
 
 #include <atomic>
+#include <functional>
 #include <string_view>
 
 #include "batch.h"
@@ -17,8 +18,10 @@ bool wants_choice(const Options& options);
 
 // The answer or list of one cube (54 letters): one answer a line; a list (--all, --extra,
 // --quick) ends with an empty line, and standard error says how many answers there are.
+// progress: where the whole-cube search reports the length it is proving.
 Outcome choose_answers(std::string_view facelets, const Options& options,
-                       const std::atomic<bool>* cancel, int threads);
+                       const std::atomic<bool>* cancel, int threads,
+                       std::function<void(const SolveProgress&)> progress = {});
 
 }  // namespace quorvel_cli
 

@@ -135,6 +135,12 @@ ChoiceResult solve_choice(const ChoiceRequest& request) {
           : std::max(0.0, request.time_limit -
                               std::chrono::duration<double>(Clock::now() - start).count());
   optimal.threads = request.threads;
+  if (request.progress) {
+    const double before = std::chrono::duration<double>(Clock::now() - start).count();
+    optimal.progress = [&request, before](const OptimalProgress& p) {
+      request.progress(p.length, p.nodes, before + p.seconds);
+    };
+  }
   optimal.cancel = request.cancel;
   optimal.allowed_moves = moves;
   optimal.quarter_turns = request.metric == Metric::QuarterTurns;

@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -72,6 +73,10 @@ struct ChoiceRequest {
   int threads = 0;         // 0: one per processor
   const char* table_dir = "cache";
   const std::atomic<bool>* cancel = nullptr;
+  // Called on the calling thread when the whole-cube search starts on a new length and about
+  // ten times a second in between: the length being searched (none shorter solves the cube),
+  // cubes visited, seconds since the call. Empty: no calls.
+  std::function<void(int length, uint64_t nodes, double seconds)> progress;
   // Where the moves make a small group (R and U make 73,483,200 positions): use its table of
   // exact distances, built and saved in table_dir the first time (a few seconds), loaded later.
   bool group_table = true;
