@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "bench.h"
+#include "choice_answers.h"
 #include "input_lines.h"
 #include "partial_input.h"
 
@@ -182,6 +183,7 @@ Outcome solve_input(std::string_view text, std::size_t length, const Options& op
     patterned.assign(buffer, 54);
     text = patterned;
   }
+  if (wants_choice(options)) return choose_answers(text, options, cancel, threads, progress);
   SolveRequest request = request_for(text, options, threads);
   request.cancel = cancel;
   if (options.optimal) request.progress = std::move(progress);

@@ -1,5 +1,6 @@
 #include "options.h"
 
+#include <quorvel/choice.h>
 #include <quorvel/cube.h>
 #include <quorvel/moves.h>
 #include <quorvel/partial.h>
@@ -74,6 +75,13 @@ enum class Key {
   Optimal,
   AllShortest,
   Mask,
+  Moves,
+  Metric,
+  Extra,
+  Count,
+  Slices,
+  Lengths,
+  Quick,
   BuildTables,
   Bench,
   NoProgress,
@@ -114,7 +122,8 @@ const OptionSpec kSpecs[] = {
      "solve the cube these moves make from the solved cube,\n"
      "such as \"R U' F2\" (may be given more than once)"},
     {Key::Jobs, 'j', "jobs", "N",
-     "solve N cubes at a time; a single cube given as an\nargument is searched on up to N (at most "
+     "solve N cubes at a time; a single cube given as an\nargument is searched on up to N (at "
+     "most "
      "2) threads\n(default: the processors it may use)"},
     {Key::Optimal, 'O', "optimal", nullptr,
      "give each cube's shortest answer (fewest face turns),\n"
@@ -133,6 +142,30 @@ const OptionSpec kSpecs[] = {
      "slot or piece (cross:D, xcross:D:FR, 2x2x2:DLB); NAME:any\n"
      "tries each and gives the best. Facelets with X (grey,\n"
      "any colour) are partial cubes too"},
+    {Key::Moves, 0, "moves", "SET",
+     "with --optimal: answers use only these faces or turns\n"
+     "(\"R U\", \"U D R2 L2 F2 B2\"); a cube they cannot solve\n"
+     "is refused at once, saying why"},
+    {Key::Metric, 0, "metric", "ftm|qtm",
+     "with --optimal: fewest face turns (ftm, the default) or\n"
+     "fewest quarter turns (qtm: a half turn counts two)"},
+    {Key::Extra, 0, "extra", "K",
+     "with --optimal: list every answer up to K (0 to 2) moves\n"
+     "longer than the shortest, by length, then in move order,\n"
+     "then an empty line; standard error says how many there are"},
+    {Key::Count, 0, "count", "N",
+     "with --all or --extra: list at most N answers (default " +
+         std::to_string(kMaxShortestAnswers) + ")"},
+    {Key::Slices, 0, "slices", nullptr,
+     "with --optimal or --quick: write turns of opposite faces\n"
+     "that turn the middle layer as one slice move (M, E, S)"},
+    {Key::Lengths, 0, "lengths", nullptr,
+     "with --optimal or --quick: follow each answer with its\n"
+     "length in face, quarter and slice turns"},
+    {Key::Quick, 0, "quick", "N",
+     "the N best two-phase answers found within -t seconds\n"
+     "(default 1), shortest first, then an empty line: several\n"
+     "short answers without the proof"},
     {Key::BuildTables, 0, "build-tables", nullptr,
      "build and save every table in the cache directory, then\n"
      "exit (the extra speed tables take several seconds)"},
@@ -219,6 +252,43 @@ std::string apply(const OptionSpec& entry, std::string_view name, std::string_vi
       o.mask = std::string(value);
       return "";
     }
+    case Key::Moves: {
+      std::string error;
+      if (!choice::parse_move_set(value, &error))
+        return "invalid move set '" + shown(value) + "' for " + std::string(name) + ": " + error;
+      o.moves = std::string(value);
+      return "";
+    }
+    case Key::Metric:
+      if (value == "qtm" || value == "ftm") {
+        o.quarter_turns = value == "qtm";
+        return "";
+      }
+      return "invalid metric '" + shown(value) + "' for " + std::string(name) +
+             " (expects ftm, fewest face turns, or qtm, fewest quarter turns)";
+    case Key::Extra:
+      if (auto v = parse_int(value, 0, 2)) {
+        o.extra = *v;
+        return "";
+      }
+      return "invalid extra length '" + shown(value) + "' for " + std::string(name) +
+             " (expects 0, 1 or 2 moves beyond the shortest)";
+    case Key::Count:
+      if (auto v = parse_int(value, 1, kMaxShortestAnswers)) {
+        o.count = *v;
+        return "";
+      }
+      return "invalid answer count '" + shown(value) + "' for " + std::string(name) +
+             " (expects a whole number from " + range_text(1, kMaxShortestAnswers) + ")";
+    case Key::Quick:
+      if (auto v = parse_int(value, 1, kMaxShortestAnswers)) {
+        o.quick = *v;
+        return "";
+      }
+      return "invalid answer count '" + shown(value) + "' for " + std::string(name) +
+             " (expects a whole number from " + range_text(1, kMaxShortestAnswers) + ")";
+    case Key::Slices: o.slices = true; return "";
+    case Key::Lengths: o.lengths = true; return "";
     case Key::Random:
       if (auto v = parse_u64(value)) {
         o.random_count = *v;
@@ -351,6 +421,17 @@ ParseResult parse_arguments(const std::vector<std::string_view>& args) {
   if (o.all_shortest && !o.optimal) return fail("--all lists shortest answers: give --optimal too");
   if (!o.mask.empty() && !o.optimal)
     return fail("--mask gives shortest answers for a part of the cube: give --optimal too");
+  const bool choosing = !o.moves.empty() || o.quarter_turns || o.extra >= 0;
+  if (choosing && !o.optimal)
+    return fail("--moves, --metric and --extra choose among shortest answers: give --optimal too");
+  if (o.count > 0 && !o.all_shortest && o.extra < 0)
+    return fail("--count caps a list of answers: give --all or --extra too");
+  if ((o.slices || o.lengths) && !o.optimal && o.quick == 0)
+    return fail(
+        "--slices and --lengths write shortest or quick answers: give --optimal or --quick");
+  if (o.quick > 0 && o.optimal)
+    return fail("--quick gives answers without the proof: it takes no --optimal");
+  if (o.quick > 0 && !o.pattern.empty()) return fail("--quick solves cubes: it takes no --pattern");
   if (o.optimal && !o.pattern.empty())
     return fail("--optimal gives shortest answers to the solved cube: it takes no --pattern");
   return result;

@@ -40,6 +40,18 @@ struct Options {
   bool bench = false;                 // solve the built-in benchmark cubes and print a signature
   bool progress = true;               // show progress on standard error when it is a terminal
   std::string mask;                   // with optimal: grey each cube down to this named part
+  // Choosing among answers (choice_answers.h): the moves allowed (--moves; every move when
+  // empty), quarter turns (--metric qtm), a list of the answers up to the shortest plus extra
+  // (--extra; -1: not given), at most count of them (--count; 0: not given), slice notation
+  // (--slices), each answer's lengths (--lengths), and the quick best two-phase answers
+  // (--quick N).
+  std::string moves;
+  bool quarter_turns = false;
+  int extra = -1;
+  int count = 0;
+  bool slices = false;
+  bool lengths = false;
+  int quick = 0;
   std::optional<std::uint64_t> random_count;  // print this many random cubes instead
   std::optional<std::uint64_t> seed;          // their seed; none: a fresh one
   bool help = false;

@@ -306,28 +306,40 @@ struct MoveList {
   int count = 0;
   std::array<int, MOVE_COUNT> move{};
 };
-constexpr std::array<MoveList, 7> kMovesAfter = [] {
-  std::array<MoveList, 7> lists{};
+using MovesAfter = std::array<MoveList, 7>;
+constexpr MovesAfter movesAfter(uint32_t allowed) {
+  MovesAfter lists{};
   for (int last = -1; last < 6; ++last) {
     MoveList& list = lists[last + 1];
     for (int m = 0; m < MOVE_COUNT; ++m) {
-      if (allowedAfter(m / 3, last)) list.move[list.count++] = m;
+      if (allowedAfter(m / 3, last) && (allowed >> m & 1u) != 0) list.move[list.count++] = m;
     }
   }
   return lists;
-}();
+}
+constexpr uint32_t kEveryMove = (1u << MOVE_COUNT) - 1;
+constexpr MovesAfter kMovesAfter = movesAfter(kEveryMove);
+
+// What a move adds to an answer's length: one face turn, or in quarter turns two for a half
+// turn.
+template <bool kQuarter>
+constexpr int moveCost(int m) {
+  return kQuarter && m % 3 == 1 ? 2 : 1;
+}
 
 // A prefix of the sequences searched at one length, and the cube it leads to.
 struct Task {
   std::array<int, 3> moves;
   int length;  // of the prefix: 0, 2 or 3
   Node node;
+  int cost = 0;  // of the prefix, in the search's metric
 };
 
 // What the threads searching one length share.
 struct Round {
   const CubieCube* cube;
-  int depth;
+  int depth;  // in the search's metric
+  const MovesAfter* moves = &kMovesAfter;
   std::vector<Task> tasks;
   std::atomic<int> next{0};
   std::atomic<int> found{INT_MAX};  // the first task (in order) with an answer so far
@@ -336,9 +348,11 @@ struct Round {
   std::atomic<uint64_t>* entries;  // table entries read for the bound
   std::mutex lock;
   std::vector<int> answer;  // the answer of task `found`
-  // Every answer rather than the first: each task's answers in its search order, at most `cap`.
+  // Every answer rather than the first: each task's answers in its search order, at most `cap`,
+  // and how many it found.
   int cap = 0;
   std::vector<std::vector<std::vector<int>>> every;
+  std::vector<uint64_t> counted;
 };
 
 // A node's children as far as they can be made before the table answers: the moves the
@@ -391,8 +405,8 @@ inline void axisEntries(int k, Prepared& p) {
 }
 
 template <bool kLarge>
-void prepare(const Axes& ax, const Node& node, int lastFace, Prepared& p) {
-  const MoveList& moves = kMovesAfter[lastFace + 1];
+void prepare(const Axes& ax, const MovesAfter& lists, const Node& node, int lastFace, Prepared& p) {
+  const MoveList& moves = lists[lastFace + 1];
   p.count = moves.count;
   std::copy(moves.move.begin(), moves.move.end(), p.live);
   // The tightest axis first: it cuts the most children, and the other axes are then made and
@@ -454,17 +468,21 @@ int advance(const Axes& ax, const Node& node, int remaining, Prepared& p) {
 }
 
 // The last step: the children of a node with `remaining` moves left that the bound keeps, with
-// their exact distances, in move order, at the front of p; returns how many.
-template <bool kLarge>
+// their exact distances, in move order, at the front of p; returns how many. In quarter turns a
+// half turn leaves one less for the rest than the tightest axis's first cut allowed for.
+template <bool kLarge, bool kQuarter>
 int finish(const Node& node, int remaining, Prepared& p) {
   const int a1 = p.order[1];
   const int a2 = p.order[2];
   int kept = 0;
   for (int i = 0; i < p.count; ++i) {
     Node& c = p.kids[i];
-    if (!exactAxis<kLarge>(node[a1], c[a1], p.entry[1][i], remaining) ||
-        !exactAxis<kLarge>(node[a2], c[a2], p.entry[2][i], remaining) ||
-        lowerBound(c) >= remaining) {
+    const int room = remaining + 1 - moveCost<kQuarter>(p.live[i]);
+    if constexpr (kQuarter) {
+      if (c[p.order[0]].distance >= room) continue;
+    }
+    if (!exactAxis<kLarge>(node[a1], c[a1], p.entry[1][i], room) ||
+        !exactAxis<kLarge>(node[a2], c[a2], p.entry[2][i], room) || lowerBound(c) >= room) {
       continue;
     }
     if (kept != i) {
@@ -477,7 +495,7 @@ int finish(const Node& node, int remaining, Prepared& p) {
   return kept;
 }
 
-template <bool kLarge>
+template <bool kLarge, bool kQuarter>
 class Walker {
  public:
   Walker(Round& round, int task) : round_(round), task_(task) {}
@@ -487,19 +505,19 @@ class Walker {
     const Task& t = round_.tasks[task_];
     for (int i = 0; i < t.length; ++i) path_[i] = t.moves[i];
     const int lastFace = t.length > 0 ? t.moves[t.length - 1] / 3 : -1;
-    const int remaining = round_.depth - t.length;
+    const int remaining = round_.depth - t.cost;
     Prepared first;
     if (remaining > 0) {
-      prepare<kLarge>(ax_, t.node, lastFace, first);
+      prepare<kLarge>(ax_, moves_, t.node, lastFace, first);
       entries_ += advance<kLarge>(ax_, t.node, remaining, first);
     }
     const bool hit = search(t.node, first, t.length, remaining);
     round_.nodes->fetch_add(pending_, std::memory_order_relaxed);
     round_.entries->fetch_add(entries_, std::memory_order_relaxed);
-    if (round_.cap > 0) return !round_.every[task_].empty();
+    if (round_.cap > 0) return round_.counted[task_] > 0;
     return hit && !abandoned_;
   }
-  std::vector<int> path() const { return {path_.begin(), path_.begin() + round_.depth}; }
+  std::vector<int> path() const { return {path_.begin(), path_.begin() + length_}; }
 
  private:
   // p: the node's children, prepared and advanced (when remaining > 0). The children the bound
@@ -507,7 +525,7 @@ class Walker {
   // step each: the search waits on memory, and so the table bytes it needs next are on their
   // way a whole subtree ahead.
   bool search(const Node& node, Prepared& p, int level, int remaining) {
-    if (remaining == 0) return solves(level) && taken();
+    if (remaining == 0) return solves(level) && taken(level);
     if ((++pending_ & 4095) == 0) {
       round_.nodes->fetch_add(pending_, std::memory_order_relaxed);
       pending_ = 0;
@@ -517,35 +535,40 @@ class Walker {
       }
     }
     if (abandoned_) return false;
-    const int count = finish<kLarge>(node, remaining, p);
+    const int count = finish<kLarge, kQuarter>(node, remaining, p);
     if (count == 0) return false;
     Prepared next[3];
-    const bool expands = remaining > 1;
+    // What is left after child i's move (children with nothing left are not expanded).
+    const auto left = [&](int i) { return remaining - moveCost<kQuarter>(p.live[i]); };
     const auto ready = [&](int i) -> Prepared& { return next[i % 3]; };
-    if (expands) {
-      prepare<kLarge>(ax_, p.kids[0], p.live[0] / 3, ready(0));
-      if (count > 1) prepare<kLarge>(ax_, p.kids[1], p.live[1] / 3, ready(1));
-      entries_ += advance<kLarge>(ax_, p.kids[0], remaining - 1, ready(0));
-    }
+    const auto expand = [&](int i) {
+      if (left(i) > 0) prepare<kLarge>(ax_, moves_, p.kids[i], p.live[i] / 3, ready(i));
+    };
+    const auto further = [&](int i) {
+      if (left(i) > 0) entries_ += advance<kLarge>(ax_, p.kids[i], left(i), ready(i));
+    };
+    expand(0);
+    if (count > 1) expand(1);
+    further(0);
     for (int i = 0; i < count; ++i) {
-      if (expands && i + 2 < count) {
-        prepare<kLarge>(ax_, p.kids[i + 2], p.live[i + 2] / 3, ready(i + 2));
-      }
-      if (expands && i + 1 < count)
-        entries_ += advance<kLarge>(ax_, p.kids[i + 1], remaining - 1, ready(i + 1));
+      if (i + 2 < count) expand(i + 2);
+      if (i + 1 < count) further(i + 1);
       path_[level] = p.live[i];
-      if (search(p.kids[i], ready(i), level + 1, remaining - 1)) return true;
+      if (search(p.kids[i], ready(i), level + 1, left(i))) return true;
       if (abandoned_) return false;
     }
     return false;
   }
 
-  // An answer ends the task, unless every answer is wanted and the task has room for more.
-  bool taken() {
+  // An answer ends the task, unless every answer is wanted: then it is counted, kept while the
+  // task has fewer than `cap`, and the search goes on.
+  bool taken(int length) {
+    length_ = length;
     if (round_.cap == 0) return true;
+    ++round_.counted[task_];
     std::vector<std::vector<int>>& mine = round_.every[task_];
-    mine.push_back(path());
-    return static_cast<int>(mine.size()) >= round_.cap;
+    if (static_cast<int>(mine.size()) < round_.cap) mine.push_back(path());
+    return false;
   }
 
   // All three axes are in their phase-2 groups: the whole cube decides.
@@ -557,8 +580,10 @@ class Walker {
 
   Round& round_;
   const Axes& ax_ = axes();
+  const MovesAfter& moves_ = *round_.moves;
   const int task_;
   std::array<int, kMaxLength> path_{};
+  int length_ = 0;  // of the answer in path_
   uint64_t pending_ = 0;
   uint64_t entries_ = 0;
   bool abandoned_ = false;
@@ -575,50 +600,61 @@ class Walker {
 // move, its second move after g's image of that. Pairs that a symmetry maps to a smaller pair in
 // this way are left out: they hold no answer that comes first. (Not when every answer is
 // wanted.)
-template <bool kLarge>
-std::vector<Task> tasksFor(const Node& root, int depth,
+//
+// Every sequence of the length has as many moves as the prefixes: in quarter turns, where a move
+// may count two, the prefixes are shorter for the shorter lengths.
+template <bool kLarge, bool kQuarter>
+std::vector<Task> tasksFor(const Node& root, int depth, const MovesAfter& lists,
                            const std::vector<std::array<int8_t, MOVE_COUNT>>& syms) {
   std::vector<Task> tasks;
-  if (depth < 2) {
-    tasks.push_back({{0, 0, 0}, 0, root});
+  const int fewest = kQuarter ? (depth + 1) / 2 : depth;  // moves of a sequence of this length
+  if (fewest < 2) {
+    tasks.push_back({{0, 0, 0}, 0, root, 0});
     return tasks;
   }
-  for (int m1 = 0; m1 < MOVE_COUNT; ++m1) {
+  const MoveList& firsts = lists[0];
+  for (int i1 = 0; i1 < firsts.count; ++i1) {
+    const int m1 = firsts.move[i1];
     if (std::any_of(syms.begin(), syms.end(), [&](const auto& g) { return g[m1] < m1; })) continue;
+    const int c1 = moveCost<kQuarter>(m1);
     const Node n1 = child<kLarge>(root, m1);
-    if (lowerBound(n1) > depth - 1) continue;
-    for (int m2 = 0; m2 < MOVE_COUNT; ++m2) {
-      if (!allowedAfter(m2 / 3, m1 / 3)) continue;
+    if (lowerBound(n1) > depth - c1) continue;
+    const MoveList& seconds = lists[m1 / 3 + 1];
+    for (int i2 = 0; i2 < seconds.count; ++i2) {
+      const int m2 = seconds.move[i2];
       if (std::any_of(syms.begin(), syms.end(),
                       [&](const auto& g) { return g[m1] == m1 && g[m2] < m2; }))
         continue;
+      const int c2 = c1 + moveCost<kQuarter>(m2);
       const Node n2 = child<kLarge>(n1, m2);
-      if (lowerBound(n2) > depth - 2) continue;
-      if (depth < 3) {
-        tasks.push_back({{m1, m2, 0}, 2, n2});
+      if (lowerBound(n2) > depth - c2) continue;
+      if (fewest < 3) {
+        tasks.push_back({{m1, m2, 0}, 2, n2, c2});
         continue;
       }
       // Three moves a task: small enough that no thread is left alone with a large one at
       // the end of a length.
-      for (int m3 = 0; m3 < MOVE_COUNT; ++m3) {
-        if (!allowedAfter(m3 / 3, m2 / 3)) continue;
+      const MoveList& thirds = lists[m2 / 3 + 1];
+      for (int i3 = 0; i3 < thirds.count; ++i3) {
+        const int m3 = thirds.move[i3];
+        const int c3 = c2 + moveCost<kQuarter>(m3);
         const Node n3 = child<kLarge>(n2, m3);
-        if (lowerBound(n3) > depth - 3) continue;
-        tasks.push_back({{m1, m2, m3}, 3, n3});
+        if (lowerBound(n3) > depth - c3) continue;
+        tasks.push_back({{m1, m2, m3}, 3, n3, c3});
       }
     }
   }
   return tasks;
 }
 
-template <bool kLarge>
+template <bool kLarge, bool kQuarter>
 void runWorker(Round& round) {
   for (;;) {
     const int i = round.next.fetch_add(1);
     if (i >= static_cast<int>(round.tasks.size()) || i > round.found.load() || round.stop->load()) {
       return;
     }
-    Walker<kLarge> walker(round, i);
+    Walker<kLarge, kQuarter> walker(round, i);
     if (walker.run() && round.cap == 0) {
       std::lock_guard<std::mutex> hold(round.lock);
       if (i < round.found.load()) {
@@ -655,7 +691,14 @@ int optimal_lower_bound(const CubieCube& cube) {
 
 namespace {
 
-template <bool kLarge>
+template <bool kQuarter>
+int lengthOf(const std::vector<int>& moves) {
+  int length = 0;
+  for (const int m : moves) length += moveCost<kQuarter>(m);
+  return length;
+}
+
+template <bool kLarge, bool kQuarter>
 OptimalResult solveWith(const CubieCube& cube, const std::vector<int>& known,
                         const OptimalRequest& request) {
   const Clock::time_point start = Clock::now();
@@ -663,12 +706,15 @@ OptimalResult solveWith(const CubieCube& cube, const std::vector<int>& known,
   OptimalResult result;
   result.moves = known;
   const bool solved = sameCube(cube, solved_cubiecube());
-  int limit = known.empty() && !solved ? std::clamp(request.max_length, 0, kMaxLength) + 1
-                                       : static_cast<int>(known.size());
+  const int knownLength = lengthOf<kQuarter>(known);
+  int limit =
+      known.empty() && !solved ? std::clamp(request.max_length, 0, kMaxLength) + 1 : knownLength;
   if (solved) result.moves.clear(), limit = 0;
-  // Listing every shortest answer needs the search of the known answer's length too.
+  // Listing every answer needs the search of the known answer's length too, and of the longer
+  // ones asked for.
   const bool every = request.all_answers > 0;
-  if (every && !known.empty()) limit = static_cast<int>(known.size()) + 1;
+  const int extra = every ? std::clamp(request.extra_length, 0, kMaxLength) : 0;
+  if (every && !known.empty()) limit = std::min(knownLength + 1 + extra, kMaxLength + 1);
   Node root{};
   if (!rootNode<kLarge>(cube, root)) {
     // Wrong tables give no bound: nothing is proven beyond what is known.
@@ -682,11 +728,23 @@ OptimalResult solveWith(const CubieCube& cube, const std::vector<int>& known,
   std::atomic<bool> stop{false};
   std::atomic<uint64_t> nodes{0};
   std::atomic<uint64_t> entries{0};
-  const std::vector<std::array<int8_t, MOVE_COUNT>> syms =
-      every ? std::vector<std::array<int8_t, MOVE_COUNT>>{} : symmetriesOf(cube);
+  const uint32_t allowed = request.allowed_moves & kEveryMove;
+  const MovesAfter lists = movesAfter(allowed);
+  // A symmetry of the cube leaves out prefixes only where it maps the allowed moves onto
+  // themselves: otherwise the answer it stands for may use a move that is not allowed.
+  std::vector<std::array<int8_t, MOVE_COUNT>> syms;
+  if (!every) {
+    for (const auto& g : symmetriesOf(cube)) {
+      bool keeps = true;
+      for (int m = 0; m < MOVE_COUNT; ++m) {
+        if ((allowed >> m & 1u) != 0 && (allowed >> g[m] & 1u) == 0) keeps = false;
+      }
+      if (keeps) syms.push_back(g);
+    }
+  }
   const auto report = [&](int depth) {
     if (request.progress) {
-      request.progress({depth, static_cast<int>(result.moves.size()), nodes.load(), elapsed()});
+      request.progress({depth, lengthOf<kQuarter>(result.moves), nodes.load(), elapsed()});
     }
   };
   const auto outOfTime = [&] {
@@ -694,13 +752,31 @@ OptimalResult solveWith(const CubieCube& cube, const std::vector<int>& known,
     if (request.time_limit >= 0 && elapsed() >= request.time_limit) return OptimalEnd::TimeLimit;
     return OptimalEnd::Proven;
   };
+  // The length of the first answers listed, once found.
+  int shortest = -1;
+  const auto listed = [&](OptimalEnd end) {
+    result.moves = result.all.front();
+    result.proven_below = shortest;
+    result.end = end;
+    result.seconds = elapsed();
+    return result;
+  };
 
+  // Every quarter turn is an odd permutation of the corners and a half turn an even one, so in
+  // quarter turns an answer's length has the parity of the cube's corners: the other lengths
+  // hold no answer and are passed over.
+  const int parity = cornerParity(&cube);
   for (int depth = lowerBound(root); depth < limit; ++depth) {
-    result.proven_below = depth;
+    if (shortest < 0) result.proven_below = depth;
+    if (kQuarter && (depth - parity) % 2 != 0) {
+      if (shortest >= 0 && depth >= shortest + extra) return listed(OptimalEnd::Proven);
+      continue;
+    }
     if (const OptimalEnd end = outOfTime(); end != OptimalEnd::Proven) {
-      result.end = end;
       result.nodes = nodes.load();
       result.entries = entries.load();
+      if (shortest >= 0) return listed(end);
+      result.end = end;
       result.seconds = elapsed();
       return result;
     }
@@ -708,13 +784,15 @@ OptimalResult solveWith(const CubieCube& cube, const std::vector<int>& known,
     Round round;
     round.cube = &cube;
     round.depth = depth;
-    round.tasks = tasksFor<kLarge>(root, depth, syms);
+    round.moves = &lists;
+    round.tasks = tasksFor<kLarge, kQuarter>(root, depth, lists, syms);
     round.stop = &stop;
     round.nodes = &nodes;
     round.entries = &entries;
     if (every) {
       round.cap = request.all_answers;
       round.every.resize(round.tasks.size());
+      round.counted.resize(round.tasks.size());
     }
     // The workers search; this thread watches the clock and the cancel flag, and reports.
     const int count = std::min<int>(threads, static_cast<int>(round.tasks.size()));
@@ -724,7 +802,7 @@ OptimalResult solveWith(const CubieCube& cube, const std::vector<int>& known,
     std::vector<std::thread> pool;
     for (int t = 0; t < count; ++t) {
       pool.emplace_back([&] {
-        runWorker<kLarge>(round);
+        runWorker<kLarge, kQuarter>(round);
         std::lock_guard<std::mutex> hold(doneLock);
         if (--running == 0) doneSignal.notify_all();
       });
@@ -743,18 +821,15 @@ OptimalResult solveWith(const CubieCube& cube, const std::vector<int>& known,
     result.nodes = nodes.load();
     result.entries = entries.load();
     if (every && !stop.load()) {
-      for (const auto& answers : round.every) {
-        for (const std::vector<int>& a : answers) {
+      for (std::size_t t = 0; t < round.every.size(); ++t) {
+        result.found += round.counted[t];
+        for (const std::vector<int>& a : round.every[t]) {
           if (static_cast<int>(result.all.size()) < request.all_answers) result.all.push_back(a);
         }
       }
-      if (!result.all.empty()) {
-        result.moves = result.all.front();
-        result.proven_below = depth;
-        result.end = OptimalEnd::Proven;
-        result.seconds = elapsed();
-        return result;
-      }
+      if (shortest < 0 && result.found > 0) shortest = depth;
+      if (shortest >= 0 && depth >= shortest + extra) return listed(OptimalEnd::Proven);
+      continue;
     }
     if (round.found.load() != INT_MAX) {
       // Every shorter length was searched in full, and the tasks before this one too.
@@ -765,21 +840,25 @@ OptimalResult solveWith(const CubieCube& cube, const std::vector<int>& known,
       return result;
     }
     if (stop.load()) {
-      result.end = outOfTime();
-      if (result.end == OptimalEnd::Proven) result.end = OptimalEnd::TimeLimit;
+      OptimalEnd end = outOfTime();
+      if (end == OptimalEnd::Proven) end = OptimalEnd::TimeLimit;
+      if (shortest >= 0) return listed(end);
+      result.end = end;
       result.seconds = elapsed();
       return result;
     }
   }
-  // Every length below the limit is searched: the known answer is a shortest one, or (none
-  // known) no answer fits within the request's longest length.
-  result.proven_below =
-      result.moves.empty() && !solved ? limit : static_cast<int>(result.moves.size());
-  result.end = OptimalEnd::Proven;
-  // (the solved cube: its one answer, no move)
-  if (every && (solved || !result.moves.empty())) result.all = {result.moves};
   result.nodes = nodes.load();
   result.entries = entries.load();
+  if (shortest >= 0) return listed(OptimalEnd::Proven);
+  // Every length below the limit is searched: the known answer is a shortest one, or (none
+  // known) no answer fits within the request's longest length.
+  result.proven_below = result.moves.empty() && !solved ? limit : lengthOf<kQuarter>(result.moves);
+  result.end = OptimalEnd::Proven;
+  if (every && (solved || !result.moves.empty())) {
+    result.all = {result.moves};  // (the solved cube: its one answer, no move)
+    result.found = 1;
+  }
   result.seconds = elapsed();
   return result;
 }
@@ -788,10 +867,17 @@ OptimalResult solveWith(const CubieCube& cube, const std::vector<int>& known,
 
 OptimalResult solve_optimal(const CubieCube& cube, const std::vector<int>& known,
                             const OptimalRequest& request) {
+  // A large table that gives no bound is wrong there: the speed tables may still give one.
+  if (request.quarter_turns) {
+    if (optimal_table::ready()) {
+      OptimalResult r = solveWith<true, true>(cube, known, request);
+      if (r.end != OptimalEnd::NoBound) return r;
+    }
+    return solveWith<false, true>(cube, known, request);
+  }
   if (optimal_table::ready()) {
-    OptimalResult r = solveWith<true>(cube, known, request);
-    // A large table that gives no bound is wrong there: the speed tables may still give one.
+    OptimalResult r = solveWith<true, false>(cube, known, request);
     if (r.end != OptimalEnd::NoBound) return r;
   }
-  return solveWith<false>(cube, known, request);
+  return solveWith<false, false>(cube, known, request);
 }

@@ -707,6 +707,32 @@ TEST_F(SolveCli, OptimalAnswersAreWrittenWhileLaterCubesAreProven) {
   process::wait(child);
 }
 
+// Choosing among answers: a move set refuses a cube it cannot solve with the reason, and its
+// answers use its moves; lists end with an empty line and standard error counts them; quarter
+// turns, slice notation and lengths are written as asked.
+TEST_F(SolveCli, ChoosingAmongAnswers) {
+  const Outcome ru =
+      run({"-O", "--moves", "R U", "--scramble", "R U R' U R U2 R'", "--scramble", "R U F"});
+  EXPECT_EQ(ru.status, 1);
+  EXPECT_EQ(ru.out, "R U2 R' U' R U' R'\n\n");
+  EXPECT_NE(own_lines(ru.err).find("argument 2: the moves U R cannot solve this cube: the DLF "
+                                   "corner is at UFL, where they never take it"),
+            std::string::npos)
+      << ru.err;
+
+  const Outcome list = run({"-O", "--extra", "0", "--count", "1", "--scramble", "R2 L2 U2 D2"});
+  EXPECT_EQ(list.status, 0) << list.err;
+  EXPECT_EQ(list.out, "U2 D2 R2 L2\n\n");
+  EXPECT_NE(own_lines(list.err).find("argument 1: 2 answers of 4 moves, the first 1 listed"),
+            std::string::npos)
+      << list.err;
+
+  const Outcome qtm =
+      run({"-O", "--metric", "qtm", "--slices", "--lengths", "--scramble", "R L' U2"});
+  EXPECT_EQ(qtm.status, 0) << qtm.err;
+  EXPECT_EQ(qtm.out, "U2 M'  (3 face, 4 quarter, 2 slice turns)\n");
+}
+
 // --random prints uniformly random solvable cubes without touching the tables; a seed repeats
 // them (the cube model's own sequence for that seed), and without one two runs differ.
 TEST_F(SolveCli, RandomCubesRepeatForASeedAndNeedNoTables) {

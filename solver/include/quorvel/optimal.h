@@ -42,6 +42,15 @@ struct OptimalRequest {
   // search otherwise): an empty moves list of an unsolved cube, proven, then means that no
   // answer has this many moves or fewer.
   int max_length = 30;
+  // With all_answers: also every answer up to this many moves longer than the shortest (0..2),
+  // listed by length, then in move-number order.
+  int extra_length = 0;
+  // The moves an answer may use (bit m for move m; all by default). A cube that they cannot
+  // solve is searched in vain up to the longest answer: decide that first (<quorvel/choice.h>).
+  uint32_t allowed_moves = (1u << 18) - 1;
+  // Minimise quarter turns (a half turn counts two) rather than face turns: lengths, the known
+  // answer and proven_below are then counted in quarter turns.
+  bool quarter_turns = false;
 };
 
 struct OptimalResult {
@@ -49,6 +58,7 @@ struct OptimalResult {
   std::vector<int> moves;             // the best answer known, as move numbers 0..17
   int proven_below = 0;               // no answer has fewer moves (moves.size() when proven)
   std::vector<std::vector<int>> all;  // every shortest answer, when asked for and proven
+  uint64_t found = 0;                 // how many there are (all holds the first all_answers)
   uint64_t nodes = 0;
   // Table entries the bound read: of each node's children, one each along the axis nearest its
   // goal, and the other two axes' only for the children that one leaves room.
