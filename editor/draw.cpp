@@ -250,13 +250,23 @@ void draw_shorter(const EditorState& state, const Layout& layout) {
   }
 }
 
-void draw_cube_view(const EditorState& state, const Layout& layout, RenderTexture2D target) {
+void render_cube(const EditorState& state, RenderTexture2D target) {
   render_cube_view(target, state.orbit, shown_stickers(state), state.player.turn, kSwatches.data(),
                    kBackground);
+}
+
+void draw_cube_view(const Layout& layout, RenderTexture2D target) {
   const Box v = layout.cube_view;
+  const auto size = static_cast<float>(target.texture.width);
   // Render textures are stored upside down.
-  DrawTextureRec(target.texture, Rectangle{0, 0, static_cast<float>(v.w), -static_cast<float>(v.h)},
-                 Vector2{static_cast<float>(v.x), static_cast<float>(v.y)}, WHITE);
+  if (target.texture.width == v.w) {
+    DrawTextureRec(target.texture,
+                   Rectangle{0, 0, static_cast<float>(v.w), -static_cast<float>(v.h)},
+                   Vector2{static_cast<float>(v.x), static_cast<float>(v.y)}, WHITE);
+  } else {
+    DrawTexturePro(target.texture, Rectangle{0, 0, size, -size}, rect(v), Vector2{0, 0}, 0.0f,
+                   WHITE);
+  }
 }
 
 void draw_solving(const EditorState& state, const Layout& layout) {
@@ -322,17 +332,28 @@ void draw_tables_note(const EditorState& state, const Layout& layout) {
            kHintFontSize, kHintColor);
 }
 
-void draw_frame(const EditorState& state, const Layout& layout, RenderTexture2D cube_view) {
+void draw_frame(const EditorState& state, const Layout& layout, RenderTexture2D cube_view,
+                const FrameFit& fit) {
+  render_cube(state, cube_view);
   ClearBackground(kBackground);
+  // The frame's own size draws untransformed; any other is scaled and centred.
+  const bool scaled = fit.scale != 1.0f || fit.left != 0 || fit.top != 0;
+  if (scaled) {
+    Camera2D camera{};
+    camera.offset = Vector2{static_cast<float>(fit.left), static_cast<float>(fit.top)};
+    camera.zoom = fit.scale;
+    BeginMode2D(camera);
+  }
   draw_palette(state, layout);
   draw_grids(state, layout);
   draw_solve_button(layout);
   draw_result(state, layout);
   draw_playback(state, layout);
   draw_shorter(state, layout);
-  draw_cube_view(state, layout, cube_view);
+  draw_cube_view(layout, cube_view);
   draw_solving(state, layout);
   draw_check(state, layout);
   draw_tools(state, layout);
   draw_tables_note(state, layout);
+  if (scaled) EndMode2D();
 }

@@ -30,6 +30,7 @@
 #include "layout.h"
 #include "raylib.h"
 #include "solve_job.h"
+#include "window_scale.h"
 
 // raylib's desktop back end (RGFW) keeps an exit key of its own, Escape, which SetExitKey does
 // not change; the window takes Escape itself, so that it first cancels a running solve.
@@ -65,7 +66,15 @@ bool input_arrived() {
     if (IsMouseButtonPressed(b) || IsMouseButtonReleased(b)) return true;
   }
   const Vector2 moved = GetMouseDelta();
-  return moved.x != 0.0f || moved.y != 0.0f || GetMouseWheelMove() != 0.0f || WindowShouldClose();
+  return moved.x != 0.0f || moved.y != 0.0f || GetMouseWheelMove() != 0.0f || IsWindowResized() ||
+         WindowShouldClose();
+}
+
+// The render texture of the 3D view for a frame fit: the view's size in the frame, times the
+// scale when the frame is enlarged, so that the cube stays sharp.
+int cube_view_pixels(const Layout& layout, const FrameFit& fit) {
+  const float scale = fit.scale > 1.0f ? fit.scale : 1.0f;
+  return static_cast<int>(static_cast<float>(layout.cube_view.w) * scale + 0.5f);
 }
 
 }  // namespace
@@ -77,13 +86,24 @@ int main() {
     std::fputs(kNoDisplayMessage, stderr);
     return 1;
   }
+  // The window opens at the frame's size, or at the size that fits the screen, and may be resized
+  // and maximised: the frame scales to fit it.
+  const WorkArea work_area = screen_work_area();
+  const WindowSize opening = opening_size(work_area);
+  SetConfigFlags(FLAG_WINDOW_RESIZABLE);
   watch_window_start();
-  InitWindow(kWindowWidth, kWindowHeight, "Quorvel's Cube Solver");
+  InitWindow(opening.width, opening.height, "Quorvel's Cube Solver");
   window_start_done();
   release_display_check();
   if (!IsWindowReady()) {
     std::fputs("quorvel: the window could not be opened.\n", stderr);
     return 1;
+  }
+  // A window smaller or larger than the frame is placed where it fits, decorations and all (a
+  // window manager may centre the window without them).
+  if (opening.width != kWindowWidth || opening.height != kWindowHeight) {
+    const WindowPosition at = opening_position(work_area, opening);
+    SetWindowPosition(at.x, at.y);
   }
   SetTargetFPS(kFramesPerSecond);
   // Escape first cancels a running solve (see the update step), then closes the window.
@@ -93,9 +113,11 @@ int main() {
 
   EditorState state;
   InputMemory input;
-  const Layout first_layout = make_layout(GetScreenHeight());
-  const RenderTexture2D cube_view =
-      LoadRenderTexture(first_layout.cube_view.w, first_layout.cube_view.h);
+  const Layout layout = make_layout(kWindowHeight);
+  FrameFit fit = fit_frame(GetScreenWidth(), GetScreenHeight());
+  int cube_view_size = cube_view_pixels(layout, fit);
+  RenderTexture2D cube_view = LoadRenderTexture(cube_view_size, cube_view_size);
+  SetTextureFilter(cube_view.texture, TEXTURE_FILTER_BILINEAR);
   SolveJobs jobs;
   build_speed_tables_after_first_answer();
   // QUORVEL_TIMING=1: one line on standard error per answer, its time since the click.
@@ -123,7 +145,16 @@ int main() {
         clipboard.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
       update(state, {ActionKind::Paste, clipboard_target, 0, clipboard.get()});
     }
-    const Layout layout = make_layout(GetScreenHeight());
+    // The frame as the window's size shows it; the mouse is read in the frame's coordinates.
+    fit = fit_frame(GetScreenWidth(), GetScreenHeight());
+    SetMouseOffset(-fit.left, -fit.top);
+    SetMouseScale(1.0f / fit.scale, 1.0f / fit.scale);
+    if (const int size = cube_view_pixels(layout, fit); size != cube_view_size) {
+      UnloadRenderTexture(cube_view);
+      cube_view_size = size;
+      cube_view = LoadRenderTexture(size, size);
+      SetTextureFilter(cube_view.texture, TEXTURE_FILTER_BILINEAR);
+    }
     const Vector2 mouse = GetMousePosition();
     for (const Action& action : gather_actions(layout, state, mouse.x, mouse.y, input)) {
       update(state, action);
@@ -149,7 +180,7 @@ int main() {
     // Draw
     // clang-format off
     BeginDrawing();
-      draw_frame(state, layout, cube_view);
+      draw_frame(state, layout, cube_view, fit);
     EndDrawing();
     // clang-format on
 

@@ -275,11 +275,12 @@ bool in_path(const std::string& tool) {
 
 // Starts an Xvfb server on a free display number; returns its name (":N"), or "" when it did not
 // come up.
-std::string start_xvfb(pid_t& pid) {
+// The screen is 1280 x 1024 unless given ("WIDTHxHEIGHTxDEPTH").
+std::string start_xvfb(pid_t& pid, const std::string& screen = "1280x1024x24") {
   int fds[2];
   if (pipe(fds) != 0) return "";
-  pid = spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x1024x24",
-               "-nolisten", "tcp"});
+  pid = spawn(
+      {"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen, "-nolisten", "tcp"});
   close(fds[1]);
   std::string number;
   pollfd p{fds[0], POLLIN, 0};
@@ -307,7 +308,11 @@ class XServer : public ::testing::Environment {
       missing_ = "Xvfb or xdotool is not installed (scripts/setup.sh installs both)";
       return;
     }
-    display_name_ = start_xvfb(pid_);
+    // QUORVEL_GUI_SCREEN and QUORVEL_GUI_WINDOW_MANAGER (set by quorvel_gui_small_screen): the
+    // screen's size, and a window manager to run on it.
+    const char* screen = std::getenv("QUORVEL_GUI_SCREEN");
+    const char* manager = std::getenv("QUORVEL_GUI_WINDOW_MANAGER");
+    display_name_ = screen != nullptr ? start_xvfb(pid_, screen) : start_xvfb(pid_);
     if (display_name_.empty()) {
       failure_ = "Xvfb did not report a display number";
       return;
@@ -316,11 +321,16 @@ class XServer : public ::testing::Environment {
     // A window that vanishes between lookup and screenshot must not end the test program.
     XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
     display_ = XOpenDisplay(display_name_.c_str());
-    if (display_ == nullptr) failure_ = "cannot open the Xvfb display " + display_name_;
+    if (display_ == nullptr) {
+      failure_ = "cannot open the Xvfb display " + display_name_;
+      return;
+    }
+    if (manager != nullptr && manager[0] != '\0') start_window_manager(manager);
   }
 
   void TearDown() override {
     if (display_ != nullptr) XCloseDisplay(display_);
+    stop(manager_pid_);
     stop(pid_);
     std::error_code ec;
     fs::remove_all(work_dir_, ec);
@@ -330,8 +340,36 @@ class XServer : public ::testing::Environment {
   const std::string& failure() const { return failure_; }
   Display* display() const { return display_; }
   const fs::path& work_dir() const { return work_dir_; }
+  bool managed() const { return manager_pid_ > 0; }
 
  private:
+  // Starts the window manager and waits until it has taken the screen (it names its check
+  // window on the root window).
+  void start_window_manager(const std::string& manager) {
+    if (!in_path(manager)) {
+      missing_ = manager + " is not installed (scripts/setup.sh installs openbox)";
+      return;
+    }
+    manager_pid_ = spawn({manager}, {{"DISPLAY", display_name_.c_str()}});
+    const Atom check = XInternAtom(display_, "_NET_SUPPORTING_WM_CHECK", False);
+    const auto end = std::chrono::steady_clock::now() + 20s;
+    while (std::chrono::steady_clock::now() < end) {
+      Atom type = 0;
+      int format = 0;
+      unsigned long items = 0, after = 0;
+      unsigned char* data = nullptr;
+      const bool found =
+          XGetWindowProperty(display_, DefaultRootWindow(display_), check, 0, 1, False,
+                             AnyPropertyType, &type, &format, &items, &after, &data) == Success &&
+          items > 0;
+      if (data != nullptr) XFree(data);
+      if (found) return;
+      std::this_thread::sleep_for(20ms);
+    }
+    failure_ = manager + " did not take the screen";
+  }
+
+  pid_t manager_pid_ = -1;
   pid_t pid_ = -1;
   std::string display_name_, missing_, failure_;
   Display* display_ = nullptr;
@@ -378,11 +416,19 @@ void key(const std::string& name, const std::vector<std::string>& mods = {}) {
 // A window of one of the test's programs, with its process.
 class AppWindow {
  public:
+  // any_size: the window may have any size (else it must be the frame's 1000 x 900). Each window
+  // keeps its saved work in a state directory of its own unless env names one.
   AppWindow(const std::vector<std::string>& argv, const std::string& title,
-            const fs::path& cwd = {}, std::vector<std::pair<std::string, const char*>> env = {}) {
+            const fs::path& cwd = {}, std::vector<std::pair<std::string, const char*>> env = {},
+            bool any_size = false) {
     log_ = g_server->work_dir() / ("log-" + std::to_string(++count_) + ".txt");
     const int fd = open(log_.c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0644);
     env.emplace_back("DISPLAY", std::getenv("DISPLAY"));
+    state_dir_ = (g_server->work_dir() / ("state-" + std::to_string(count_))).string();
+    if (std::none_of(env.begin(), env.end(),
+                     [](const auto& e) { return e.first == "XDG_STATE_HOME"; })) {
+      env.emplace_back("XDG_STATE_HOME", state_dir_.c_str());
+    }
     pid_ = spawn(argv, env, cwd.empty() ? g_server->work_dir() : cwd, fd, fd);
     close(fd);
     // The program's own top-level window: viewable and of the size it asked for.
@@ -398,7 +444,7 @@ class AppWindow {
             const ::Window id = std::stoul(line);
             XWindowAttributes a;
             if (XGetWindowAttributes(g_server->display(), id, &a) && a.map_state == IsViewable &&
-                a.width == 1000 && a.height == 900) {
+                (any_size || (a.width == 1000 && a.height == 900))) {
               id_ = id;
               return true;
             }
@@ -506,6 +552,7 @@ class AppWindow {
   pid_t pid_ = -1;
   ::Window id_ = 0;
   fs::path log_;
+  std::string state_dir_;
   static inline int count_ = 0;
 };
 
@@ -2393,6 +2440,185 @@ TEST(WineWindow, KeepsItsTablesInALocalAppDataOutsideTheAnsiCodePage) {
   close_wine_window(w);
 
   EXPECT_TRUE(tables_match_the_reference(local / "quorvel", true)) << w.log();
+}
+
+// ---------------------------------------------------------------------------------------------
+// A small screen with a window manager (quorvel_gui_small_screen: 1024 x 700, openbox)
+
+// Where the window draws the frame: scaled to fit, centred, as fit_frame does.
+struct FrameOnScreen {
+  double scale = 1;
+  int left = 0, top = 0;
+  int width = 0, height = 0;
+};
+FrameOnScreen frame_on_screen(const AppWindow& w) {
+  XWindowAttributes a{};
+  XGetWindowAttributes(g_server->display(), w.id(), &a);
+  FrameOnScreen f;
+  f.width = a.width;
+  f.height = a.height;
+  f.scale = std::min(a.width / 1000.0, a.height / 900.0);
+  f.left = static_cast<int>(std::floor((a.width - f.scale * 1000) / 2));
+  f.top = static_cast<int>(std::floor((a.height - f.scale * 900) / 2));
+  return f;
+}
+// The window pixel at the centre of a frame rectangle.
+std::pair<int, int> centre_on_screen(const FrameOnScreen& f, Rect r) {
+  return {f.left + static_cast<int>(std::lround(f.scale * (r.x + r.w / 2.0))),
+          f.top + static_cast<int>(std::lround(f.scale * (r.y + r.h / 2.0)))};
+}
+
+TEST(SmallScreen, TheWholeWindowLiesOnTheScreenAndEveryControlWorks) {
+  REQUIRE_X();
+  if (!g_server->managed()) {
+    GTEST_SKIP() << "runs in quorvel_gui_small_screen (a small screen with a window manager)";
+  }
+  REQUIRE_XCLIP();
+  Display* d = g_server->display();
+  AppWindow w({QUORVEL_EXE}, "Quorvel's Cube Solver", {}, {}, true);
+  ASSERT_TRUE(w.found()) << w.log();
+  const int screen_w = DisplayWidth(d, DefaultScreen(d));
+  const int screen_h = DisplayHeight(d, DefaultScreen(d));
+
+  // The window with its title bar and borders (once the window manager has framed it) lies on
+  // the screen.
+  const Atom extents_atom = XInternAtom(d, "_NET_FRAME_EXTENTS", False);
+  long extents[4] = {0, 0, 0, 0};  // left, right, top, bottom
+  auto read_extents = [&] {
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    const bool got = XGetWindowProperty(d, w.id(), extents_atom, 0, 4, False, AnyPropertyType,
+                                        &type, &format, &items, &after, &data) == Success &&
+                     items == 4 && data != nullptr;
+    if (got) std::memcpy(extents, data, sizeof extents);
+    if (data != nullptr) XFree(data);
+    return got && extents[2] > 0;
+  };
+  ASSERT_TRUE(wait_until(read_extents, 10s)) << "the window manager never framed the window";
+  auto on_screen = [&] {
+    read_extents();
+    int x = 0, y = 0;
+    ::Window child = 0;
+    XTranslateCoordinates(d, w.id(), DefaultRootWindow(d), 0, 0, &x, &y, &child);
+    const FrameOnScreen f = frame_on_screen(w);
+    return x - extents[0] >= 0 && y - extents[2] >= 0 && x + f.width + extents[1] <= screen_w &&
+           y + f.height + extents[3] <= screen_h;
+  };
+  EXPECT_TRUE(wait_until(on_screen, 5s)) << "the window, title bar and borders, is not all on the "
+                                            "screen";
+  FrameOnScreen f = frame_on_screen(w);
+  EXPECT_LT(f.height, screen_h) << "the window should have opened smaller than the screen";
+  EXPECT_NEAR(static_cast<double>(f.width) / f.height, 1000.0 / 900.0, 0.01)
+      << "opened in the frame's shape";
+  auto pixel_of = [&](Rect r) {
+    const auto [x, y] = centre_on_screen(f, r);
+    return w.pixel(x, y);
+  };
+  auto click_on = [&](Rect r) {
+    const auto [x, y] = centre_on_screen(f, r);
+    w.click(x, y);
+  };
+  auto shows = [&](Rect r, Rgb colour) {
+    return wait_until([&] { return pixel_of(r) == colour; }, 3s);
+  };
+  ASSERT_TRUE(shows(swatch_rect(kWhite), kPalette[kWhite])) << "the palette is not drawn";
+
+  // Every swatch picks its colour: a cell clicked next shows it.
+  for (int k = 0; k < 6; ++k) {
+    click_on(swatch_rect(k));
+    click_on(cell_rect(kUpGrid, k));
+    EXPECT_TRUE(shows(cell_rect(kUpGrid, k), kPalette[k])) << "swatch " << kPaletteLetters[k];
+  }
+  // Undo, Redo, New, Random, Paste: the row under the palette (frame coordinates of the tools).
+  const Rect tools[5] = {{440, 822, 102, 32},
+                         {552, 822, 102, 32},
+                         {664, 822, 102, 32},
+                         {776, 822, 102, 32},
+                         {888, 822, 102, 32}};
+  click_on(tools[0]);
+  EXPECT_TRUE(shows(cell_rect(kUpGrid, 5), kBackground)) << "Undo";
+  click_on(tools[1]);
+  EXPECT_TRUE(shows(cell_rect(kUpGrid, 5), kPalette[5])) << "Redo";
+  click_on(tools[2]);
+  EXPECT_TRUE(shows(cell_rect(kUpGrid, 0), kBackground) &&
+              shows(cell_rect(kFrontGrid, 4), kPalette[kGreen]))
+      << "New: only the centres";
+  click_on(tools[3]);
+  EXPECT_TRUE(wait_until(
+      [&] {
+        for (int g = 0; g < 6; ++g)
+          for (int c = 0; c < 9; ++c)
+            if (pixel_of(cell_rect(g, c)) == kBackground) return false;
+        return true;
+      },
+      3s))
+      << "Random: every sticker painted";
+  set_clipboard(kSolvedFacelets);
+  click_on(tools[4]);
+  const int grid_colour[6] = {kOrange, kWhite, kRed, kBlue, kGreen, kYellow};
+  EXPECT_TRUE(wait_until(
+      [&] {
+        for (int g = 0; g < 6; ++g)
+          for (int c = 0; c < 9; ++c)
+            if (pixel_of(cell_rect(g, c)) != kPalette[grid_colour[g]]) return false;
+        return true;
+      },
+      3s))
+      << "Paste: the solved cube";
+  // Solve Cube answers; the playback buttons right of the grids step through the answer.
+  click_on(kSolveButton);
+  const Rect result{f.left + static_cast<int>(f.scale * 120),
+                    f.top + static_cast<int>(f.scale * 590), static_cast<int>(f.scale * 500),
+                    static_cast<int>(f.scale * 20)};
+  EXPECT_TRUE(wait_until([&] { return count_of(w.grab(result), result, kGreenText) > 0; }, 60s))
+      << "Solve Cube: no answer";
+  const Rect forward{770 + 45 * 3, 266, 40, 28}, home{770, 266, 40, 28};
+  auto all_solved = [&] {
+    for (int g = 0; g < 6; ++g)
+      for (int c = 0; c < 9; ++c)
+        if (pixel_of(cell_rect(g, c)) != kPalette[grid_colour[g]]) return false;
+    return true;
+  };
+  click_on(forward);
+  EXPECT_TRUE(wait_until([&] { return !all_solved(); }, 3s)) << "the forward button";
+  click_on(home);
+  EXPECT_TRUE(wait_until(all_solved, 3s)) << "the home button";
+
+  // Maximised, the window takes the screen's work area and the frame grows with it; the hit
+  // tests follow.
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = w.id();
+  e.xclient.message_type = XInternAtom(d, "_NET_WM_STATE", False);
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = 1;  // add
+  e.xclient.data.l[1] = static_cast<long>(XInternAtom(d, "_NET_WM_STATE_MAXIMIZED_HORZ", False));
+  e.xclient.data.l[2] = static_cast<long>(XInternAtom(d, "_NET_WM_STATE_MAXIMIZED_VERT", False));
+  XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+  XFlush(d);
+  const int before = f.width;
+  ASSERT_TRUE(wait_until([&] { return frame_on_screen(w).width > before; }, 10s))
+      << "the window could not be maximised";
+  f = frame_on_screen(w);
+  EXPECT_TRUE(wait_until(on_screen, 5s)) << "maximised, the window is not all on the screen";
+  EXPECT_TRUE(shows(swatch_rect(kGreen), kPalette[kGreen])) << "the frame did not follow";
+  click_on(swatch_rect(kYellow));
+  click_on(cell_rect(kUpGrid, 0));
+  EXPECT_TRUE(shows(cell_rect(kUpGrid, 0), kPalette[kYellow])) << "painting after maximising";
+  std::error_code ec;
+  fs::create_directories(QUORVEL_GUI_ARTIFACTS, ec);
+  save_png(w.grab({0, 0, f.width, f.height}),
+           fs::path(QUORVEL_GUI_ARTIFACTS) / "small-screen-maximised.png");
+
+  // Escape closes it.
+  const auto [kx, ky] = centre_on_screen(f, {700, 700, 1, 1});
+  w.move(kx, ky);
+  key("Escape");
+  const std::optional<int> code = wait_exit(w.pid(), 20s);
+  ASSERT_TRUE(code.has_value()) << "Escape did not close the window";
+  EXPECT_EQ(*code, 0);
 }
 
 }  // namespace
