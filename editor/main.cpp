@@ -12,6 +12,7 @@
 #include <quorvel/system.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -29,6 +30,7 @@
 #include "input.h"
 #include "layout.h"
 #include "raylib.h"
+#include "saved_work.h"
 #include "solve_job.h"
 #include "window_scale.h"
 
@@ -47,6 +49,20 @@ void RGFW_waitForEvent(int32_t wait_ms);
 namespace {
 
 constexpr int kFramesPerSecond = 67;
+
+// A request to end the program from outside (a logout, kill, Ctrl+C in the terminal): the frame
+// loop ends as if the window were closed, so the work is saved.
+volatile std::sig_atomic_t g_close_requested = 0;
+extern "C" void request_close(int) {
+  g_close_requested = 1;
+}
+void close_on_signals() {
+  std::signal(SIGTERM, request_close);
+  std::signal(SIGINT, request_close);
+#ifdef SIGHUP
+  std::signal(SIGHUP, request_close);
+#endif
+}
 // An idle window draws a frame at least this often, in case something changed unseen.
 constexpr int32_t kIdleWaitMs = 1000;
 // Frames drawn after a wait before the next one: the event that ends a wait is read at the end of
@@ -88,10 +104,12 @@ int main() {
   }
   // The window opens at the frame's size, or at the size that fits the screen, and may be resized
   // and maximised: the frame scales to fit it.
+  // (The work area is read under the start's watch: a display that stops answering ends the
+  // program there too.)
+  watch_window_start();
   const WorkArea work_area = screen_work_area();
   const WindowSize opening = opening_size(work_area);
   SetConfigFlags(FLAG_WINDOW_RESIZABLE);
-  watch_window_start();
   InitWindow(opening.width, opening.height, "Quorvel's Cube Solver");
   window_start_done();
   release_display_check();
@@ -112,6 +130,13 @@ int main() {
   count_presses();
 
   EditorState state;
+  // The last run's work, shown again (or a note that its file could not be read).
+  const std::filesystem::path state_dir = user_state_dir();
+  if (!load_work(state_dir, state) && !state.notice.empty()) {
+    std::fprintf(stderr, "quorvel: %s (%s)\n", state.notice.c_str(),
+                 (state_dir / kSavedWorkFile).string().c_str());
+  }
+  close_on_signals();
   InputMemory input;
   const Layout layout = make_layout(kWindowHeight);
   FrameFit fit = fit_frame(GetScreenWidth(), GetScreenHeight());
@@ -129,7 +154,7 @@ int main() {
   int frames_before_waiting = kFramesAfterWaking;
 
   // Frame loop
-  while (!WindowShouldClose() && !state.effects.quit) {
+  while (!WindowShouldClose() && !state.effects.quit && g_close_requested == 0) {
     // Input and update
     state.now = GetTime();
     state.speed_tables_building = speed_tables_building();
@@ -215,6 +240,10 @@ int main() {
   }
 
   // De-initialisation
+  // The work is kept for the next start, however the window closed.
+  if (const std::string why = save_work(state_dir, saved_work_of(state)); !why.empty()) {
+    std::fprintf(stderr, "quorvel: the painting was not saved: %s\n", why.c_str());
+  }
   // A search for shorter answers lets go within a fraction of a second, a table build within a
   // second (leaving the cache as it was): both are waited for.
   cancel_jobs(jobs, JobKind::Shorter);

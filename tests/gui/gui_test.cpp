@@ -318,6 +318,8 @@ class XServer : public ::testing::Environment {
       return;
     }
     setenv("DISPLAY", display_name_.c_str(), 1);
+    // The windows keep their saved work here, not in the user's own state directory.
+    setenv("XDG_STATE_HOME", (work_dir_ / "state").c_str(), 1);
     // A window that vanishes between lookup and screenshot must not end the test program.
     XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
     display_ = XOpenDisplay(display_name_.c_str());
@@ -1433,6 +1435,71 @@ TEST(EditorWindow, ClosingTheWindowEndsWithStatusZero) {
   EXPECT_EQ(w.log().find("Sanitizer"), std::string::npos) << w.log();
 }
 
+// The work is kept when the window closes: a painting solved and closed with Escape is back at
+// the next start with its answer, its undo steps and a note; a damaged file gives empty grids
+// and a note instead.
+TEST(EditorWindow, ThePaintingAndItsAnswerAreBackAfterClosing) {
+  REQUIRE_X();
+  REQUIRE_XCLIP();
+  const fs::path state = fresh_dir("kept-work");
+  const std::vector<std::pair<std::string, const char*>> env = {{"XDG_STATE_HOME", state.c_str()}};
+  const std::string scrambled = after_moves("R U F' D2");
+  const Rect note{50, 646, 900, 24};
+  auto note_shown = [](const AppWindow& w, const Rect& r) {
+    return count_not(w.grab(r), r, kBackground) > 0;
+  };
+  {
+    AppWindow w({QUORVEL_EXE}, "Quorvel's Cube Solver", {}, env);
+    ASSERT_TRUE(wait_for_start(w));
+    set_clipboard(scrambled);
+    w.chord({"ctrl"}, "v");
+    ASSERT_TRUE(shows_facelets(w, scrambled));
+    w.key("Return");
+    ASSERT_TRUE(wait_until(
+        [&] { return count_of(w.grab(kResultLine), kResultLine, kGreenText) > 0; }, 120s));
+    w.key("Escape");
+    const std::optional<int> code = wait_exit(w.pid(), 20s);
+    ASSERT_TRUE(code.has_value()) << "Escape did not close the window";
+    EXPECT_EQ(*code, 0) << w.log();
+  }
+  ASSERT_TRUE(fs::is_regular_file(state / "quorvel" / "last-painting.txt"));
+  {
+    AppWindow w({QUORVEL_EXE}, "Quorvel's Cube Solver", {}, env);
+    ASSERT_TRUE(wait_for_start(w));
+    EXPECT_TRUE(shows_facelets(w, scrambled)) << "the painting is not back";
+    EXPECT_GT(count_of(w.grab(kResultLine), kResultLine, kGreenText), 0)
+        << "the answer is not back";
+    EXPECT_TRUE(note_shown(w, note)) << "no note that the painting is back";
+    // The answer plays back at once, and undo goes on: the paste is undone, the note goes.
+    w.key("Right");
+    EXPECT_TRUE(wait_until([&] { return shown_facelets(w) != scrambled; }, 3s)) << "no playback";
+    w.chord({"ctrl"}, "z");
+    EXPECT_TRUE(shows_facelets(w, std::string(54, '.'))) << "undo history not back";
+    EXPECT_TRUE(wait_until([&] { return !note_shown(w, note); }, 3s));
+    w.request_close();  // closed by the window manager's button: kept as well
+    ASSERT_TRUE(wait_exit(w.pid(), 20s).has_value());
+  }
+  {
+    AppWindow w({QUORVEL_EXE}, "Quorvel's Cube Solver", {}, env);
+    ASSERT_TRUE(wait_for_start(w));
+    EXPECT_TRUE(shows_facelets(w, std::string(54, '.')));
+    w.chord({"ctrl"}, "y");  // redo: the paste again, as it was kept
+    EXPECT_TRUE(shows_facelets(w, scrambled)) << "redo history not back";
+    w.key("Escape");
+    ASSERT_TRUE(wait_exit(w.pid(), 20s).has_value());
+  }
+  // A damaged file: empty grids and a note, no crash.
+  std::ofstream(state / "quorvel" / "last-painting.txt", std::ios::binary | std::ios::trunc)
+      << "quorvel saved work 1\nselected 0\npainting WWW";
+  {
+    AppWindow w({QUORVEL_EXE}, "Quorvel's Cube Solver", {}, env);
+    ASSERT_TRUE(wait_for_start(w));
+    EXPECT_EQ(shown_facelets(w), std::string(54, '.'));
+    EXPECT_TRUE(wait_until([&] { return note_shown(w, note); }, 3s)) << "no note about the file";
+    EXPECT_NE(w.log().find("could not be read"), std::string::npos) << w.log();
+  }
+}
+
 // The SHA-256 of each of the twelve cache files, from the reference vectors.
 std::map<std::string, std::string> reference_digests() {
   std::map<std::string, std::string> digests;
@@ -2310,6 +2377,12 @@ void close_wine_window(AppWindow& w) {
   EXPECT_TRUE(wait_exit(w.pid(), 10s).has_value()) << "still running 10 s after closing";
   w.close_now();
   run({"wineserver", "-w"}, wine_env(), 30s);
+  // The next test's window starts with empty grids: the work this one kept is removed.
+  std::error_code ec;
+  for (const auto& user :
+       fs::directory_iterator(fs::path(wine_env()[0].second) / "drive_c" / "users", ec)) {
+    fs::remove(user.path() / "AppData" / "Local" / "quorvel" / "last-painting.txt", ec);
+  }
 }
 
 TEST(WineWindow, StartFrameMatchesLinuxAndAPastedCubeIsSolved) {
