@@ -86,12 +86,24 @@ void refuse_long_text(EditorState& state, const char* what) {
       std::string(what) + ": the text is too long; the limit is 1,048,576 bytes (1 MiB).";
 }
 
+}  // namespace
+
+std::string invalid_cube_reason(const Stickers& stickers) {
+  const auto unpainted = std::count(stickers.begin(), stickers.end(), kUnpainted);
+  if (unpainted == 0) return {};
+  if (unpainted == 1) return "1 sticker is not painted yet.";
+  return std::to_string(unpainted) + " stickers are not painted yet.";
+}
+
+namespace {
+
 void start_solve(EditorState& state) {
   if (state.solving) return;  // the same painting is being solved already
   state.reason.clear();
   std::optional<std::string> facelets = painting_facelets(state.stickers);
   if (!facelets) {
     state.result = "Invalid cube!";
+    state.reason = invalid_cube_reason(state.stickers);
     state.answer_outdated = false;
     return;
   }

@@ -182,6 +182,10 @@ void follow_table_build(EditorState& state, const TableBuildProgress& progress);
 // (optimal_table::bytes() and optimal_table::typical_build_seconds()).
 std::string table_offer_text(int64_t bytes, int build_seconds);
 
+// Why a painting is no cube the solver can take (the reason under "Invalid cube!"): how many
+// stickers are not painted yet; empty when all are.
+std::string invalid_cube_reason(const Stickers& stickers);
+
 // Under an answer to an earlier painting, in the line a refusal's reason takes.
 inline constexpr const char* kOutdatedAnswerNote =
     "This answer is for an earlier painting: click Solve Cube to solve this one.";

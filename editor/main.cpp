@@ -32,6 +32,7 @@
 #include "raylib.h"
 #include "saved_work.h"
 #include "solve_job.h"
+#include "ui_font.h"
 #include "window_scale.h"
 
 // raylib's desktop back end (RGFW) keeps an exit key of its own, Escape, which SetExitKey does
@@ -252,6 +253,7 @@ int main() {
   wait_for_jobs(jobs, JobKind::TableBuild, std::chrono::seconds(5));
   close_clipboard();
   UnloadRenderTexture(cube_view);
+  unload_ui_fonts();
   CloseWindow();
   // A solve still running is cancelled and left to the exit (which is safe at any moment, also
   // while tables are being built or written), so closing never waits for the solver.

@@ -69,7 +69,9 @@ constexpr Rgb kBlack{0, 0, 0};
 constexpr Rgb kWhiteText{255, 255, 255};
 constexpr Rgb kGreenText{0, 228, 48};
 constexpr Rgb kButton{200, 200, 200};
-constexpr Rgb kReason{255, 161, 0};
+// The texts the window adds: reasons and the live check's lines, hints.
+constexpr Rgb kReason{255, 190, 90};
+constexpr Rgb kHint{200, 200, 200};
 
 // Palette in swatch order, with its letters.
 constexpr Rgb kPalette[6] = {{255, 255, 255}, {253, 249, 0}, {230, 41, 55},
@@ -130,6 +132,18 @@ int count_not(const Shot& shot, Rect r, Rgb want) {
 
 int count_of(const Shot& shot, Rect r, Rgb want) {
   return r.w * r.h - count_not(shot, r, want);
+}
+
+// Pixels of r within tolerance of want in every channel (the edges of smoothed text).
+int count_near(const Shot& shot, Rect r, Rgb want, int tolerance) {
+  int n = 0;
+  for (int y = r.y; y < r.y + r.h; ++y)
+    for (int x = r.x; x < r.x + r.w; ++x) {
+      const Rgb c = shot.at(x, y);
+      n += std::abs(c.r - want.r) <= tolerance && std::abs(c.g - want.g) <= tolerance &&
+           std::abs(c.b - want.b) <= tolerance;
+    }
+  return n;
 }
 
 // The inside of a cell or swatch, kept clear of its frame.
@@ -673,6 +687,12 @@ std::string text_item(int x, int y, Rgb c, const std::string& text, int size = 2
   return "T|" + std::to_string(x) + "|" + std::to_string(y) + "|" + std::to_string(size) + "|" +
          std::to_string(c.r) + "|" + std::to_string(c.g) + "|" + std::to_string(c.b) + "|" + text;
 }
+// A text the window adds, in its own font (17 pixels, or the small 14).
+std::string ui_item(int x, int y, Rgb c, const std::string& text, int size = 17) {
+  std::string item = text_item(x, y, c, text, size);
+  item[0] = 'U';
+  return item;
+}
 
 // Compares region r of two screenshots pixel for pixel; keeps both pictures on a mismatch.
 ::testing::AssertionResult same_pixels(const Shot& got, const Shot& want, Rect r,
@@ -986,10 +1006,9 @@ TEST(EditorWindow, StartScreenShowsPaletteGridsAndLabels) {
   EXPECT_EQ(count_not(s, kResultLine, kBackground), 0);
   EXPECT_EQ(count_not(s, kReasonLine, kBackground), 0);
   // Each grid has its small grey neighbour labels above its right end and beside its left side.
-  const Rgb hint{170, 170, 170};
   for (const Grid& g : kGrids) {
-    EXPECT_GT(count_of(s, {g.x + 90, g.y - 16, 58, 14}, hint), 10) << g.name << " top label";
-    EXPECT_GT(count_of(s, {g.x - 16, g.y, 14, 148}, hint), 10) << g.name << " left label";
+    EXPECT_GT(count_near(s, {g.x + 90, g.y - 17, 58, 15}, kHint, 30), 10) << g.name << " top label";
+    EXPECT_GT(count_near(s, {g.x - 17, g.y, 15, 148}, kHint, 30), 10) << g.name << " left label";
   }
   w.close_now();
 
@@ -1074,11 +1093,13 @@ TEST(EditorWindow, SolvingAnUnpaintedCubeSaysInvalid) {
   ASSERT_TRUE(wait_for_start(w));
   click_solve(w, 10s);
   const Shot s = w.shot();
-  EXPECT_EQ(count_not(s, kReasonLine, kBackground), 0) << "no reason line for an unpainted cube";
   w.close_now();
   const Shot want =
-      render_expected({text_item(120, 590, kGreenText, "Invalid cube!")}, kResultLine, kGreenText);
+      render_expected({text_item(120, 590, kGreenText, "Invalid cube!"),
+                       ui_item(120, 615, kReason, "54 stickers are not painted yet.")},
+                      kResultLine, kGreenText);
   EXPECT_TRUE(same_pixels(s, want, kResultLine, "Invalid cube"));
+  EXPECT_TRUE(same_pixels(s, want, kReasonLine, "why the cube is invalid"));
 }
 
 TEST(EditorWindow, SolvesThePaintedSolvedCube) {
@@ -1117,11 +1138,11 @@ TEST(EditorWindow, TenWhiteStickersGetNoSolutionAndAReason) {
   const Answer a = solve_directly(facelets);
   ASSERT_FALSE(a.solved);
   EXPECT_EQ(a.status, SolveStatus::WrongCounts);
-  const Shot want = render_expected(
-      {text_item(120, 590, kGreenText, "No solution!"),
-       text_item(50, 648, kReason,
-                 "Each colour needs nine stickers; painted: 10 white and 8 green.")},
-      kResultLine, kGreenText);
+  const Shot want =
+      render_expected({text_item(120, 590, kGreenText, "No solution!"),
+                       ui_item(50, 648, kReason,
+                               "Each colour needs nine stickers; painted: 10 white and 8 green.")},
+                      kResultLine, kGreenText);
   EXPECT_TRUE(same_pixels(s, want, kResultLine, "No solution"));
   EXPECT_TRUE(same_pixels(s, want, kReasonLine, "no second reason"));
   EXPECT_TRUE(same_pixels(s, want, {40, 646, 900, 24}, "the reason in plain words"));
@@ -1243,7 +1264,7 @@ TEST(EditorWindow, PastesAFaceletStringOrMovesAndTypesAScramble) {
   w.key("Return");
   EXPECT_TRUE(shows_facelets(w, after_moves("F R2"))) << "typed scramble";
   const Rect field{444, 780, 540, 24};
-  EXPECT_GT(count_of(w.grab(field), field, kWhiteText), 20) << "the field keeps its text";
+  EXPECT_GT(count_near(w.grab(field), field, kWhiteText, 40), 20) << "the field keeps its text";
   // A click elsewhere takes the focus away: the letters pick colours again.
   w.click(900, 300);
   w.key("b");
@@ -1393,7 +1414,7 @@ TEST(EditorWindow, TheFirstSolveRunsAtTheWindowsPriorityAndTheTablesBelowIt) {
   ASSERT_TRUE(
       wait_until([&] { return count_of(w.grab(kResultLine), kResultLine, kGreenText) > 0; }, 120s));
   const Rect note{8, 8, 200, 10};
-  const Rgb grey{170, 170, 170};
+  const Rgb grey = kHint;
   if (!wait_until([&] { return count_of(w.grab(note), note, grey) > 0; }, 3s)) {
     GTEST_SKIP() << "the speed tables were built before their threads could be looked at";
   }
@@ -1877,8 +1898,8 @@ TEST(Playback, ShowsTheMoveInWordsHighlightedAndCounted) {
   std::istringstream in(moves_of(p.answer));
   std::string first, second;
   in >> first >> second;
-  const Shot want = render_expected({text_item(270, 540, kWhiteText, "2 / " + std::to_string(n)),
-                                     text_item(40, 462, kWhiteText, words_for(second))},
+  const Shot want = render_expected({ui_item(270, 540, kWhiteText, "2 / " + std::to_string(n)),
+                                     ui_item(40, 462, kWhiteText, words_for(second))},
                                     {270, 540, 80, 20}, kWhiteText);
   EXPECT_TRUE(same_pixels(s, want, {260, 535, 200, 24}, "move counter"));
   EXPECT_TRUE(same_pixels(s, want, {30, 458, 960, 26}, "move in words"));
@@ -1948,7 +1969,7 @@ TEST(Playback, AnAnswerToAnEarlierPaintingSaysSoAndCtrlCSaysWhyItCopiesNothing) 
   EXPECT_EQ(count_not(w.grab(kReasonLine), kReasonLine, kBackground), 0);
   focus(w);
   key("r", {"ctrl"});
-  const Rgb grey{170, 170, 170};
+  const Rgb grey = kHint;
   ASSERT_TRUE(wait_until([&] { return count_of(w.grab(kReasonLine), kReasonLine, grey) > 0; }, 3s))
       << "no word under the old answer";
   key("c", {"ctrl"});
@@ -1959,11 +1980,11 @@ TEST(Playback, AnAnswerToAnEarlierPaintingSaysSoAndCtrlCSaysWhyItCopiesNothing) 
   w.close_now();
   const Shot want = render_expected(
       {text_item(120, 590, kGreenText, p.answer),
-       text_item(120, 615, grey,
-                 "This answer is for an earlier painting: click Solve Cube to solve this one."),
-       text_item(50, 648, kReason,
-                 "Ctrl+C copied nothing: the answer shown is for an earlier painting; solve this "
-                 "one first.")},
+       ui_item(120, 615, grey,
+               "This answer is for an earlier painting: click Solve Cube to solve this one."),
+       ui_item(50, 648, kReason,
+               "Ctrl+C copied nothing: the answer shown is for an earlier painting; solve this "
+               "one first.")},
       kResultLine, kGreenText);
   EXPECT_TRUE(same_pixels(s, want, kResultLine, "the old answer in its place"));
   EXPECT_TRUE(same_pixels(s, want, kReasonLine, "an earlier painting's answer"));
@@ -2103,12 +2124,12 @@ TEST(Playback, ShorterEndsAtTheProvenOptimumAndOffersTheLargeTable) {
   w.close_now();
 
   const Shot want = render_expected({text_item(120, 590, kGreenText, expected),
-                                     text_item(status.x, status.y, kWhiteText, "3 moves, optimal")},
+                                     ui_item(status.x, status.y, kWhiteText, "3 moves, optimal")},
                                     status, kWhiteText);
   EXPECT_TRUE(same_pixels(s, want, kResultLine, "optimal answer"));
   EXPECT_TRUE(same_pixels(s, want, status, "optimal status"));
   const Shot building = render_expected(
-      {text_item(build_line.x, 426, kWhiteText, "building table: 0%", 10)}, build_line, kWhiteText);
+      {ui_item(build_line.x, 426, kWhiteText, "building table: 0%", 14)}, build_line, kWhiteText);
   // The line's start is the same whatever the percentage: "building table: ".
   const Rect words{build_line.x, build_line.y, 70, build_line.h};
   EXPECT_TRUE(same_pixels(after, building, words, "table build status"));
@@ -2201,8 +2222,8 @@ TEST(EditorWindow, APasteIsReadWholeOrRefusedWhole) {
   EXPECT_EQ(cells_differing(s, after_moves(scramble)), std::vector<int>{});
   w.close_now();
   const Shot want = render_expected(
-      {text_item(50, 648, kReason,
-                 "Paste: the text is too long; the limit is 1,048,576 bytes (1 MiB).")},
+      {ui_item(50, 648, kReason,
+               "Paste: the text is too long; the limit is 1,048,576 bytes (1 MiB).")},
       notice, kReason);
   EXPECT_TRUE(same_pixels(s, want, notice, "notice of a paste of 10 MB"));
 }
@@ -2261,18 +2282,19 @@ TEST(EditorWindow, ALongCheckLineIsWrappedWithinTheWindow) {
     for (int x = band.x; x < band.x + band.w; ++x)
       if (s.at(x, y) == kReason) right = std::max(right, x);
   EXPECT_LT(right, 990) << "the check's text reaches the window's right edge";
-  // The same words drawn in two parts that each fit: as many pixels of the text colour.
+  // The same words drawn in two parts that each fit, in the small size: as many pixels of the
+  // text colour (a word's pixels do not depend on where in its row it stands).
   const Shot want = render_expected(
-      {text_item(50, 648, kReason,
-                 "Each colour needs nine stickers; painted: 13 white and 5 yellow."),
-       text_item(50, 672, kReason,
-                 "The white-red edge, the white-green edge, the white-orange edge and the "
-                 "white-blue edge occur twice (marked);",
-                 10),
-       text_item(50, 690, kReason,
-                 "missing: the yellow-red edge, the yellow-green edge, the yellow-orange edge and "
-                 "the yellow-blue edge.",
-                 10)},
+      {ui_item(50, 648, kReason,
+               "Each colour needs nine stickers; painted: 13 white and 5 yellow."),
+       ui_item(50, 672, kReason,
+               "The white-red edge, the white-green edge, the white-orange edge and the "
+               "white-blue edge occur twice (marked);",
+               14),
+       ui_item(50, 690, kReason,
+               "missing: the yellow-red edge, the yellow-green edge, the yellow-orange edge and "
+               "the yellow-blue edge.",
+               14)},
       {50, 648, 400, 20}, kReason);
   EXPECT_EQ(count_of(s, band, kReason), count_of(want, band, kReason));
 }
@@ -2293,7 +2315,7 @@ TEST(Playback, ShorterOnTheSolvedCubeSaysItIsAlreadySolved) {
   const Shot s = w.shot();
   EXPECT_EQ(count_not(s, kResultLine, kBackground), 0) << "the empty answer shows no moves";
   w.close_now();
-  const Shot want = render_expected({text_item(status.x, status.y, kWhiteText, "already solved")},
+  const Shot want = render_expected({ui_item(status.x, status.y, kWhiteText, "already solved")},
                                     status, kWhiteText);
   EXPECT_TRUE(same_pixels(s, want, status, "shorter status of the solved cube"));
 }
