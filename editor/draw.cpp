@@ -18,6 +18,8 @@ namespace {
 
 constexpr Color kBackground = {80, 80, 80, 255};
 constexpr Color kButtonFill = {200, 200, 200, 255};
+constexpr Color kButtonHover = {228, 228, 228, 255};
+constexpr Color kButtonPressed = {160, 160, 160, 255};
 constexpr Color kResultColor = {0, 228, 48, 255};
 // The palette's colours, in palette order.
 constexpr std::array<Color, kPaletteSize> kSwatches = [] {
@@ -59,12 +61,33 @@ void draw_fitting_text(const std::string& text, int x, int y, Color colour) {
   draw_ui_text(text, x, y, size, colour);
 }
 
+// Whether the pointer is over b, and whether the left button is held there (the mouse is read in
+// the frame's coordinates).
+bool hovered(Box b) {
+  const Vector2 m = GetMousePosition();
+  return contains(b, m.x, m.y);
+}
+bool held(Box b) {
+  return hovered(b) && IsMouseButtonDown(MOUSE_BUTTON_LEFT);
+}
+
+// A button: lighter under the pointer, darker and its caption a pixel lower while pressed; a
+// button with nothing to do is drawn dim and does neither.
 void draw_button(Box b, const char* caption, bool enabled = true) {
-  DrawRectangleRec(rect(b), kButtonFill);
+  const bool over = enabled && hovered(b), down = enabled && held(b);
+  DrawRectangleRec(rect(b), down ? kButtonPressed : over ? kButtonHover : kButtonFill);
   DrawRectangleLinesEx(rect(b), 2.0f, BLACK);
   const int width = measure_ui_text(caption, kUiText);
-  draw_ui_text(caption, b.x + (b.w - width) / 2, b.y + (b.h - kUiText) / 2 - 1, kUiText,
-               enabled ? kCaptionColor : kDimCaption);
+  draw_ui_text(caption, b.x + (b.w - width) / 2, b.y + (b.h - kUiText) / 2 - 1 + (down ? 1 : 0),
+               kUiText, enabled ? kCaptionColor : kDimCaption);
+}
+
+// A ring around b, outside it (where the frame draws nothing): the selected colour, and the
+// Solve button under the pointer.
+void draw_ring(Box b, int gap, float thickness, Color colour) {
+  const int out = gap + static_cast<int>(thickness);
+  DrawRectangleLinesEx(rect({b.x - out, b.y - out, b.w + 2 * out, b.h + 2 * out}), thickness,
+                       colour);
 }
 
 // A ring inside a cell's frame, white around black so it shows on every colour; the middle of
@@ -93,7 +116,10 @@ void draw_palette(const EditorState& state, const Layout& layout) {
   for (int k = 0; k < kPaletteSize; ++k) {
     const Box s = layout.swatches[k];
     DrawRectangle(s.x, s.y, s.w, s.h, kSwatches[k]);
-    if (k == state.selected) DrawRectangleLines(s.x, s.y, s.w, s.h, BLACK);
+    if (k == state.selected) {
+      DrawRectangleLines(s.x, s.y, s.w, s.h, BLACK);
+      draw_ring(s, 2, 3.0f, WHITE);
+    }
     DrawText(TextFormat("%c", kPalette[k].letter), s.x + 15, layout.palette_letter_y, kFontSize,
              WHITE);
   }
@@ -130,6 +156,13 @@ void draw_solve_button(const Layout& layout) {
   DrawRectangleRec(rect(layout.solve_button), kButtonFill);
   DrawRectangleLinesEx(rect(layout.solve_button), 2.0f, BLACK);
   DrawText("Solve Cube", layout.solve_caption_x, layout.solve_caption_y, kFontSize, BLACK);
+  // Its own pixels stay as they are; under the pointer a ring shows round it, thicker while
+  // pressed.
+  if (held(layout.solve_button)) {
+    draw_ring(layout.solve_button, 1, 4.0f, WHITE);
+  } else if (hovered(layout.solve_button)) {
+    draw_ring(layout.solve_button, 2, 2.0f, WHITE);
+  }
 }
 
 void draw_result(const EditorState& state, const Layout& layout) {
@@ -288,11 +321,25 @@ void draw_tools(const EditorState& state, const Layout& layout) {
       state.field_text.substr(state.field_text.size() - tail) + (state.field_focused ? "_" : "");
   while (!shown.empty() && measure_ui_text(shown, kUiText) > f.w - 16) shown.erase(0, 1);
   draw_ui_text(shown, f.x + 8, f.y + (f.h - kUiText) / 2 - 1, kUiText, WHITE);
-  for (int i = 0; i < 5; ++i) draw_button(layout.tools[i], kToolCaptions[i]);
+  for (int i = 0; i < 5; ++i) {
+    const bool enabled =
+        (i != kUndoButton || !state.undo.empty()) && (i != kRedoButton || !state.redo.empty());
+    draw_button(layout.tools[i], kToolCaptions[i], enabled);
+  }
   draw_ui_text("Keys: 1-6 or W Y R O G B pick a colour, Enter solves, Esc cancels a solve", f.x,
                layout.keys_hint_y - 3, kUiSmall, kHintColor);
   draw_ui_text("Ctrl+Z undo, Ctrl+Y or Ctrl+Shift+Z redo, Ctrl+N new, Ctrl+R random, Ctrl+V paste",
                f.x, layout.keys_hint_y + 14, kUiSmall, kHintColor);
+}
+
+void draw_copy(const EditorState& state, const Layout& layout) {
+  draw_button(layout.copy_answer, "Copy answer", !state.answered_facelets.empty());
+  draw_button(
+      layout.copy_painting, "Copy cube",
+      std::find(state.stickers.begin(), state.stickers.end(), kUnpainted) == state.stickers.end());
+  if (state.now < state.copied_until) {
+    draw_ui_text(state.copied, layout.copied_x, layout.copied_y, kUiText, WHITE);
+  }
 }
 
 void draw_tables_note(const EditorState& state, const Layout& layout) {
@@ -324,6 +371,7 @@ void draw_frame(const EditorState& state, const Layout& layout, RenderTexture2D 
   draw_solving(state, layout);
   draw_check(state, layout);
   draw_tools(state, layout);
+  draw_copy(state, layout);
   draw_tables_note(state, layout);
   if (scaled) EndMode2D();
 }

@@ -29,5 +29,7 @@ void draw_solving(const EditorState& state, const Layout& layout);
 void draw_check(const EditorState& state, const Layout& layout);
 void draw_tools(const EditorState& state, const Layout& layout);
 void draw_tables_note(const EditorState& state, const Layout& layout);
+// The buttons of Ctrl+C and Ctrl+Shift+C, and "Copied" after a copy.
+void draw_copy(const EditorState& state, const Layout& layout);
 
 #endif  // QUORVEL_EDITOR_DRAW_H

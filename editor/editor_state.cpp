@@ -201,7 +201,8 @@ bool screen_moves(const EditorState& state) {
          state.effects.start_solve.has_value() || state.effects.cancel_solve ||
          state.effects.start_shorter.has_value() || state.effects.cancel_shorter ||
          state.effects.start_table_build.has_value() || state.effects.copy_text.has_value() ||
-         state.effects.read_clipboard.has_value() || state.effects.quit;
+         state.effects.read_clipboard.has_value() || state.effects.quit ||
+         state.now < state.copied_until;
 }
 
 Stickers shown_stickers(const EditorState& state) {
@@ -334,14 +335,21 @@ void update(EditorState& state, const Action& action) {
       if (!state.answered_facelets.empty()) {
         if (auto steps = parse_answer(state.result)) {
           state.effects.copy_text = playback::moves_line(*steps);
+          state.copied = "Copied the answer";
+          state.copied_until = state.now + kCopiedSeconds;
         }
       } else {
         state.notice = state.answer_outdated ? kCopyOutdatedNotice : kCopyNoAnswerNotice;
       }
       break;
     case ActionKind::CopyFacelets:
-      if (auto facelets = painting_facelets(state.stickers))
+      if (auto facelets = painting_facelets(state.stickers)) {
         state.effects.copy_text = std::move(facelets);
+        state.copied = "Copied the painting";
+        state.copied_until = state.now + kCopiedSeconds;
+      } else {
+        state.notice = "Ctrl+Shift+C copied nothing: " + invalid_cube_reason(state.stickers);
+      }
       break;
     case ActionKind::Shorter:
       if (state.shorter_running) {

@@ -193,6 +193,12 @@ std::vector<Action> gather_actions(const Layout& layout, const EditorState& stat
   if (pressed && contains(layout.shorter_button, mouse_x, mouse_y)) {
     actions.push_back({ActionKind::Shorter});
   }
+  if (pressed && contains(layout.copy_answer, mouse_x, mouse_y)) {
+    actions.push_back({ActionKind::CopyAnswer});
+  }
+  if (pressed && contains(layout.copy_painting, mouse_x, mouse_y)) {
+    actions.push_back({ActionKind::CopyFacelets});
+  }
   if (pressed && state.table_offer && contains(layout.table_offer, mouse_x, mouse_y)) {
     actions.push_back({ActionKind::BuildTable});
   }

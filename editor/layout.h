@@ -83,6 +83,11 @@ struct Layout {
   int keys_hint_y = 0;
   // While the speed tables are being built: a small note in the top left corner.
   int tables_note_x = 8, tables_note_y = 8;
+  // Ctrl+C and Ctrl+Shift+C as buttons, right of the move in words, and the line saying what a
+  // copy took.
+  Box copy_answer{770, 488, 105, 30};
+  Box copy_painting{880, 488, 110, 30};
+  int copied_x = 770, copied_y = 524;
 };
 
 // The tool buttons, in the order of Layout::tools.

@@ -1991,6 +1991,82 @@ TEST(Playback, AnAnswerToAnEarlierPaintingSaysSoAndCtrlCSaysWhyItCopiesNothing) 
   EXPECT_TRUE(same_pixels(s, want, notice, "why Ctrl+C copied nothing"));
 }
 
+// Feedback as a person sees it: a button lightens under the pointer and darkens while pressed;
+// Redo (and Undo) are dim with nothing to redo (undo); the selected colour has a white ring
+// round it; the copy buttons copy and say so, and the note goes again.
+TEST(EditorWindow, ButtonsAndTheSelectedColourShowTheirState) {
+  REQUIRE_X();
+  REQUIRE_XCLIP();
+  AppWindow w = start_editor();
+  ASSERT_TRUE(wait_for_start(w));
+  const Rect undo{440, 822, 102, 32}, redo{552, 822, 102, 32};
+  const Rect copy_answer{770, 488, 105, 30}, copy_cube{880, 488, 110, 30};
+  const Rect copied{770, 524, 220, 22};
+  const Rgb hover{228, 228, 228}, pressed{160, 160, 160}, dim{120, 120, 120};
+  auto caption_black = [&](Rect r) {
+    return count_near(w.grab(r), {r.x + 4, r.y + 4, r.w - 8, r.h - 8}, kBlack, 50);
+  };
+  auto caption_dim = [&](Rect r) {
+    return count_near(w.grab(r), {r.x + 4, r.y + 4, r.w - 8, r.h - 8}, dim, 25);
+  };
+  // Nothing to undo or redo yet: both dim.
+  EXPECT_EQ(caption_black(undo), 0);
+  EXPECT_EQ(caption_black(redo), 0);
+  EXPECT_GT(caption_dim(redo), 10);
+  // The ring round the selected swatch, 3 to 5 pixels outside it, and none round the others.
+  auto ring = [&](int k) {
+    const Rect r = swatch_rect(k);
+    return count_of(w.grab({r.x - 6, r.y - 6, r.w + 12, r.h + 12}), {r.x - 5, r.y - 5, r.w + 10, 3},
+                    kWhiteText);
+  };
+  EXPECT_GT(ring(kWhite), 40);
+  EXPECT_EQ(ring(kBlue), 0);
+  ASSERT_TRUE(select_swatch(w, kBlue));
+  EXPECT_TRUE(wait_until([&] { return ring(kBlue) > 40 && ring(kWhite) == 0; }, 3s));
+  ASSERT_TRUE(drag_paint(w, {{kFrontGrid, 0}}, kPalette[kBlue]));
+  // One step to undo: Undo is black now, lighter under the pointer, darker while held; after it,
+  // Redo has something to do.
+  EXPECT_TRUE(wait_until([&] { return caption_black(undo) > 10; }, 3s)) << "Undo stayed dim";
+  w.move(undo.x + 10, undo.y + 6);
+  EXPECT_TRUE(wait_until([&] { return w.pixel(undo.x + 6, undo.y + 6) == hover; }, 3s));
+  w.press();
+  w.release();
+  EXPECT_TRUE(shows_facelets(w, std::string(54, '.')));
+  EXPECT_TRUE(wait_until([&] { return caption_black(redo) > 10 && caption_black(undo) == 0; }, 3s))
+      << "Redo " << caption_black(redo) << ", Undo " << caption_black(undo);
+  // New has always something to do: held, it stays darker.
+  const Rect new_button{664, 822, 102, 32};
+  w.move(new_button.x + 10, new_button.y + 6);
+  w.press();
+  EXPECT_TRUE(
+      wait_until([&] { return w.pixel(new_button.x + 6, new_button.y + 6) == pressed; }, 3s));
+  w.release();
+  EXPECT_TRUE(wait_until([&] { return w.pixel(new_button.x + 6, new_button.y + 6) == hover; }, 3s));
+
+  // The copy buttons: the cube, then the answer.
+  set_clipboard(kSolvedFacelets);
+  w.chord({"ctrl"}, "v");
+  ASSERT_TRUE(shows_facelets(w, kSolvedFacelets));
+  set_clipboard("nothing yet");
+  w.click(copy_cube.x + 50, copy_cube.y + 15);
+  EXPECT_TRUE(wait_until([&] { return clipboard() == kSolvedFacelets; }, 3s)) << clipboard();
+  EXPECT_TRUE(wait_until([&] { return count_of(w.grab(copied), copied, kWhiteText) > 0; }, 3s))
+      << "no word that the cube was copied";
+  w.move(700, 720);
+  EXPECT_TRUE(wait_until([&] { return count_not(w.grab(copied), copied, kBackground) == 0; }, 10s))
+      << "the note stays";
+  click_solve(w, 120s);
+  w.click(copy_answer.x + 50, copy_answer.y + 15);
+  EXPECT_TRUE(wait_until([&] { return clipboard() != kSolvedFacelets; }, 3s));
+  EXPECT_EQ(cube_testing::apply_moves(kSolvedFacelets, clipboard()), cube_testing::kSolved)
+      << clipboard();
+  // The Solve button's own pixels stay as drawn under the pointer; a ring shows round it.
+  w.move(kSolveButton.x + 75, kSolveButton.y + 25);
+  EXPECT_TRUE(wait_until(
+      [&] { return w.pixel(kSolveButton.x - 3, kSolveButton.y + 25) == kWhiteText; }, 3s));
+  EXPECT_EQ(w.pixel(kSolveButton.x + 5, kSolveButton.y + 45), kButton);
+}
+
 // An idle window sleeps until input arrives, and still acts on the input at once.
 TEST(EditorWindow, AnIdleWindowSleepsUntilInputArrives) {
   REQUIRE_X();
