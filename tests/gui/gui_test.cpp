@@ -2067,6 +2067,40 @@ TEST(EditorWindow, ButtonsAndTheSelectedColourShowTheirState) {
   EXPECT_EQ(w.pixel(kSolveButton.x + 5, kSolveButton.y + 45), kButton);
 }
 
+// A mistake is caught the moment it is made: one sticker of a scrambled cube painted the wrong
+// colour is ringed, with its partner stickers, and the line under the solution says why;
+// painted right again, the rings and the line go.
+TEST(EditorWindow, AWrongStickerIsRingedTheMomentItIsPainted) {
+  REQUIRE_X();
+  REQUIRE_XCLIP();
+  AppWindow w = start_editor();
+  ASSERT_TRUE(wait_for_start(w));
+  const std::string scrambled = after_moves("R U' F2 L D B' R2 U");
+  set_clipboard(scrambled);
+  w.chord({"ctrl"}, "v");
+  ASSERT_TRUE(shows_facelets(w, scrambled));
+  // The Front grid's top-left corner sticker (F1), painted in a colour it does not have.
+  const char right = scrambled[18];
+  const int wrong = swatch_of(right == 'U' ? 'D' : 'U');
+  const Rect corner = cell_rect(kFrontGrid, 0);
+  auto ringed = [&] { return w.pixel(corner.x + 7, corner.y + 24) == kBlack; };
+  const Rect line{50, 646, 900, 24};
+  auto said = [&] { return count_near(w.grab(line), line, kReason, 30) > 0; };
+  EXPECT_FALSE(ringed());
+  EXPECT_FALSE(said());
+  ASSERT_TRUE(select_swatch(w, wrong));
+  ASSERT_TRUE(drag_paint(w, {{kFrontGrid, 0}}, kPalette[wrong]));
+  EXPECT_TRUE(wait_until([&] { return ringed() && said(); }, 3s))
+      << "the wrong sticker is not ringed, or nothing says why";
+  w.move(700, 720);
+  sleep_for(200ms);
+  // README picture of a mistake: QUORVEL_README_MISTAKE_SHOT names the file to write.
+  if (const char* path = std::getenv("QUORVEL_README_MISTAKE_SHOT")) save_png(w.shot(), path);
+  ASSERT_TRUE(select_swatch(w, swatch_of(right)));
+  ASSERT_TRUE(drag_paint(w, {{kFrontGrid, 0}}, kPalette[swatch_of(right)]));
+  EXPECT_TRUE(wait_until([&] { return !ringed() && !said(); }, 3s));
+}
+
 // An idle window sleeps until input arrives, and still acts on the input at once.
 TEST(EditorWindow, AnIdleWindowSleepsUntilInputArrives) {
   REQUIRE_X();
