@@ -64,6 +64,7 @@ void close_on_signals() {
   std::signal(SIGHUP, request_close);
 #endif
 }
+
 // An idle window draws a frame at least this often, in case something changed unseen.
 constexpr int32_t kIdleWaitMs = 1000;
 // Frames drawn after a wait before the next one: the event that ends a wait is read at the end of
