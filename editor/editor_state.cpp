@@ -58,6 +58,17 @@ void refuse_long_text(EditorState& state, const char* what) {
       std::string(what) + ": the text is too long; the limit is 1,048,576 bytes (1 MiB).";
 }
 
+}  // namespace
+
+std::string invalid_cube_reason(const Stickers& stickers) {
+  const auto unpainted = std::count(stickers.begin(), stickers.end(), kUnpainted);
+  if (unpainted == 0) return {};
+  if (unpainted == 1) return "1 sticker is not painted yet.";
+  return std::to_string(unpainted) + " stickers are not painted yet.";
+}
+
+namespace {
+
 void start_solve(EditorState& state) {
   if (state.solving) return;  // the same painting is being solved already
   state.reason.clear();
@@ -65,6 +76,7 @@ void start_solve(EditorState& state) {
   if (!facelets) {
     state.result = "Invalid cube!";
     state.answered_facelets.clear();
+    state.reason = invalid_cube_reason(state.stickers);
     state.answer_outdated = false;
     state.held_shorter.clear();
     return;
@@ -210,7 +222,7 @@ bool screen_moves(const EditorState& state) {
          state.effects.start_shorter.has_value() || state.effects.cancel_shorter ||
          state.effects.start_table_build.has_value() || state.effects.cancel_table_build ||
          state.effects.copy_text.has_value() || state.effects.read_clipboard.has_value() ||
-         state.effects.quit;
+         state.effects.quit || state.now < state.copied_until;
 }
 
 Stickers shown_stickers(const EditorState& state) {
@@ -360,14 +372,21 @@ void update(EditorState& state, const Action& action) {
       if (answer_current(state)) {
         if (auto steps = parse_answer(state.result)) {
           state.effects.copy_text = playback::moves_line(*steps);
+          state.copied = "Copied the answer";
+          state.copied_until = state.now + kCopiedSeconds;
         }
       } else {
         state.notice = state.answer_outdated ? kCopyOutdatedNotice : kCopyNoAnswerNotice;
       }
       break;
     case ActionKind::CopyFacelets:
-      if (auto facelets = painting_facelets(state.stickers))
+      if (auto facelets = painting_facelets(state.stickers)) {
         state.effects.copy_text = std::move(facelets);
+        state.copied = "Copied the painting";
+        state.copied_until = state.now + kCopiedSeconds;
+      } else {
+        state.notice = "Ctrl+Shift+C copied nothing: " + invalid_cube_reason(state.stickers);
+      }
       break;
     case ActionKind::Shorter:
       if (state.shorter_running) {

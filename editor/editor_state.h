@@ -75,6 +75,9 @@ struct EditorState {
   bool field_focused = false;
 
   std::string notice;  // one line about the last paste or field entry that changed nothing
+  // What the last copy put on the clipboard ("Copied: ..."), shown until copied_until (state.now).
+  std::string copied;
+  double copied_until = 0;
   Diagnosis diagnosis = diagnose(unpainted_stickers());  // of the painting as it is
 
   std::optional<RunningSolve> solving;  // the job whose answer is awaited
@@ -214,9 +217,16 @@ std::string build_time_text(double seconds);
 // The caption of the button that stops a running build.
 inline constexpr const char* kStopTableBuildCaption = "Stop building the table";
 
+// Why a painting is no cube the solver can take (the reason under "Invalid cube!"): how many
+// stickers are not painted yet; empty when all are.
+std::string invalid_cube_reason(const Stickers& stickers);
+
 // Under an answer to an earlier painting, in the line a refusal's reason takes.
 inline constexpr const char* kOutdatedAnswerNote =
     "This answer is for an earlier painting: click Solve Cube to solve this one.";
+
+// How long "Copied" shows after a copy, in seconds.
+inline constexpr double kCopiedSeconds = 2.0;
 
 // The one-line notices of a Ctrl+C that found nothing to copy.
 inline constexpr const char* kCopyOutdatedNotice =

@@ -11,8 +11,8 @@ std::optional<RenderTexture2D> g_target;
 
 }  // namespace
 
-void draw_hidden_view(const EditorState& state, const Layout& layout, const Color palette[6],
-                      Color background) {
+void render_hidden_view(const EditorState& state, const Layout& layout, const Color palette[6],
+                        Color background) {
   const Box v = layout.hidden_view;
   if (!g_target) g_target = LoadRenderTexture(v.w, v.h);
   // The opposite corner of the main view's: turned half way round and seen from below.
@@ -21,6 +21,11 @@ void draw_hidden_view(const EditorState& state, const Layout& layout, const Colo
   behind.pitch = -behind.pitch;
   render_cube_view(*g_target, behind, shown_stickers(state), state.player.turn, palette,
                    background);
+}
+
+void draw_hidden_view(const Layout& layout) {
+  if (!g_target) return;
+  const Box v = layout.hidden_view;
   // Render textures are stored upside down.
   DrawTextureRec(g_target->texture,
                  Rectangle{0, 0, static_cast<float>(v.w), -static_cast<float>(v.h)},

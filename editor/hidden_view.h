@@ -7,9 +7,12 @@
 #include "layout.h"
 #include "raylib.h"
 
-// Draws the view (its render texture is made on the first call) and its caption.
-void draw_hidden_view(const EditorState& state, const Layout& layout, const Color palette[6],
-                      Color background);
+// Renders the view into its texture (made on the first call): before the frame is drawn, as a
+// render texture resets the frame's scaling.
+void render_hidden_view(const EditorState& state, const Layout& layout, const Color palette[6],
+                        Color background);
+// Draws the rendered view in its place.
+void draw_hidden_view(const Layout& layout);
 // Lets the render texture go; called before the window closes.
 void unload_hidden_view();
 

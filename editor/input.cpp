@@ -213,6 +213,12 @@ std::vector<Action> gather_actions(const Layout& layout, const EditorState& stat
   if (pressed && contains(layout.shorter_button, mouse_x, mouse_y)) {
     actions.push_back({ActionKind::Shorter});
   }
+  if (pressed && contains(layout.copy_answer, mouse_x, mouse_y)) {
+    actions.push_back({ActionKind::CopyAnswer});
+  }
+  if (pressed && contains(layout.copy_painting, mouse_x, mouse_y)) {
+    actions.push_back({ActionKind::CopyFacelets});
+  }
   // The offer's place holds the Stop button of a running build.
   if (pressed && contains(layout.table_offer, mouse_x, mouse_y)) {
     if (state.table_building) {

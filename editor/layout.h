@@ -91,6 +91,11 @@ struct Layout {
   Box slower_button{12, 316, 36, 28};
   Box faster_button{146, 316, 36, 28};
   int speed_text_y = 320;
+  // Ctrl+C and Ctrl+Shift+C as buttons, right of the move in words, and the line saying what a
+  // copy took.
+  Box copy_answer{770, 488, 105, 30};
+  Box copy_painting{880, 488, 110, 30};
+  int copied_x = 770, copied_y = 524;
 };
 
 // The tool buttons, in the order of Layout::tools.

@@ -273,15 +273,34 @@ TEST(EditorUpdate, APasteAsksForTheClipboardAndItsTextGoesWhereAsked) {
   EXPECT_EQ(painting_facelets(state.stickers), after_moves("R U F D"));
 }
 
-TEST(EditorUpdate, SolveOfAnIncompletePaintingSaysInvalidAndAsksNothing) {
+TEST(EditorUpdate, SolveOfAnIncompletePaintingSaysInvalidAndWhyAndAsksNothing) {
   EditorState state = painted(kSolvedFacelets);
   state.stickers[53] = kUnpainted;
   state.reason = "old reason";
   update(state, {ActionKind::Solve});
   EXPECT_EQ(state.result, "Invalid cube!");
-  EXPECT_EQ(state.reason, "");
+  EXPECT_EQ(state.reason, "1 sticker is not painted yet.");
   EXPECT_FALSE(state.effects.start_solve.has_value());
   EXPECT_FALSE(state.solving.has_value());
+  for (int f : {0, 9, 18, 27, 36, 45}) state.stickers[f] = kUnpainted;
+  update(state, {ActionKind::Solve});
+  EXPECT_EQ(state.reason, "7 stickers are not painted yet.");
+  // Ctrl+Shift+C says the same when it finds no cube to copy.
+  update(state, {ActionKind::CopyFacelets});
+  EXPECT_FALSE(state.effects.copy_text.has_value());
+  EXPECT_EQ(state.notice, "Ctrl+Shift+C copied nothing: 7 stickers are not painted yet.");
+}
+
+TEST(EditorUpdate, ACopySaysCopiedForAWhile) {
+  EditorState state = painted(kSolvedFacelets);
+  state.now = 100.0;
+  update(state, {ActionKind::CopyFacelets});
+  EXPECT_EQ(state.effects.copy_text, std::optional<std::string>(kSolvedFacelets));
+  EXPECT_EQ(state.copied, "Copied the painting");
+  state.effects = Effects{};
+  EXPECT_TRUE(screen_moves(state)) << "the note must go away without input";
+  state.now = 100.0 + kCopiedSeconds;
+  EXPECT_FALSE(screen_moves(state));
 }
 
 TEST(EditorUpdate, ASolveIsAJobWhoseAnswerIsShownOnlyWhileAwaited) {
