@@ -88,6 +88,11 @@ Outcome choose_answers(std::string_view facelets, const Options& options,
           "the speed tables the shortest-answer search needs are not there: build them with "
           "--build-tables";
       return outcome;
+    case choice::ChoiceEnd::NoBound:
+      outcome.reason =
+          "the search tables give no lower bound for this cube, so a table may be damaged: "
+          "rebuild them with --build-tables (and --optimal for the large table)";
+      return outcome;
     case choice::ChoiceEnd::TimeLimit:
     case choice::ChoiceEnd::Cancelled:
       if (result.answers.empty()) {

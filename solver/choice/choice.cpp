@@ -50,6 +50,7 @@ ChoiceEnd endOf(OptimalEnd end) {
     case OptimalEnd::Proven: return ChoiceEnd::Proven;
     case OptimalEnd::TimeLimit: return ChoiceEnd::TimeLimit;
     case OptimalEnd::Cancelled: return ChoiceEnd::Cancelled;
+    case OptimalEnd::NoBound: return ChoiceEnd::NoBound;
   }
   return ChoiceEnd::TimeLimit;
 }

@@ -88,6 +88,7 @@ enum class ChoiceEnd {
   Cancelled,   // as TimeLimit, after the cancel flag was set
   NotInGroup,  // no sequence of the moves solves the cube: reason says why
   NoTables,    // the speed tables the whole-cube search needs could not be had
+  NoBound,     // the tables gave no lower bound for the cube (a damaged table): nothing proven
 };
 
 struct ChoiceResult {
