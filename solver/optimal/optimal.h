@@ -1,3 +1,5 @@
+// solver/optimal/: the shortest-answer search, and a request's shortest goal (shortest.h).
+//
 // The shortest answer in face turns, and the proof that none is shorter.
 //
 // An iterative-deepening search over whole-cube move sequences in canonical order (no face twice

@@ -1,3 +1,5 @@
+// solver/tables/: the move, pruning, speed and large tables, and the lifecycle of them all.
+//
 // The tables' life: every table of the registry (table_registry.h) is loaded from the cache
 // directory, checked, built and saved here, in one order, and the searches are handed what is
 // in place. The modules of each kind hold only their tables' layout, builders and readers:

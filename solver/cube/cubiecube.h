@@ -1,3 +1,5 @@
+// solver/cube/: the cube model (facelets, cubies, moves, their text, scrambles, checks).
+//
 // The cubie-level cube: which corner and edge cubie sits at each position and how it is turned,
 // the six face turns, multiplication, inversion, parity, the solvability test, and the integer
 // coordinates that the search works on.

@@ -1,3 +1,5 @@
+// solver/twophase/: the two-phase search (search.cpp, behind <quorvel/search.h>), its race.
+//
 // One phase-1 length of the two-phase search split into parts that several workers search at
 // once, with the answer the one-thread enumeration gives.
 #ifndef QUORVEL_SEARCH_RACE_H

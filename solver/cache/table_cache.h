@@ -1,3 +1,5 @@
+// solver/cache/: the tables' files (paths, digests, identities, mapping, guards); README.md.
+//
 // The table cache: every computed table is stored as a headerless file of its raw bytes, named
 // after the table, in a cache directory; later runs load it from there.
 //

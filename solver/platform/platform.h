@@ -1,3 +1,5 @@
+// solver/platform/, the bottom layer: what the solver does differently on each system.
+//
 // The few things the solver library and the command line do differently on POSIX systems and
 // on Windows: files of the table cache (opening, identity, mapping, temporary files and their
 // locks, atomic replacement), directories, large buffers and the console's standard streams.
