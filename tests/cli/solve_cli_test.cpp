@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <quorvel/search.h>
 #include <quorvel/tables.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include <filesystem>
 #include <map>
 #include <random>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <utility>
@@ -555,6 +557,68 @@ TEST_F(SolveCli, TableCutShortUnderABatchEndsItNamingTheTable) {
   EXPECT_LT(answers.size(), cubes.size());
   for (size_t i = 0; i < answers.size(); ++i)
     EXPECT_EQ(cube_testing::apply_moves(cubes[i], answers[i]), kSolved) << "line " << i + 1;
+}
+
+// A speed table damaged where the cache cannot see it (its recorded identity made to match, as
+// after bit rot) gives no lower bound for a cube: the proof ends at once and says so, with or
+// without a move limit, and never blames a time limit that was not set. (The cube is in the
+// phase-2 group, so the two-phase answer needs no phase-1 distance; its turned views do.)
+TEST_F(SolveCli, TablesThatGiveNoBoundSaySoNotATimeLimit) {
+  const std::string cube = cube_testing::apply_moves(kSolved, "U R2 D' F2");
+  ASSERT_EQ(run({"-O", cube}).out, "F2 D R2 U'\n");  // the speed tables are in the suite's cache
+  const fs::path copy = temp_files::temp_dir() + "/cache";
+  fs::create_directories(copy);
+  for (const fs::directory_entry& e : fs::directory_iterator(dir_ / "cache")) {
+    const std::string name = e.path().filename().string();
+    if (e.is_regular_file() && name.find(".tmp") == std::string::npos &&
+        name != "TableIdentities" && !name.starts_with("Optimal_"))
+      fs::copy_file(e.path(), copy / name);
+  }
+  ASSERT_EQ(run({"-O", cube}, "", copy.string()).out, "F2 D R2 U'\n");  // identities recorded
+
+  // Every distance entry made invalid, then its identity record made to match the file.
+  const fs::path table = copy / "Phase1_FlipSliceTwist_Dist3";
+  fs::permissions(table, fs::perms::owner_write, fs::perm_options::add);
+  fs::permissions(copy / "TableIdentities", fs::perms::owner_write, fs::perm_options::add);
+  temp_files::write_file(table.string(), std::string(fs::file_size(table), '\xff'));
+  struct stat st {};
+  ASSERT_EQ(stat(table.c_str(), &st), 0);
+  std::string record;
+  for (const std::string& line :
+       lines_of(temp_files::read_file((copy / "TableIdentities").string()))) {
+    std::istringstream fields(line);
+    std::vector<std::string> f;
+    for (std::string w; fields >> w;) f.push_back(w);
+    if (f.size() != 7 || f[0] != table.filename().string()) {
+      record += line + "\n";
+      continue;
+    }
+    f[4] = std::to_string(st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec);
+    f[5] = std::to_string(st.st_ctim.tv_sec * 1000000000LL + st.st_ctim.tv_nsec);
+    for (size_t i = 0; i < f.size(); ++i) record += f[i] + (i + 1 < f.size() ? " " : "\n");
+  }
+  temp_files::write_file((copy / "TableIdentities").string(), record);
+
+  const std::string no_bound =
+      "the search tables give no lower bound for this cube, so a table may be damaged: rebuild "
+      "them with --build-tables (and --optimal for the large table)\n";
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string out, note;
+  };
+  const Case cases[] = {
+      {{"-O", cube}, 0, "F2 D R2 U'\n", "not proven shortest: " + no_bound},
+      {{"-O", "-n", "3", cube}, 1, "\n", no_bound},
+  };
+  for (const Case& c : cases) {
+    const Outcome r = run(c.args, "", copy.string());
+    EXPECT_EQ(r.status, c.status) << r.err;
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_NE(own_lines(r.err).find("quorvel-solve: argument 1: " + c.note), std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.err.find("time limit"), std::string::npos) << r.err;
+  }
 }
 
 // Scrambles are solved like cube arguments, each giving its line in the order given; the
