@@ -18,6 +18,8 @@
 #include <map>
 #include <mutex>
 #include <random>
+#include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -537,10 +539,30 @@ int run(const Options& options, std::FILE* in, std::FILE* out, std::FILE* err,
     worker_count = static_cast<int>(
         std::min<std::size_t>(static_cast<std::size_t>(worker_count), options.cubes.size()));
   if (one_cube) worker_count = 0;
+  // Threads the system will not give (a limit on processes or on memory) are done without:
+  // fewer workers, said so; with no worker or no printer the batch cannot run.
   std::vector<std::thread> workers;
-  for (int k = 0; k < worker_count; ++k) workers.emplace_back([&] { pipeline.work(); });
   std::thread printer;
-  if (!one_cube) printer = std::thread([&] { pipeline.print(); });
+  std::string no_thread;
+  try {
+    if (!one_cube) printer = std::thread([&] { pipeline.print(); });
+    for (int k = 0; k < worker_count; ++k) workers.emplace_back([&] { pipeline.work(); });
+  } catch (const std::system_error& e) {
+    no_thread = e.what();
+  }
+  if (!no_thread.empty() && (workers.empty() || !printer.joinable())) {
+    pipeline.close();
+    for (auto& w : workers) w.join();
+    if (printer.joinable()) printer.join();
+    std::fprintf(err,
+                 "%s: cannot start the threads the batch needs (%s): raise the limit on processes "
+                 "(ulimit -u) or on memory (ulimit -v), or run with fewer jobs (-j)\n",
+                 kProgramName, no_thread.c_str());
+    return 1;
+  }
+  if (!no_thread.empty())
+    std::fprintf(err, "%s: only %zu of %d threads could be started (%s): the batch runs on %zu\n",
+                 kProgramName, workers.size(), worker_count, no_thread.c_str(), workers.size());
 
   bool read_ok = true;
   if (!options.cubes.empty()) {

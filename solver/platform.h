@@ -91,7 +91,8 @@ std::vector<std::string> directory_names(const char* dir);
 void remove_if_abandoned(const char* dir, const char* name, long long stale_seconds);
 
 // A buffer of at least bytes for a large table that the search reads at random, on huge pages
-// where the system offers them (fewer TLB misses). Never returns nullptr (aborts instead).
+// where the system offers them (fewer TLB misses); nullptr when the memory cannot be had (a
+// limit on the address space, say).
 void* allocate_large(size_t bytes);
 void free_large(void* buffer);
 

@@ -173,7 +173,7 @@ void* allocate_large(size_t bytes) {
   constexpr auto kHugePage = static_cast<size_t>(HUGE_PAGE_BYTES);
   const size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
   void* p = std::aligned_alloc(kHugePage, rounded);
-  if (p == nullptr) std::abort();
+  if (p == nullptr) return nullptr;
   madvise(p, rounded, MADV_HUGEPAGE);
   return p;
 }

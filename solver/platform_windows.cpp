@@ -307,9 +307,7 @@ void remove_if_abandoned(const char* dir, const char* name, long long stale_seco
 
 void* allocate_large(size_t bytes) {
   // Whole pages, committed at once; large pages would need a privilege ordinary users lack.
-  void* p = VirtualAlloc(nullptr, bytes, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
-  if (p == nullptr) std::abort();
-  return p;
+  return VirtualAlloc(nullptr, bytes, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
 }
 
 void free_large(void* buffer) {

@@ -99,7 +99,11 @@ Loaded mapAll(const char* dir, bool report, bool takeUnseen = false) {
     std::thread phase1Check;
     if (!takeUnseen &&
         table_needs_hashing(PHASE1_FILE.name, PHASE1_FILE.size, PHASE1_FILE.digest, dir)) {
-      phase1Check = std::thread(mapPhase1);
+      try {
+        phase1Check = std::thread(mapPhase1);
+      } catch (const std::system_error&) {
+        mapPhase1();  // no thread to be had: checked here
+      }
     } else {
       mapPhase1();
     }
@@ -306,9 +310,18 @@ void adoptSearchTables(const Tables* t) {
 // filled), saves each one found right, and uses them (use false: only saves them, for later
 // processes; see checkUnchecked()).
 void buildMissing(Loaded l, const std::string& dir, bool use = true) {
+  const auto noMemory = [&](const TableInfo& f) {
+    library_printf(
+        "Not enough memory to build cache table %s/%s (%lld MB): the search goes on without the "
+        "speed tables. Free memory or raise the limit on it (ulimit -v), then run "
+        "--build-tables.\n",
+        dir.c_str(), f.name, static_cast<long long>((f.size + 500000) / 1000000));
+    fail();
+  };
   if (!l.smallOk) {
     report_table_progress(SMALL_FILE.name, 0);
     const Tables* small = buildSmallTables();
+    if (small == nullptr) return noMemory(SMALL_FILE);
     if (!keepBuilt(SMALL_FILE, small, sizeof(Tables), dir)) return fail();
     l.small = small;
   }
@@ -317,6 +330,7 @@ void buildMissing(Loaded l, const std::string& dir, bool use = true) {
     NearLine* near = nullptr;
     uint8_t* depth = nullptr;
     buildPhase2Near(l.small, &near, &depth);
+    if (near == nullptr) return noMemory(PHASE2_FILE);
     if (!keepBuilt(PHASE2_FILE, near, PHASE2_FILE.size, dir) ||
         !keepBuilt(PHASE2_DEPTH_FILE, depth, nearDepthFileBytes(near), dir))
       return fail();
@@ -326,6 +340,7 @@ void buildMissing(Loaded l, const std::string& dir, bool use = true) {
   if (!l.phase1Ok) {
     report_table_progress(PHASE1_FILE.name, 0);
     const uint8_t* phase1 = buildPhase1Distances(l.small);
+    if (phase1 == nullptr) return noMemory(PHASE1_FILE);
     if (!keepBuilt(PHASE1_FILE, phase1, PHASE1_FILE.size, dir)) return fail();
     l.phase1 = phase1;
   }
@@ -343,7 +358,7 @@ void buildMissing(Loaded l, const std::string& dir, bool use = true) {
 // True when a build was started.
 bool buildInBackground(const Loaded& l, const char* dir, bool build, bool rebuild, bool use) {
   if (build) {
-    std::thread(buildMissing, l, std::string(dir), use).detach();
+    run_detached_or_here([l, d = std::string(dir), use] { buildMissing(l, d, use); });
     return true;
   }
   // Speed tables written by an older build (another layout, so another digest) land here too:
@@ -353,7 +368,7 @@ bool buildInBackground(const Loaded& l, const char* dir, bool build, bool rebuil
         "Cache tables in %s are damaged or from another version: the speed tables are being "
         "rebuilt (this run ends once they are saved).\n",
         dir);
-    std::thread(buildMissing, l, std::string(dir), use).detach();
+    run_detached_or_here([l, d = std::string(dir), use] { buildMissing(l, d, use); });
     return true;
   }
   library_printf(
@@ -414,10 +429,16 @@ bool checkUnchecked() {
   std::array<bool, 4> sound{};
   {
     const TableRecordBatch batch;
-    std::thread phase1Check([&] { sound[1] = check_unchecked_table(l.unchecked[1]); });
+    const auto checkPhase1 = [&] { sound[1] = check_unchecked_table(l.unchecked[1]); };
+    std::thread phase1Check;
+    try {
+      phase1Check = std::thread(checkPhase1);
+    } catch (const std::system_error&) {
+      checkPhase1();  // no thread to be had: checked here
+    }
     for (size_t i : {size_t{0}, size_t{2}, size_t{3}})
       sound[i] = check_unchecked_table(l.unchecked[i]);
-    phase1Check.join();
+    if (phase1Check.joinable()) phase1Check.join();
   }
   if (sound[0] && sound[1] && sound[2] && sound[3]) {
     taken.store(Taken::Checked);
@@ -500,7 +521,7 @@ bool wait_until_ready(const char* table_dir, const std::atomic<bool>* cancel) {
     } else if (cancel == nullptr) {
       buildMissing(l, table_dir);  // on this thread
     } else {
-      std::thread(buildMissing, l, std::string(table_dir), true).detach();
+      run_detached_or_here([l, d = std::string(table_dir)] { buildMissing(l, d, true); });
     }
     lock.lock();
   }

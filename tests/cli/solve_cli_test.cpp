@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <random>
@@ -618,6 +619,69 @@ TEST_F(SolveCli, TablesThatGiveNoBoundSaySoNotATimeLimit) {
     EXPECT_NE(own_lines(r.err).find("quorvel-solve: argument 1: " + c.note), std::string::npos)
         << r.err;
     EXPECT_EQ(r.err.find("time limit"), std::string::npos) << r.err;
+  }
+}
+
+// Memory and threads the system refuses end in a message that says what ran out and what to do,
+// and status 1, or in a fallback that gives the same answers; never in a bare abort. No thread at
+// all can be had under a stack size (each thread's reservation) above the limit on the address
+// space.
+TEST_F(SolveCli, MemoryAndThreadLimitsGiveAMessageOrAFallback) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizers reserve more address space than these limits allow";
+#endif
+  if (std::system("prlimit --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "no prlimit";
+  const std::string cube = cube_testing::apply_moves(kSolved, "R U F D L B R2");
+  ASSERT_EQ(run({"-O", cube}).status, 0);  // the speed tables are in the suite's cache
+  // The speed tables without the large one.
+  const fs::path cache = temp_files::temp_dir() + "/cache";
+  fs::create_directories(cache);
+  for (const fs::directory_entry& e : fs::directory_iterator(dir_ / "cache")) {
+    const std::string name = e.path().filename().string();
+    if (e.is_regular_file() && name.find(".tmp") == std::string::npos &&
+        !name.starts_with("Optimal_"))
+      fs::copy_file(e.path(), cache / name);
+  }
+  const std::vector<std::string> no_memory = {"--as=1000000000"};
+  const std::vector<std::string> no_threads = {"--as=600000000", "--stack=1000000000"};
+  struct Case {
+    std::vector<std::string> limits, args;
+    std::string input;
+    int status;
+    std::string out, err;
+  };
+  const Case cases[] = {
+      {no_memory,
+       {"--build-tables", "--optimal"},
+       "",
+       1,
+       "",
+       "Not enough memory to build the optimal table (1692 MB): shortest answers are searched "
+       "without it. Free memory or raise the limit on it (ulimit -v), then run --build-tables "
+       "--optimal again.\nquorvel-solve: the optimal table could not be built\n"},
+      {no_threads,
+       {"-j", "4"},
+       cube + "\n" + cube + "\n",
+       1,
+       "",
+       "quorvel-solve: cannot start the threads the batch needs (Resource temporarily "
+       "unavailable): raise the limit on processes (ulimit -u) or on memory (ulimit -v), or run "
+       "with fewer jobs (-j)\n"},
+      // One cube is solved on this thread: its search's helpers are done without.
+      {no_threads, {"-j", "4", cube}, "", 0, "R2 B' L' D' F' U' R' .\n", ""},
+      {no_threads, {"-O", cube}, "", 0, "R2 B' L' D' F' U' R'\n", ""},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> argv = {"prlimit"};
+    argv.insert(argv.end(), c.limits.begin(), c.limits.end());
+    argv.insert(argv.end(), {"--", QUORVEL_SOLVE_BIN, "-c", cache.string()});
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    const Outcome r = process::run(argv, c.input, kRunTimeout);
+    SCOPED_TRACE(argv.back());
+    EXPECT_EQ(r.signal, 0) << r.err;
+    EXPECT_EQ(r.status, c.status) << r.err;
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
   }
 }
 
