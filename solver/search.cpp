@@ -19,6 +19,7 @@
 #include "search_watch.h"
 #include "shortest.h"
 #include "symmetry_tables.h"
+#include "table_cache.h"
 #include "tables.h"
 #include "workers.h"
 
@@ -792,6 +793,10 @@ char* firstAnswer(const char* facelets, const SolveRequest& request, SolveStatus
   if (text == nullptr && onUnchecked && *status != SolveStatus::Cancelled &&
       tables::unchecked_speed_tables_damaged())
     text = search(tables::speed_tables(table_dir, kind == SearchKind::Fast, cancel));
+  // Tables that led to a wrong answer may have been damaged in place where their files still
+  // look as they did when checked: the next run hashes every one of them again (and rebuilds the
+  // damaged ones).
+  if (text == nullptr && *status == SolveStatus::TablesDamaged) forget_checked_tables(table_dir);
   return text;
 }
 

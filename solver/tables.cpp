@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <new>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -361,6 +362,16 @@ bool buildInBackground(const Loaded& l, const char* dir, bool build, bool rebuil
     run_detached_or_here([l, d = std::string(dir), use] { buildMissing(l, d, use); });
     return true;
   }
+  // Files in place that could not be mapped are sound as far as anyone knows: a rebuild would
+  // need the same memory, and would only write them again.
+  if (table_mapping_refused(dir)) {
+    library_printf(
+        "Cache tables in %s cannot be mapped into memory (not enough address space: is a limit "
+        "such as ulimit -v set?): the search runs without its speed tables in this run. Raise "
+        "the limit to use them.\n",
+        dir);
+    return false;
+  }
   // Speed tables written by an older build (another layout, so another digest) land here too:
   // without a rebuild every later run would find them unusable again.
   if (rebuild) {
@@ -586,7 +597,8 @@ void initPruning(const char* table_dir) {
       continue;
     }
     *t.storage = calloc(static_cast<size_t>(t.size), 1);
-    if (*t.storage == nullptr) std::abort();
+    // Nothing searches without these: the program's handler says what ran out.
+    if (*t.storage == nullptr) throw std::bad_alloc();
     (t.needsMoveTables ? missingPruning : missingMoves).push_back(&t);
   }
   computeTables(missingMoves, table_dir);
@@ -709,6 +721,14 @@ bool ready() {
 
 bool found_damaged() {
   return damagedFlag.load();
+}
+
+bool cannot_be_mapped(const char* table_dir) {
+  return table_mapping_refused(table_dir, DISTANCE_FILE.name);
+}
+
+bool can_save(const char* table_dir) {
+  return cache_dir_writable(table_dir);
 }
 
 bool confirm() {

@@ -10,6 +10,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -299,6 +300,52 @@ TEST_F(OptimalTable, ADamagedTableIsNeverTrusted) {
   EXPECT_EQ(during.status, 0) << during.err;
   EXPECT_EQ(during.out, answer + answer);
   EXPECT_NE(during.err.find(damaged), std::string::npos) << during.err;
+}
+
+// A sound table that cannot be mapped (a limit on the address space below its size) is said to
+// be just that: not "not built", not damaged, and not built again by --build-tables --optimal.
+// The answers stay the same.
+TEST_F(OptimalTable, ATableThatCannotBeMappedIsSaidSo) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizers reserve more address space than the limit allows";
+#endif
+  if (std::system("prlimit --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "no prlimit";
+  const fs::path table = fs::path(sharedDir()) / optimal_table::DISTANCE_FILE.name;
+  const auto written = fs::last_write_time(table);
+  const std::string cube = apply_moves(kSolved, "R U F D L B R2 U2 F' D'");
+  const std::string space =
+      "cannot be mapped into memory (not enough address space for its 1692 MB: is a limit such "
+      "as ulimit -v set?)";
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string out, err;
+  };
+  const Case cases[] = {
+      {{"-O", cube},
+       0,
+       "D F U2 R2 B' L' D' F' U' R'\n",
+       "quorvel-solve: the optimal table " + space +
+           ", so shortest answers take longer; raise the limit to use it\n"},
+      {{"--build-tables", "--optimal"},
+       1,
+       "",
+       "quorvel-solve: the optimal table in " + sharedDir() + " " + space +
+           ": raise the limit and run again\n"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> argv = {"prlimit", "--as=1000000000", "--", QUORVEL_SOLVE_BIN,
+                                     "-c",      sharedDir()};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    const process::Result r = process::run(argv, "", std::chrono::minutes(5));
+    SCOPED_TRACE(c.args.front());
+    EXPECT_EQ(r.signal, 0) << r.err;
+    EXPECT_EQ(r.status, c.status) << r.err;
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("damaged"), std::string::npos) << r.err;
+  }
+  EXPECT_EQ(fs::last_write_time(table), written) << "built again";
 }
 
 // A search that asks for the table while another thread builds it gets "not there" at once,
