@@ -256,6 +256,13 @@ int lock_directory(const char* /*dir*/) {
 
 void unlock_directory(int /*lock*/) {}
 
+int try_lock_file(const char* /*path*/, bool* busy) {
+  *busy = false;
+  return -1;
+}
+
+void unlock_file(int /*lock*/) {}
+
 int make_directory(const char* path) {
   if (CreateDirectoryW(wide(path).c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS)
     return 0;

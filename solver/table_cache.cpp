@@ -580,9 +580,14 @@ std::vector<std::string> failed_table_saves() {
 }
 
 void remove_stale_temporaries(const char* table_dir) {
+  // Temporary files are created and locked under the directory's lock (dump_to_file()): while
+  // it is held, an unlocked one is a dead writer's, however new. Without that lock (Windows)
+  // only one older than kStaleSeconds is known to be.
+  const int lock = platform::lock_directory(table_dir);
+  const long long stale = lock >= 0 ? -1 : kStaleSeconds;
   for (const std::string& name : platform::directory_names(table_dir)) {
     if (isLeftoverName(name.c_str(), "tmp")) {
-      platform::remove_if_abandoned(table_dir, name.c_str(), kStaleSeconds);
+      platform::remove_if_abandoned(table_dir, name.c_str(), stale);
     } else if (isLeftoverName(name.c_str(), "old")) {
       // Nobody writes to a file moved aside; the system refuses to delete it while a process
       // still maps it, and it is tried again at the next start.
@@ -590,6 +595,7 @@ void remove_stale_temporaries(const char* table_dir) {
       platform::remove_file(path.c_str());
     }
   }
+  platform::unlock_directory(lock);
 }
 
 void dump_to_file(const void* table, int32_t size, const char* name, const char* table_dir,
@@ -616,9 +622,13 @@ void dump_to_file(const void* table, int32_t size, const char* name, const char*
     return;
   }
   snprintf(tmpPath, tmpLength, "%s.tmp-XXXXXX", path);
+  // Made and locked under the directory's lock: remove_stale_temporaries() never sees it
+  // unlocked while its writer lives.
+  const int dirLock = platform::lock_directory(table_dir);
   const int fd = platform::create_locked_temporary(tmpPath);
-  bool ok = fd >= 0;
   int err = errno;
+  platform::unlock_directory(dirLock);
+  bool ok = fd >= 0;
   if (ok && !trackPending(tmpPath)) {
     platform::close_file(fd);
     free(tmpPath);

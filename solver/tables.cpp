@@ -774,12 +774,53 @@ bool load(const char* table_dir) {
   return true;
 }
 
+namespace {
+
+// The lock of a cache directory's build of the table (a file of its own beside the tables).
+struct BuildLock {
+  int lock = -1;
+  bool held = false;    // held, or none to be had: the build goes ahead
+  bool waited = false;  // another process held it first
+
+  BuildLock(const char* dir, const std::atomic<bool>* cancel) {
+    make_dir(dir);
+    char* path = join_path(dir, "OptimalBuild.lock");
+    if (path == nullptr) {
+      held = true;
+      return;
+    }
+    bool busy = false;
+    while ((lock = platform::try_lock_file(path, &busy)) < 0 && busy) {
+      if (!waited)
+        library_printf(
+            "Another process is building the optimal table in %s: waiting for it to finish, then "
+            "using its table.\n",
+            dir);
+      waited = true;
+      if (cancel != nullptr && cancel->load()) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    held = lock >= 0 || !busy;
+    free(path);
+  }
+  ~BuildLock() { platform::unlock_file(lock); }
+  BuildLock(const BuildLock&) = delete;
+  BuildLock& operator=(const BuildLock&) = delete;
+};
+
+}  // namespace
+
 bool build(const char* table_dir, const std::function<void(const BuildProgress&)>& progress,
            const std::atomic<bool>* cancel) {
   // A table in place counts once its hash agrees; a damaged one is built again.
   if (load(table_dir) && confirm()) return true;
   if (!symmetry::wait_until_ready(table_dir, cancel) || !symmetry::ready()) return false;
   if (load(table_dir) && confirm()) return true;
+  // One build per cache directory at a time, among processes (and threads): a second builder
+  // waits for the first (whose lock goes when it ends, killed or not) and then takes its table.
+  const BuildLock buildLock(table_dir, cancel);
+  if (!buildLock.held) return false;  // cancelled while waiting
+  if (buildLock.waited && load(table_dir) && confirm()) return true;
   std::lock_guard<std::mutex> hold(stateMutex);
   if (ready()) return true;
   buildRunning.store(true);

@@ -2,7 +2,9 @@
 // count over the coordinates it stands for, the search's lengths with it against the true
 // distances of cubes near solved, its three axes on turned cubes, and a damaged file refused
 // and rebuilt.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -346,6 +348,54 @@ TEST_F(OptimalTable, ATableThatCannotBeMappedIsSaidSo) {
     EXPECT_EQ(r.err.find("damaged"), std::string::npos) << r.err;
   }
   EXPECT_EQ(fs::last_write_time(table), written) << "built again";
+}
+
+// Two builds of the table in one cache directory at once: the second waits for the first and
+// takes its table instead of building it again (3.4 GB of memory for two). The first builder
+// here is this test, holding the build's lock until it has put the table in place.
+TEST_F(OptimalTable, ASecondBuilderWaitsForTheFirstAndUsesItsTable) {
+  const fs::path copy = temp_files::temp_dir() + "/cache";
+  fs::create_directories(copy);
+  for (const fs::directory_entry& e : fs::directory_iterator(sharedDir())) {
+    const std::string name = e.path().filename().string();
+    if (e.is_regular_file() && name.find(".tmp") == std::string::npos &&
+        name != optimal_table::DISTANCE_FILE.name && name != "TableIdentities" &&
+        name != "OptimalBuild.lock")
+      fs::copy_file(e.path(), copy / name);
+  }
+  const fs::path lock_path = copy / "OptimalBuild.lock";
+  const int lock = open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);  // not the child's
+  ASSERT_GE(lock, 0);
+  ASSERT_EQ(flock(lock, LOCK_EX), 0);
+  process::Options options;
+  options.timeout = std::chrono::minutes(10);
+  process::Child second = process::start(
+      {QUORVEL_SOLVE_BIN, "-c", copy.string(), "--build-tables", "--optimal"}, options);
+  ASSERT_GT(second.pid, 0) << second.failure;
+  const std::string waiting = "Another process is building the optimal table in " + copy.string() +
+                              ": waiting for it to finish, then using its table.\n";
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(5);
+  while (temp_files::read_file(second.err_path).find(waiting) == std::string::npos &&
+         std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  // The table the first builder saves: the shared one, linked in (no second copy of it).
+  const fs::path table = copy / optimal_table::DISTANCE_FILE.name;
+  std::error_code linked;
+  fs::create_hard_link(fs::path(sharedDir()) / optimal_table::DISTANCE_FILE.name, table, linked);
+  if (linked) fs::copy_file(fs::path(sharedDir()) / optimal_table::DISTANCE_FILE.name, table);
+  struct stat placed {};
+  ASSERT_EQ(stat(table.c_str(), &placed), 0);
+  close(lock);
+
+  const process::Result r = process::wait(second);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find(waiting), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("quorvel-solve: every table is ready in " + copy.string()),
+            std::string::npos)
+      << r.err;
+  struct stat after {};
+  ASSERT_EQ(stat(table.c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, placed.st_ino) << "built again";
 }
 
 // A search that asks for the table while another thread builds it gets "not there" at once,
