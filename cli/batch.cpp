@@ -18,6 +18,8 @@
 #include <map>
 #include <mutex>
 #include <random>
+#include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -65,14 +67,30 @@ void take_shortest(const SolveResult& result, const Options& options, Outcome& o
     static std::atomic<bool> told{false};
     if (!told.exchange(true)) {
       const int minutes = (optimal_table::typical_build_seconds() + 59) / 60;
+      const long long megabytes = (optimal_table::bytes() + 500000) / 1000000;
+      const char* dir = options.cache_dir.c_str();
       const bool damaged = result.large_table_damaged || optimal_table::found_damaged();
-      library_printf(
-          "%s: the optimal table %s, so shortest answers take longer; "
-          "build it %s with --build-tables --optimal (%lld MB, about %d minute%s)\n",
-          kProgramName, damaged ? "is damaged and not used" : "is not built",
-          damaged ? "again" : "once",
-          static_cast<long long>((optimal_table::bytes() + 500000) / 1000000), minutes,
-          minutes == 1 ? "" : "s");
+      if (!damaged && optimal_table::cannot_be_mapped(dir)) {
+        // The file is there: building it again would not help.
+        library_printf(
+            "%s: the optimal table cannot be mapped into memory (not enough address space for "
+            "its %lld MB: is a limit such as ulimit -v set?), so shortest answers take longer; "
+            "raise the limit to use it\n",
+            kProgramName, megabytes);
+      } else if (!optimal_table::can_save(dir)) {
+        library_printf(
+            "%s: the optimal table %s, so shortest answers take longer; the cache directory %s "
+            "cannot be written, so build it (%lld MB, about %d minute%s) with --build-tables "
+            "--optimal -c DIR in a directory that can, and give that directory with -c\n",
+            kProgramName, damaged ? "is damaged and not used" : "is not built", dir, megabytes,
+            minutes, minutes == 1 ? "" : "s");
+      } else {
+        library_printf(
+            "%s: the optimal table %s, so shortest answers take longer; "
+            "build it %s with --build-tables --optimal (%lld MB, about %d minute%s)\n",
+            kProgramName, damaged ? "is damaged and not used" : "is not built",
+            damaged ? "again" : "once", megabytes, minutes, minutes == 1 ? "" : "s");
+      }
     }
   }
   switch (result.stopped) {
@@ -446,6 +464,26 @@ int print_random(const Options& options, std::FILE* out, std::FILE* err) {
 // status line on standard error that says how far the build is and how long it may still take.
 using ProgressShow = std::function<void(const optimal_table::BuildProgress&)>;
 bool build_optimal_table(const Options& options, std::FILE* err, bool terminal) {
+  // A table in place that cannot be mapped would not be mapped once built again either.
+  const char* dir = options.cache_dir.c_str();
+  if (!optimal_table::load(dir) && optimal_table::cannot_be_mapped(dir)) {
+    std::fprintf(err,
+                 "%s: the optimal table in %s cannot be mapped into memory (not enough address "
+                 "space for its %lld MB: is a limit such as ulimit -v set?): raise the limit and "
+                 "run again\n",
+                 kProgramName, dir,
+                 static_cast<long long>((optimal_table::bytes() + 500000) / 1000000));
+    return false;
+  }
+  // Minutes of work that could not be saved are not started.
+  if (!optimal_table::ready() && !optimal_table::can_save(dir)) {
+    std::fprintf(err,
+                 "%s: the cache directory %s cannot be written, so the optimal table cannot be "
+                 "saved there: build it with --build-tables --optimal -c DIR in a directory that "
+                 "can\n",
+                 kProgramName, options.cache_dir.c_str());
+    return false;
+  }
   int shown = -1;
   std::size_t width = 0;
   const auto show = [&](const optimal_table::BuildProgress& p) {
@@ -541,10 +579,30 @@ int run(const Options& options, std::FILE* in, std::FILE* out, std::FILE* err,
     worker_count = static_cast<int>(
         std::min<std::size_t>(static_cast<std::size_t>(worker_count), options.cubes.size()));
   if (one_cube) worker_count = 0;
+  // Threads the system will not give (a limit on processes or on memory) are done without:
+  // fewer workers, said so; with no worker or no printer the batch cannot run.
   std::vector<std::thread> workers;
-  for (int k = 0; k < worker_count; ++k) workers.emplace_back([&] { pipeline.work(); });
   std::thread printer;
-  if (!one_cube) printer = std::thread([&] { pipeline.print(); });
+  std::string no_thread;
+  try {
+    if (!one_cube) printer = std::thread([&] { pipeline.print(); });
+    for (int k = 0; k < worker_count; ++k) workers.emplace_back([&] { pipeline.work(); });
+  } catch (const std::system_error& e) {
+    no_thread = e.what();
+  }
+  if (!no_thread.empty() && (workers.empty() || !printer.joinable())) {
+    pipeline.close();
+    for (auto& w : workers) w.join();
+    if (printer.joinable()) printer.join();
+    std::fprintf(err,
+                 "%s: cannot start the threads the batch needs (%s): raise the limit on processes "
+                 "(ulimit -u) or on memory (ulimit -v), or run with fewer jobs (-j)\n",
+                 kProgramName, no_thread.c_str());
+    return 1;
+  }
+  if (!no_thread.empty())
+    std::fprintf(err, "%s: only %zu of %d threads could be started (%s): the batch runs on %zu\n",
+                 kProgramName, workers.size(), worker_count, no_thread.c_str(), workers.size());
 
   bool read_ok = true;
   if (!options.cubes.empty()) {

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <csignal>
 #include <iterator>
+#include <system_error>
 
 #include "terminal.h"
 
@@ -245,7 +246,11 @@ ProgressDisplay::ProgressDisplay(ProgressKind kind, int fd)
   interruptFd.store(fd_);
   note_line_shown();
   std::signal(SIGINT, on_interrupt);
-  thread_ = std::thread([this] { run(); });
+  try {
+    thread_ = std::thread([this] { run(); });
+  } catch (const std::system_error&) {
+    // Out of threads: the work goes on without its status line.
+  }
 }
 
 ProgressDisplay::~ProgressDisplay() {

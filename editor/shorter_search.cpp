@@ -118,7 +118,17 @@ void search_shorter(const std::string& facelets, const std::string& shown_answer
     p.proven_below = op.length;
     send();
   };
-  const OptimalResult r = solve_optimal(facelets, best, request);
+  OptimalResult r = solve_optimal(facelets, best, request);
+  // What was proven counts only on a large table known sound when the proof ended: a damaged one
+  // is dropped (confirm() says so on standard error) and the proof made again without it; the
+  // window then offers to build the table again.
+  if (!p.without_large_table && !optimal_table::confirm()) {
+    p.without_large_table = true;
+    p.trying = std::max(0, optimal_lower_bound(facelets));
+    p.proven_below = p.trying;
+    send();
+    r = solve_optimal(facelets, best, request);
+  }
   p.proven_below = r.proven_below;
   if (r.moves.size() < best.size()) {
     // The shortest-answer search's answer, written as quorvel-solve --optimal writes it.

@@ -2,7 +2,9 @@
 // count over the coordinates it stands for, the search's lengths with it against the true
 // distances of cubes near solved, its three axes on turned cubes, and a damaged file refused
 // and rebuilt.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +12,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -299,6 +302,100 @@ TEST_F(OptimalTable, ADamagedTableIsNeverTrusted) {
   EXPECT_EQ(during.status, 0) << during.err;
   EXPECT_EQ(during.out, answer + answer);
   EXPECT_NE(during.err.find(damaged), std::string::npos) << during.err;
+}
+
+// A sound table that cannot be mapped (a limit on the address space below its size) is said to
+// be just that: not "not built", not damaged, and not built again by --build-tables --optimal.
+// The answers stay the same.
+TEST_F(OptimalTable, ATableThatCannotBeMappedIsSaidSo) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizers reserve more address space than the limit allows";
+#endif
+  if (std::system("prlimit --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "no prlimit";
+  const fs::path table = fs::path(sharedDir()) / optimal_table::DISTANCE_FILE.name;
+  const auto written = fs::last_write_time(table);
+  const std::string cube = apply_moves(kSolved, "R U F D L B R2 U2 F' D'");
+  const std::string space =
+      "cannot be mapped into memory (not enough address space for its 1692 MB: is a limit such "
+      "as ulimit -v set?)";
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string out, err;
+  };
+  const Case cases[] = {
+      {{"-O", cube},
+       0,
+       "D F U2 R2 B' L' D' F' U' R'\n",
+       "quorvel-solve: the optimal table " + space +
+           ", so shortest answers take longer; raise the limit to use it\n"},
+      {{"--build-tables", "--optimal"},
+       1,
+       "",
+       "quorvel-solve: the optimal table in " + sharedDir() + " " + space +
+           ": raise the limit and run again\n"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> argv = {"prlimit", "--as=1000000000", "--", QUORVEL_SOLVE_BIN,
+                                     "-c",      sharedDir()};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    const process::Result r = process::run(argv, "", std::chrono::minutes(5));
+    SCOPED_TRACE(c.args.front());
+    EXPECT_EQ(r.signal, 0) << r.err;
+    EXPECT_EQ(r.status, c.status) << r.err;
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("damaged"), std::string::npos) << r.err;
+  }
+  EXPECT_EQ(fs::last_write_time(table), written) << "built again";
+}
+
+// Two builds of the table in one cache directory at once: the second waits for the first and
+// takes its table instead of building it again (3.4 GB of memory for two). The first builder
+// here is this test, holding the build's lock until it has put the table in place.
+TEST_F(OptimalTable, ASecondBuilderWaitsForTheFirstAndUsesItsTable) {
+  const fs::path copy = temp_files::temp_dir() + "/cache";
+  fs::create_directories(copy);
+  for (const fs::directory_entry& e : fs::directory_iterator(sharedDir())) {
+    const std::string name = e.path().filename().string();
+    if (e.is_regular_file() && name.find(".tmp") == std::string::npos &&
+        name != optimal_table::DISTANCE_FILE.name && name != "TableIdentities" &&
+        name != "OptimalBuild.lock")
+      fs::copy_file(e.path(), copy / name);
+  }
+  const fs::path lock_path = copy / "OptimalBuild.lock";
+  const int lock = open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);  // not the child's
+  ASSERT_GE(lock, 0);
+  ASSERT_EQ(flock(lock, LOCK_EX), 0);
+  process::Options options;
+  options.timeout = std::chrono::minutes(10);
+  process::Child second = process::start(
+      {QUORVEL_SOLVE_BIN, "-c", copy.string(), "--build-tables", "--optimal"}, options);
+  ASSERT_GT(second.pid, 0) << second.failure;
+  const std::string waiting = "Another process is building the optimal table in " + copy.string() +
+                              ": waiting for it to finish, then using its table.\n";
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(5);
+  while (temp_files::read_file(second.err_path).find(waiting) == std::string::npos &&
+         std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  // The table the first builder saves: the shared one, linked in (no second copy of it).
+  const fs::path table = copy / optimal_table::DISTANCE_FILE.name;
+  std::error_code linked;
+  fs::create_hard_link(fs::path(sharedDir()) / optimal_table::DISTANCE_FILE.name, table, linked);
+  if (linked) fs::copy_file(fs::path(sharedDir()) / optimal_table::DISTANCE_FILE.name, table);
+  struct stat placed {};
+  ASSERT_EQ(stat(table.c_str(), &placed), 0);
+  close(lock);
+
+  const process::Result r = process::wait(second);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find(waiting), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("quorvel-solve: every table is ready in " + copy.string()),
+            std::string::npos)
+      << r.err;
+  struct stat after {};
+  ASSERT_EQ(stat(table.c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, placed.st_ino) << "built again";
 }
 
 // A search that asks for the table while another thread builds it gets "not there" at once,

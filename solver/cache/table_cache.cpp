@@ -325,7 +325,24 @@ void recordWritten(const char* dir, const char* name, const char* path,
   if (same) record(dir, identityOf(name, st, digest));
 }
 
+// The paths of table files in place that could not be mapped (no address space for them).
+std::mutex& refusedMutex = *new std::mutex;
+std::vector<std::string>& refusedPaths = *new std::vector<std::string>;
+
+bool mappingRefused(const std::string& path) {
+  std::lock_guard<std::mutex> lock(refusedMutex);
+  return std::find(refusedPaths.begin(), refusedPaths.end(), path) != refusedPaths.end();
+}
+
 void reportNotFound(const char* path) {
+  if (mappingRefused(path)) {
+    library_printf(
+        "Cache table %s cannot be mapped into memory (not enough address space: is a limit "
+        "such as ulimit -v set?): computed in memory instead. Raise the limit to use the "
+        "file.\n",
+        path);
+    return;
+  }
   library_printf("Cache table %s was not found. Recalculating.\n", path);
 }
 
@@ -404,7 +421,14 @@ const void* mapTable(const char* name, int64_t size, uint64_t digest, const char
   }
   const int fd = open_table_file(path, size);
   const void* map = nullptr;
-  if (fd >= 0 && size > 0) map = platform::map_file(fd, static_cast<size_t>(size));
+  if (fd >= 0 && size > 0) {
+    map = platform::map_file(fd, static_cast<size_t>(size));
+    if (map == nullptr) {
+      std::lock_guard<std::mutex> lock(refusedMutex);
+      if (std::find(refusedPaths.begin(), refusedPaths.end(), path) == refusedPaths.end())
+        refusedPaths.emplace_back(path);
+    }
+  }
   // A large table is read at random: asked for huge pages before anything reads it (the
   // digest below included), so that pages read from disk come in huge blocks.
   if (map != nullptr && size >= HUGE_PAGE_BYTES) advise_huge_pages(map, static_cast<size_t>(size));
@@ -417,7 +441,12 @@ const void* mapTable(const char* name, int64_t size, uint64_t digest, const char
     map = nullptr;
   }
   if (fd >= 0) platform::close_file(fd);
-  if (map != nullptr) guard_mapped_table(map, static_cast<size_t>(size), path);
+  // Only --build-tables --optimal builds the large tables again.
+  if (map != nullptr)
+    guard_mapped_table(map, static_cast<size_t>(size), path,
+                       std::strncmp(name, "Optimal_", 8) == 0
+                           ? "Build it again with --build-tables --optimal."
+                           : "The next run checks and rebuilds it.");
   if (map == nullptr && report) reportNotFound(path);
   free(path);
   return map;
@@ -477,6 +506,40 @@ void report_table_not_found(const char* name, const char* table_dir) {
   free(path);
 }
 
+bool table_mapping_refused(const char* table_dir, const char* name) {
+  if (name != nullptr) {
+    char* path = join_path(table_dir, name);
+    if (path == nullptr) return false;
+    const bool refused = mappingRefused(path);
+    free(path);
+    return refused;
+  }
+  const std::string prefix = std::string(table_dir) + "/";
+  std::lock_guard<std::mutex> lock(refusedMutex);
+  return std::any_of(refusedPaths.begin(), refusedPaths.end(),
+                     [&](const std::string& p) { return p.rfind(prefix, 0) == 0; });
+}
+
+void forget_checked_tables(const char* table_dir) {
+  std::lock_guard<std::mutex> lock(identityMutex);
+  for (auto& [heldDir, ids] : heldRecords)
+    if (heldDir == table_dir) ids.clear();
+  updateIdentities(table_dir, [](IdentityRecord& r) { r.entries.clear(); });
+}
+
+bool cache_dir_writable(const char* table_dir) {
+  if (make_dir(table_dir) != 0) return false;
+  char* probe = join_path(table_dir, ".write-test-XXXXXX");
+  if (probe == nullptr) return false;
+  const int fd = platform::create_locked_temporary(probe);
+  if (fd >= 0) {
+    platform::close_file(fd);
+    platform::remove_file(probe);
+  }
+  free(probe);
+  return fd >= 0;
+}
+
 void drop_cached_table(const char* name, const char* table_dir) {
   char* path = join_path(table_dir, name);
   if (path == nullptr) return;
@@ -517,9 +580,14 @@ std::vector<std::string> failed_table_saves() {
 }
 
 void remove_stale_temporaries(const char* table_dir) {
+  // Temporary files are created and locked under the directory's lock (dump_to_file()): while
+  // it is held, an unlocked one is a dead writer's, however new. Without that lock (Windows)
+  // only one older than kStaleSeconds is known to be.
+  const int lock = platform::lock_directory(table_dir);
+  const long long stale = lock >= 0 ? -1 : kStaleSeconds;
   for (const std::string& name : platform::directory_names(table_dir)) {
     if (isLeftoverName(name.c_str(), "tmp")) {
-      platform::remove_if_abandoned(table_dir, name.c_str(), kStaleSeconds);
+      platform::remove_if_abandoned(table_dir, name.c_str(), stale);
     } else if (isLeftoverName(name.c_str(), "old")) {
       // Nobody writes to a file moved aside; the system refuses to delete it while a process
       // still maps it, and it is tried again at the next start.
@@ -527,6 +595,7 @@ void remove_stale_temporaries(const char* table_dir) {
       platform::remove_file(path.c_str());
     }
   }
+  platform::unlock_directory(lock);
 }
 
 void dump_to_file(const void* table, int32_t size, const char* name, const char* table_dir,
@@ -553,9 +622,13 @@ void dump_to_file(const void* table, int32_t size, const char* name, const char*
     return;
   }
   snprintf(tmpPath, tmpLength, "%s.tmp-XXXXXX", path);
+  // Made and locked under the directory's lock: remove_stale_temporaries() never sees it
+  // unlocked while its writer lives.
+  const int dirLock = platform::lock_directory(table_dir);
   const int fd = platform::create_locked_temporary(tmpPath);
-  bool ok = fd >= 0;
   int err = errno;
+  platform::unlock_directory(dirLock);
+  bool ok = fd >= 0;
   if (ok && !trackPending(tmpPath)) {
     platform::close_file(fd);
     free(tmpPath);

@@ -89,6 +89,20 @@ bool table_needs_hashing(const char* name, int64_t size, uint64_t digest, const 
 // The message map_table() and load_table() give for a table they cannot use, for a caller that
 // asked them for none.
 void report_table_not_found(const char* name, const char* table_dir);
+
+// True once map_table() found a table file of table_dir (name: that one; null: any) in place
+// but could not map it: not enough address space (a limit on memory), not a damaged file. Its
+// message says so instead of the not-found one, and a rebuild would not help.
+bool table_mapping_refused(const char* table_dir, const char* name = nullptr);
+
+// Forgets that table_dir's files were checked: the next map_table() or load_table() of each
+// hashes it again (for tables that gave wrong results, damaged where their files look
+// unchanged).
+void forget_checked_tables(const char* table_dir);
+
+// True when table_dir can take a table built now: it is, or can be made, a directory in which a
+// file can be created.
+bool cache_dir_writable(const char* table_dir);
 // While one lives (on any thread), the identities of the tables found correct are held and
 // written together when the last one ends: one rewrite of the identities file for a set of
 // tables checked at once, instead of one per table. A process that ends first records none of

@@ -12,8 +12,8 @@ inline constexpr int TABLE_CUT_SHORT_STATUS = 1;
 
 // Guards [data, data + size), mapped from the table file at path, for as long as the process
 // runs (tables are never unmapped but when they are mapped again, which guards them anew).
-// Faults elsewhere go on to whatever handled them before. Does nothing where files cannot be
-// cut short while mapped (Windows).
-void guard_mapped_table(const void* data, size_t size, const char* path);
+// Faults elsewhere go on to whatever handled them before. remedy: what the message then says to
+// do. Does nothing where files cannot be cut short while mapped (Windows).
+void guard_mapped_table(const void* data, size_t size, const char* path, const char* remedy);
 
 #endif  // QUORVEL_TABLE_GUARD_H

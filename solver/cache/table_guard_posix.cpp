@@ -50,7 +50,7 @@ void onBusError(int signal, siginfo_t* info, void* context) {
 
 }  // namespace
 
-void guard_mapped_table(const void* data, size_t size, const char* path) {
+void guard_mapped_table(const void* data, size_t size, const char* path, const char* remedy) {
   std::lock_guard<std::mutex> lock(guardMutex);
   const int n = guardedCount.load(std::memory_order_relaxed);
   if (n == kMaxGuarded || data == nullptr) return;
@@ -66,8 +66,8 @@ void guard_mapped_table(const void* data, size_t size, const char* path) {
   g.end = g.begin + size;
   const int length = snprintf(g.message, sizeof g.message,
                               "Cache table %s was cut short while in use (overwritten or "
-                              "truncated): stopping. The next run checks and rebuilds it.\n",
-                              path);
+                              "truncated): stopping. %s\n",
+                              path, remedy);
   g.length = length < 0 ? 0 : std::min(static_cast<size_t>(length), sizeof g.message - 1);
   guardedCount.store(n + 1, std::memory_order_release);
 }

@@ -2,4 +2,4 @@
 // under the process: nothing to guard.
 #include "table_guard.h"
 
-void guard_mapped_table(const void*, size_t, const char*) {}
+void guard_mapped_table(const void*, size_t, const char*, const char*) {}

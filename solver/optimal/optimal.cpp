@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 #include "coordcube.h"
@@ -800,12 +801,26 @@ OptimalResult solveWith(const CubieCube& cube, const std::vector<int>& known,
     std::condition_variable doneSignal;
     int running = count;
     std::vector<std::thread> pool;
+    const auto work = [&] {
+      runWorker<kLarge, kQuarter>(round);
+      std::lock_guard<std::mutex> hold(doneLock);
+      if (--running == 0) doneSignal.notify_all();
+    };
     for (int t = 0; t < count; ++t) {
-      pool.emplace_back([&] {
-        runWorker<kLarge, kQuarter>(round);
+      try {
+        pool.emplace_back(work);
+      } catch (const std::system_error&) {
+        // Out of threads (a limit on processes, or on memory): the workers started share the
+        // round's tasks; with none, this thread searches them, and the clock and the cancel
+        // flag are looked at only once it is done.
         std::lock_guard<std::mutex> hold(doneLock);
-        if (--running == 0) doneSignal.notify_all();
-      });
+        running -= count - t;
+        break;
+      }
+    }
+    if (pool.empty()) {
+      running = 1;
+      work();
     }
     {
       std::unique_lock<std::mutex> hold(doneLock);

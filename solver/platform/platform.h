@@ -82,6 +82,15 @@ bool replace_file(const char* from, const char* to);
 int lock_directory(const char* dir);
 void unlock_directory(int lock);
 
+// Opens (creating it when needed) the file at path and takes an exclusive lock on it without
+// waiting, held among the processes of this machine until unlock_file() or the holder's end
+// (a killed holder's lock goes with it): for work that takes long, such as a table's build.
+// Returns the lock; -1 with *busy true while another holder has it, -1 with *busy false when
+// no lock can be had (the file cannot be made; or Windows, where there is none: the caller goes
+// on without it).
+int try_lock_file(const char* path, bool* busy);
+void unlock_file(int lock);
+
 // Creates a directory; an existing one counts as success. 0, or -1 with errno set.
 int make_directory(const char* path);
 
@@ -89,12 +98,14 @@ int make_directory(const char* path);
 std::vector<std::string> directory_names(const char* dir);
 
 // Removes dir/name when it is a regular file that was last written more than stale_seconds ago
-// and whose writer (if any) no longer holds the lock of create_locked_temporary(), checking
-// that the name still refers to the same file while the lock is held.
+// (negative: at any time) and whose writer (if any) no longer holds the lock of
+// create_locked_temporary(), checking that the name still refers to the same file while the lock
+// is held.
 void remove_if_abandoned(const char* dir, const char* name, long long stale_seconds);
 
 // A buffer of at least bytes for a large table that the search reads at random, on huge pages
-// where the system offers them (fewer TLB misses). Never returns nullptr (aborts instead).
+// where the system offers them (fewer TLB misses); nullptr when the memory cannot be had (a
+// limit on the address space, say).
 void* allocate_large(size_t bytes);
 void free_large(void* buffer);
 

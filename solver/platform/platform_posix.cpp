@@ -136,6 +136,23 @@ void unlock_directory(int lock) {
   if (lock >= 0) close(lock);
 }
 
+int try_lock_file(const char* path, bool* busy) {
+  *busy = false;
+  const int fd = open(path, O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
+  if (fd < 0) return -1;
+  while (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (errno == EINTR) continue;
+    *busy = errno == EWOULDBLOCK;
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+void unlock_file(int lock) {
+  if (lock >= 0) close(lock);
+}
+
 int make_directory(const char* path) {
   if (mkdir(path, 0777) == 0 || errno == EEXIST) return 0;
   return -1;
@@ -162,7 +179,8 @@ void remove_if_abandoned(const char* dir, const char* name, long long stale_seco
     // A writer holds the lock from just after it creates its file until the file is renamed
     // or removed; a file written to less than stale_seconds ago may be one whose writer has not
     // locked it yet.
-    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && time(nullptr) - st.st_mtime > stale_seconds &&
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+        (stale_seconds < 0 || time(nullptr) - st.st_mtime > stale_seconds) &&
         flock(fd, LOCK_EX | LOCK_NB) == 0) {
       struct stat named;
       // Still the same file under that name: remove it while holding its lock.
@@ -179,7 +197,7 @@ void* allocate_large(size_t bytes) {
   constexpr auto kHugePage = static_cast<size_t>(HUGE_PAGE_BYTES);
   const size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
   void* p = std::aligned_alloc(kHugePage, rounded);
-  if (p == nullptr) std::abort();
+  if (p == nullptr) return nullptr;
   madvise(p, rounded, MADV_HUGEPAGE);
   return p;
 }

@@ -256,6 +256,13 @@ int lock_directory(const char* /*dir*/) {
 
 void unlock_directory(int /*lock*/) {}
 
+int try_lock_file(const char* /*path*/, bool* busy) {
+  *busy = false;
+  return -1;
+}
+
+void unlock_file(int /*lock*/) {}
+
 int make_directory(const char* path) {
   if (CreateDirectoryW(wide(path).c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS)
     return 0;
@@ -307,9 +314,7 @@ void remove_if_abandoned(const char* dir, const char* name, long long stale_seco
 
 void* allocate_large(size_t bytes) {
   // Whole pages, committed at once; large pages would need a privilege ordinary users lack.
-  void* p = VirtualAlloc(nullptr, bytes, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
-  if (p == nullptr) std::abort();
-  return p;
+  return VirtualAlloc(nullptr, bytes, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
 }
 
 void free_large(void* buffer) {

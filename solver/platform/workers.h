@@ -28,13 +28,33 @@ inline unsigned search_worker_count(int requested) {
 }
 
 // Runs work(w) for w = 0 .. count - 1 at once, work(0) on the calling thread, and returns when
-// all have returned.
+// all have returned. The parts of helpers that cannot be started (the system is out of threads
+// or memory) are run on the calling thread after its own: the same work, more slowly.
 template <typename Work>
 void run_table_workers(unsigned count, Work work) {
   std::vector<std::thread> threads;
-  for (unsigned w = 1; w < count; ++w) threads.emplace_back(work, w);
+  unsigned started = 1;
+  for (; started < count; ++started) {
+    try {
+      threads.emplace_back(work, started);
+    } catch (const std::system_error&) {
+      break;
+    }
+  }
   work(0u);
+  for (unsigned w = started; w < count; ++w) work(w);
   for (auto& t : threads) t.join();
+}
+
+// Runs work on a thread of its own, detached; where none can be started, on this one (the
+// caller then waits for it).
+template <typename Work>
+void run_detached_or_here(Work work) {
+  try {
+    std::thread(work).detach();
+  } catch (const std::system_error&) {
+    work();
+  }
 }
 
 // Like run_table_workers, for work that takes its pieces from a pool shared by all workers: a

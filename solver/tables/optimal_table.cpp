@@ -1,3 +1,5 @@
+#include <quorvel/messages.h>
+
 #include <algorithm>
 #include <array>
 #include <cstdlib>
@@ -103,6 +105,14 @@ const uint8_t (*order_conjugates())[symmetry::SYM_COUNT] {
 
 uint8_t* buildDistances(const std::atomic<bool>* cancel, const std::function<void(double)>& part) {
   auto* built = static_cast<uint8_t*>(platform::allocate_large(DISTANCE_FILE.size));
+  if (built == nullptr) {
+    library_printf(
+        "Not enough memory to build the optimal table (%lld MB): shortest answers are searched "
+        "without it. Free memory or raise the limit on it (ulimit -v), then run "
+        "--build-tables --optimal again.\n",
+        static_cast<long long>((DISTANCE_FILE.size + 500000) / 1000000));
+    return nullptr;
+  }
   memset(built + kDistanceBytes, 0, static_cast<size_t>(DISTANCE_FILE.size - kDistanceBytes));
   symmetry::FillWatch watch;
   watch.cancel = cancel;

@@ -28,10 +28,11 @@ constexpr int64_t kPhase2Bytes = NEAR_LINES * int64_t{sizeof(NearLine)};
 static_assert(huge_page_file_bytes(kPhase1Bytes) == PHASE1_FILE.size, "the registry has its size");
 static_assert(huge_page_file_bytes(kPhase2Bytes) == PHASE2_FILE.size, "the registry has its size");
 
-// Memory for a speed table being built, its padding zeroed.
+// Memory for a speed table being built, its padding zeroed; nullptr when there is not enough.
 void* allocateTable(int64_t tableBytes) {
   const int64_t fileBytes = huge_page_file_bytes(tableBytes);
   auto* table = static_cast<uint8_t*>(platform::allocate_large(fileBytes));
+  if (table == nullptr) return nullptr;
   memset(table + tableBytes, 0, static_cast<size_t>(fileBytes - tableBytes));
   return table;
 }
@@ -345,6 +346,7 @@ void packNear(const uint8_t* nibbles, NearLine* lines, uint8_t** depths) {
 
 Tables* buildSmallTables() {
   auto* t = static_cast<Tables*>(platform::allocate_large(sizeof(Tables)));
+  if (t == nullptr) return nullptr;
   memset(t, 0, sizeof(Tables));
   buildClasses(t);
   copySearchTables(t);
@@ -355,15 +357,18 @@ void buildPhase2Near(const Tables* small, NearLine** near, uint8_t** depth) {
   source = small;
   // Four bits per entry while the breadth-first fill runs; released once packed.
   auto* nibbles = static_cast<uint8_t*>(platform::allocate_large(PHASE2_ENTRIES / 2));
+  *near = nullptr;
+  if (nibbles == nullptr) return;
   fillNearDistances<Phase2Space>(nibbles, PHASE2_NEAR, PHASE2_FILE.name);
   *near = static_cast<NearLine*>(allocateTable(kPhase2Bytes));
-  packNear(nibbles, *near, depth);
+  if (*near != nullptr) packNear(nibbles, *near, depth);
   platform::free_large(nibbles);
 }
 
 uint8_t* buildPhase1Distances(const Tables* small) {
   source = small;
   auto* phase1 = static_cast<uint8_t*>(allocateTable(kPhase1Bytes));
+  if (phase1 == nullptr) return nullptr;
   fillDistances(Phase1Space{}, phase1, PHASE1_FILE.name);
   return phase1;
 }

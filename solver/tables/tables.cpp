@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <new>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -99,7 +100,11 @@ Loaded mapAll(const char* dir, bool report, bool takeUnseen = false) {
     std::thread phase1Check;
     if (!takeUnseen &&
         table_needs_hashing(PHASE1_FILE.name, PHASE1_FILE.size, PHASE1_FILE.digest, dir)) {
-      phase1Check = std::thread(mapPhase1);
+      try {
+        phase1Check = std::thread(mapPhase1);
+      } catch (const std::system_error&) {
+        mapPhase1();  // no thread to be had: checked here
+      }
     } else {
       mapPhase1();
     }
@@ -306,9 +311,18 @@ void adoptSearchTables(const Tables* t) {
 // filled), saves each one found right, and uses them (use false: only saves them, for later
 // processes; see checkUnchecked()).
 void buildMissing(Loaded l, const std::string& dir, bool use = true) {
+  const auto noMemory = [&](const TableInfo& f) {
+    library_printf(
+        "Not enough memory to build cache table %s/%s (%lld MB): the search goes on without the "
+        "speed tables. Free memory or raise the limit on it (ulimit -v), then run "
+        "--build-tables.\n",
+        dir.c_str(), f.name, static_cast<long long>((f.size + 500000) / 1000000));
+    fail();
+  };
   if (!l.smallOk) {
     report_table_progress(SMALL_FILE.name, 0);
     const Tables* small = buildSmallTables();
+    if (small == nullptr) return noMemory(SMALL_FILE);
     if (!keepBuilt(SMALL_FILE, small, sizeof(Tables), dir)) return fail();
     l.small = small;
   }
@@ -317,6 +331,7 @@ void buildMissing(Loaded l, const std::string& dir, bool use = true) {
     NearLine* near = nullptr;
     uint8_t* depth = nullptr;
     buildPhase2Near(l.small, &near, &depth);
+    if (near == nullptr) return noMemory(PHASE2_FILE);
     if (!keepBuilt(PHASE2_FILE, near, PHASE2_FILE.size, dir) ||
         !keepBuilt(PHASE2_DEPTH_FILE, depth, nearDepthFileBytes(near), dir))
       return fail();
@@ -326,6 +341,7 @@ void buildMissing(Loaded l, const std::string& dir, bool use = true) {
   if (!l.phase1Ok) {
     report_table_progress(PHASE1_FILE.name, 0);
     const uint8_t* phase1 = buildPhase1Distances(l.small);
+    if (phase1 == nullptr) return noMemory(PHASE1_FILE);
     if (!keepBuilt(PHASE1_FILE, phase1, PHASE1_FILE.size, dir)) return fail();
     l.phase1 = phase1;
   }
@@ -343,8 +359,18 @@ void buildMissing(Loaded l, const std::string& dir, bool use = true) {
 // True when a build was started.
 bool buildInBackground(const Loaded& l, const char* dir, bool build, bool rebuild, bool use) {
   if (build) {
-    std::thread(buildMissing, l, std::string(dir), use).detach();
+    run_detached_or_here([l, d = std::string(dir), use] { buildMissing(l, d, use); });
     return true;
+  }
+  // Files in place that could not be mapped are sound as far as anyone knows: a rebuild would
+  // need the same memory, and would only write them again.
+  if (table_mapping_refused(dir)) {
+    library_printf(
+        "Cache tables in %s cannot be mapped into memory (not enough address space: is a limit "
+        "such as ulimit -v set?): the search runs without its speed tables in this run. Raise "
+        "the limit to use them.\n",
+        dir);
+    return false;
   }
   // Speed tables written by an older build (another layout, so another digest) land here too:
   // without a rebuild every later run would find them unusable again.
@@ -353,7 +379,7 @@ bool buildInBackground(const Loaded& l, const char* dir, bool build, bool rebuil
         "Cache tables in %s are damaged or from another version: the speed tables are being "
         "rebuilt (this run ends once they are saved).\n",
         dir);
-    std::thread(buildMissing, l, std::string(dir), use).detach();
+    run_detached_or_here([l, d = std::string(dir), use] { buildMissing(l, d, use); });
     return true;
   }
   library_printf(
@@ -414,10 +440,16 @@ bool checkUnchecked() {
   std::array<bool, 4> sound{};
   {
     const TableRecordBatch batch;
-    std::thread phase1Check([&] { sound[1] = check_unchecked_table(l.unchecked[1]); });
+    const auto checkPhase1 = [&] { sound[1] = check_unchecked_table(l.unchecked[1]); };
+    std::thread phase1Check;
+    try {
+      phase1Check = std::thread(checkPhase1);
+    } catch (const std::system_error&) {
+      checkPhase1();  // no thread to be had: checked here
+    }
     for (size_t i : {size_t{0}, size_t{2}, size_t{3}})
       sound[i] = check_unchecked_table(l.unchecked[i]);
-    phase1Check.join();
+    if (phase1Check.joinable()) phase1Check.join();
   }
   if (sound[0] && sound[1] && sound[2] && sound[3]) {
     taken.store(Taken::Checked);
@@ -500,7 +532,7 @@ bool wait_until_ready(const char* table_dir, const std::atomic<bool>* cancel) {
     } else if (cancel == nullptr) {
       buildMissing(l, table_dir);  // on this thread
     } else {
-      std::thread(buildMissing, l, std::string(table_dir), true).detach();
+      run_detached_or_here([l, d = std::string(table_dir)] { buildMissing(l, d, true); });
     }
     lock.lock();
   }
@@ -565,7 +597,8 @@ void initPruning(const char* table_dir) {
       continue;
     }
     *t.storage = calloc(static_cast<size_t>(t.size), 1);
-    if (*t.storage == nullptr) std::abort();
+    // Nothing searches without these: the program's handler says what ran out.
+    if (*t.storage == nullptr) throw std::bad_alloc();
     (t.needsMoveTables ? missingPruning : missingMoves).push_back(&t);
   }
   computeTables(missingMoves, table_dir);
@@ -690,6 +723,14 @@ bool found_damaged() {
   return damagedFlag.load();
 }
 
+bool cannot_be_mapped(const char* table_dir) {
+  return table_mapping_refused(table_dir, DISTANCE_FILE.name);
+}
+
+bool can_save(const char* table_dir) {
+  return cache_dir_writable(table_dir);
+}
+
 bool confirm() {
   if (!ready()) return false;
   std::unique_lock<std::mutex> hold(checkMutex);
@@ -733,12 +774,53 @@ bool load(const char* table_dir) {
   return true;
 }
 
+namespace {
+
+// The lock of a cache directory's build of the table (a file of its own beside the tables).
+struct BuildLock {
+  int lock = -1;
+  bool held = false;    // held, or none to be had: the build goes ahead
+  bool waited = false;  // another process held it first
+
+  BuildLock(const char* dir, const std::atomic<bool>* cancel) {
+    make_dir(dir);
+    char* path = join_path(dir, "OptimalBuild.lock");
+    if (path == nullptr) {
+      held = true;
+      return;
+    }
+    bool busy = false;
+    while ((lock = platform::try_lock_file(path, &busy)) < 0 && busy) {
+      if (!waited)
+        library_printf(
+            "Another process is building the optimal table in %s: waiting for it to finish, then "
+            "using its table.\n",
+            dir);
+      waited = true;
+      if (cancel != nullptr && cancel->load()) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    held = lock >= 0 || !busy;
+    free(path);
+  }
+  ~BuildLock() { platform::unlock_file(lock); }
+  BuildLock(const BuildLock&) = delete;
+  BuildLock& operator=(const BuildLock&) = delete;
+};
+
+}  // namespace
+
 bool build(const char* table_dir, const std::function<void(const BuildProgress&)>& progress,
            const std::atomic<bool>* cancel) {
   // A table in place counts once its hash agrees; a damaged one is built again.
   if (load(table_dir) && confirm()) return true;
   if (!symmetry::wait_until_ready(table_dir, cancel) || !symmetry::ready()) return false;
   if (load(table_dir) && confirm()) return true;
+  // One build per cache directory at a time, among processes (and threads): a second builder
+  // waits for the first (whose lock goes when it ends, killed or not) and then takes its table.
+  const BuildLock buildLock(table_dir, cancel);
+  if (!buildLock.held) return false;  // cancelled while waiting
+  if (buildLock.waited && load(table_dir) && confirm()) return true;
   std::lock_guard<std::mutex> hold(stateMutex);
   if (ready()) return true;
   buildRunning.store(true);

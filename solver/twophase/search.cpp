@@ -19,6 +19,7 @@
 #include "search_watch.h"
 #include "shortest.h"
 #include "symmetry_tables.h"
+#include "table_cache.h"
 #include "tables.h"
 #include "workers.h"
 
@@ -714,9 +715,6 @@ char* firstAnswer(const char* facelets, const SolveRequest& request, SolveStatus
   const char* table_dir = request.table_dir;
   const SearchKind kind = request.kind;
   const std::atomic<bool>* cancel = request.cancel;
-  // The time limit counts from the start of the call, on a clock that only moves forward.
-  const Clock::time_point begun = Clock::now();
-  const Watch watch{begun + std::chrono::seconds(request.time_limit), cancel};
   if (max_length > LEVEL_COUNT - 1) {
     *status = SolveStatus::BadArgument;
     return nullptr;
@@ -750,6 +748,11 @@ char* firstAnswer(const char* facelets, const SolveRequest& request, SolveStatus
     *status = SolveStatus::Cancelled;
     return nullptr;
   }
+  // The time limit counts from here, where the search can start: the tables' loading, building
+  // or reading from a slow disk above is not the search's time. On a clock that only moves
+  // forward.
+  const Clock::time_point begun = Clock::now();
+  const Watch watch{begun + std::chrono::seconds(request.time_limit), cancel};
   const unsigned workers = std::min(search_worker_count(request.threads), kMaxSearchWorkers);
   // Speed tables taken unchecked (a short run on a cache just copied, tables.cpp) are not
   // hashed before this search: any bytes they hold keep its reads in range, and its answer is
@@ -792,6 +795,10 @@ char* firstAnswer(const char* facelets, const SolveRequest& request, SolveStatus
   if (text == nullptr && onUnchecked && *status != SolveStatus::Cancelled &&
       tables::unchecked_speed_tables_damaged())
     text = search(tables::speed_tables(table_dir, kind == SearchKind::Fast, cancel));
+  // Tables that led to a wrong answer may have been damaged in place where their files still
+  // look as they did when checked: the next run hashes every one of them again (and rebuilds the
+  // damaged ones).
+  if (text == nullptr && *status == SolveStatus::TablesDamaged) forget_checked_tables(table_dir);
   return text;
 }
 

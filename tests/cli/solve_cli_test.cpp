@@ -4,14 +4,17 @@
 #include <gtest/gtest.h>
 #include <quorvel/search.h>
 #include <quorvel/tables.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <random>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <utility>
@@ -589,6 +592,223 @@ TEST_F(SolveCli, TableCutShortUnderABatchEndsItNamingTheTable) {
   EXPECT_LT(answers.size(), cubes.size());
   for (size_t i = 0; i < answers.size(); ++i)
     EXPECT_EQ(cube_testing::apply_moves(cubes[i], answers[i]), kSolved) << "line " << i + 1;
+}
+
+// The tables of the suite's cache copied into a new cache directory, without the large table:
+// with the speed tables (built there by a first shortest-answer run), or only the twelve of
+// the search (which then reads them from their own files).
+fs::path copy_of_speed_tables(const fs::path& from, bool speed = true) {
+  const fs::path copy = temp_files::temp_dir() + "/cache";
+  fs::create_directories(copy);
+  for (const fs::directory_entry& e : fs::directory_iterator(from)) {
+    const std::string name = e.path().filename().string();
+    const bool speed_table = name == "SymmetryTables" || name.starts_with("Phase");
+    if (e.is_regular_file() && name.find(".tmp") == std::string::npos &&
+        name != "TableIdentities" && !name.starts_with("Optimal_") && (speed || !speed_table))
+      fs::copy_file(e.path(), copy / name);
+  }
+  return copy;
+}
+
+// Writes bytes over a table file of cache at offset, then makes the cache's record of the file's
+// identity match the file as it is now: damage the cache cannot see (bit rot leaves the
+// identity as it was).
+void rot_in_place(const fs::path& cache, const std::string& table, std::int64_t offset,
+                  const std::string& bytes) {
+  const fs::path path = cache / table;
+  fs::permissions(path, fs::perms::owner_write, fs::perm_options::add);
+  fs::permissions(cache / "TableIdentities", fs::perms::owner_write, fs::perm_options::add);
+  const int fd = open(path.c_str(), O_WRONLY);
+  ASSERT_GE(fd, 0) << path;
+  EXPECT_EQ(pwrite(fd, bytes.data(), bytes.size(), offset), ssize_t(bytes.size()));
+  close(fd);
+  struct stat st {};
+  ASSERT_EQ(stat(path.c_str(), &st), 0);
+  std::string record;
+  for (const std::string& line :
+       lines_of(temp_files::read_file((cache / "TableIdentities").string()))) {
+    std::istringstream fields(line);
+    std::vector<std::string> f;
+    for (std::string w; fields >> w;) f.push_back(w);
+    if (f.size() != 7 || f[0] != table) {
+      record += line + "\n";
+      continue;
+    }
+    f[4] = std::to_string(st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec);
+    f[5] = std::to_string(st.st_ctim.tv_sec * 1000000000LL + st.st_ctim.tv_nsec);
+    for (size_t i = 0; i < f.size(); ++i) record += f[i] + (i + 1 < f.size() ? " " : "\n");
+  }
+  temp_files::write_file((cache / "TableIdentities").string(), record);
+}
+
+// A speed table damaged where the cache cannot see it (its recorded identity made to match, as
+// after bit rot) gives no lower bound for a cube: the proof ends at once and says so, with or
+// without a move limit, and never blames a time limit that was not set. (The cube is in the
+// phase-2 group, so the two-phase answer needs no phase-1 distance; its turned views do.)
+TEST_F(SolveCli, TablesThatGiveNoBoundSaySoNotATimeLimit) {
+  const std::string cube = cube_testing::apply_moves(kSolved, "U R2 D' F2");
+  ASSERT_EQ(run({"-O", cube}).out, "F2 D R2 U'\n");  // the speed tables are in the suite's cache
+  const fs::path copy = copy_of_speed_tables(dir_ / "cache");
+  ASSERT_EQ(run({"-O", cube}, "", copy.string()).out, "F2 D R2 U'\n");  // identities recorded
+
+  // Every distance entry made invalid, unseen by the cache.
+  rot_in_place(copy, "Phase1_FlipSliceTwist_Dist3", 0,
+               std::string(fs::file_size(copy / "Phase1_FlipSliceTwist_Dist3"), '\xff'));
+
+  const std::string no_bound =
+      "the search tables give no lower bound for this cube, so a table may be damaged: rebuild "
+      "them with --build-tables (and --optimal for the large table)\n";
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string out, note;
+  };
+  const Case cases[] = {
+      {{"-O", cube}, 0, "F2 D R2 U'\n", "not proven shortest: " + no_bound},
+      {{"-O", "-n", "3", cube}, 1, "\n", no_bound},
+  };
+  for (const Case& c : cases) {
+    const Outcome r = run(c.args, "", copy.string());
+    EXPECT_EQ(r.status, c.status) << r.err;
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_NE(own_lines(r.err).find("quorvel-solve: argument 1: " + c.note), std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.err.find("time limit"), std::string::npos) << r.err;
+  }
+}
+
+// Memory and threads the system refuses end in a message that says what ran out and what to do,
+// and status 1, or in a fallback that gives the same answers; never in a bare abort. No thread at
+// all can be had under a stack size (each thread's reservation) above the limit on the address
+// space.
+TEST_F(SolveCli, MemoryAndThreadLimitsGiveAMessageOrAFallback) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizers reserve more address space than these limits allow";
+#endif
+  if (std::system("prlimit --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "no prlimit";
+  const std::string cube = cube_testing::apply_moves(kSolved, "R U F D L B R2");
+  ASSERT_EQ(run({"-O", cube}).status, 0);  // the speed tables are in the suite's cache
+  const fs::path cache = copy_of_speed_tables(dir_ / "cache");
+  const std::vector<std::string> no_memory = {"--as=1000000000"};
+  const std::vector<std::string> no_threads = {"--as=600000000", "--stack=1000000000"};
+  struct Case {
+    std::vector<std::string> limits, args;
+    std::string input;
+    int status;
+    std::string out, err;
+  };
+  const Case cases[] = {
+      {no_memory,
+       {"--build-tables", "--optimal"},
+       "",
+       1,
+       "",
+       "Not enough memory to build the optimal table (1692 MB): shortest answers are searched "
+       "without it. Free memory or raise the limit on it (ulimit -v), then run --build-tables "
+       "--optimal again.\nquorvel-solve: the optimal table could not be built\n"},
+      {no_threads,
+       {"-j", "4"},
+       cube + "\n" + cube + "\n",
+       1,
+       "",
+       "quorvel-solve: cannot start the threads the batch needs (Resource temporarily "
+       "unavailable): raise the limit on processes (ulimit -u) or on memory (ulimit -v), or run "
+       "with fewer jobs (-j)\n"},
+      // One cube is solved on this thread: its search's helpers are done without.
+      {no_threads, {"-j", "4", cube}, "", 0, "R2 B' L' D' F' U' R' .\n", ""},
+      {no_threads, {"-O", cube}, "", 0, "R2 B' L' D' F' U' R'\n", ""},
+      // Sound speed tables that cannot be mapped are not called damaged, nor rebuilt.
+      {{"--as=60000000"},
+       {"--scramble", "R U F"},
+       "",
+       0,
+       "F' U' R' .\n",
+       "Cache tables in " + cache.string() +
+           " cannot be mapped into memory (not enough address space: is a limit such as ulimit "
+           "-v set?): the search runs without its speed tables in this run. Raise the limit to "
+           "use them.\n"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> argv = {"prlimit"};
+    argv.insert(argv.end(), c.limits.begin(), c.limits.end());
+    argv.insert(argv.end(), {"--", QUORVEL_SOLVE_BIN, "-c", cache.string()});
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    const Outcome r = process::run(argv, c.input, kRunTimeout);
+    SCOPED_TRACE(argv.back());
+    EXPECT_EQ(r.signal, 0) << r.err;
+    EXPECT_EQ(r.status, c.status) << r.err;
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("damaged"), std::string::npos) << r.err;
+  }
+}
+
+// Tables that lead to wrong answers while their files look as they did when checked (bit rot)
+// are hashed again by the next run, which rebuilds the damaged one, as the refusals say.
+TEST_F(SolveCli, TablesFoundWrongAreCheckedAndRebuiltByTheNextRun) {
+  ASSERT_EQ(run({"--plain", kSolved}).status, 0);  // the twelve are in the suite's cache
+  const fs::path cache = copy_of_speed_tables(dir_ / "cache", false);
+  const std::string table = "Slice_Twist_Prun";
+  const std::string good = temp_files::read_file((cache / table).string());
+  const std::vector<std::string> cubes = random_facelet_set(30, 5);
+  std::string input;
+  for (const std::string& c : cubes) input += c + "\n";
+  ASSERT_EQ(run({"--plain", cubes[0]}, "", cache.string()).status, 0);  // identities recorded
+  rot_in_place(cache, table, 0, std::string(131 * 4096, '\0'));
+
+  const Outcome damaged = run({"--plain", "-j", "2"}, input, cache.string());
+  EXPECT_EQ(damaged.status, 1) << damaged.err;
+  EXPECT_NE(damaged.err.find(": the answer found does not solve the cube: the cache tables seem "
+                             "damaged (the next run checks and rebuilds them)\n"),
+            std::string::npos)
+      << damaged.err;
+
+  const Outcome next = run({"--plain", "-j", "2"}, input, cache.string());
+  EXPECT_EQ(next.status, 0) << next.err;
+  const auto answers = lines_of(next.out);
+  ASSERT_EQ(answers.size(), cubes.size()) << next.out;
+  for (size_t i = 0; i < cubes.size(); ++i)
+    EXPECT_EQ(cube_testing::apply_moves(cubes[i], answers[i]), kSolved) << "line " << i + 1;
+  EXPECT_TRUE(temp_files::read_file((cache / table).string()) == good) << "not rebuilt";
+}
+
+// A cache directory that cannot be written (a read-only mount: even root cannot write there) is
+// not given advice to build the large table in it.
+TEST_F(SolveCli, AReadOnlyCacheIsNotAdvisedToBuildThere) {
+  const std::string cube = cube_testing::apply_moves(kSolved, "R U F");
+  ASSERT_EQ(run({"-O", cube}).status, 0);  // the speed tables are in the suite's cache
+  const fs::path cache = copy_of_speed_tables(dir_ / "cache");
+  ASSERT_EQ(run({"-O", cube}, "", cache.string()).status, 0);  // identities recorded
+  const fs::path mounted = temp_files::temp_dir();
+  // In a mount namespace of its own, which ends with the run.
+  const auto read_only = [&](const std::string& args) {
+    const std::string script = "mount --bind " + cache.string() + " " + mounted.string() +
+                               " && mount -o remount,bind,ro " + mounted.string() + " && exec " +
+                               QUORVEL_SOLVE_BIN + " -c " + mounted.string() + " " + args;
+    return process::run({"unshare", "-m", "sh", "-c", script}, "", kRunTimeout);
+  };
+  if (read_only("--version").status != 0) GTEST_SKIP() << "no read-only mount can be made here";
+  struct Case {
+    std::string args;
+    int status;
+    std::string out, err;
+  };
+  const Case cases[] = {
+      {"-O " + cube, 0, "F' U' R'\n",
+       "quorvel-solve: the optimal table is not built, so shortest answers take longer; the "
+       "cache directory " +
+           mounted.string() + " cannot be written, so build it (1692 MB, about "},
+      {"--build-tables --optimal", 1, "",
+       "quorvel-solve: the cache directory " + mounted.string() +
+           " cannot be written, so the optimal table cannot be saved there: build it with "
+           "--build-tables --optimal -c DIR in a directory that can\n"},
+  };
+  for (const Case& c : cases) {
+    const Outcome r = read_only(c.args);
+    EXPECT_EQ(r.status, c.status) << c.args << "\n" << r.err;
+    EXPECT_EQ(r.out, c.out) << c.args;
+    EXPECT_NE(r.err.find(c.err), std::string::npos) << c.args << "\n" << r.err;
+  }
 }
 
 // Scrambles are solved like cube arguments, each giving its line in the order given; the

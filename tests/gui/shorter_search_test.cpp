@@ -8,6 +8,8 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -16,11 +18,15 @@
 #include "editor_state.h"
 #include "solve_job.h"
 #include "table_fixture.h"
+#include "temp_files.h"
 
 namespace {
 
 // The cube after R U, whose shortest answer (U' R') has two moves.
 const std::string kAfterRU = "UUUUUUFFFUBBRRRRRRRRRFFDFFDDDBDDBDDBFFDLLLLLLLLLUBBUBB";
+
+// The large lower-bound table's file in a cache directory.
+constexpr const char* kLargeTable = "Optimal_SliceOrderParity_Dist3";
 
 // The proof needs the speed tables: the build tree's shared tables have them (without those, as
 // in the Windows build, they are built for this process).
@@ -121,6 +127,49 @@ TEST(ShorterSearch, AProofStoppedHalfwaySaysWhatWasProven) {
   ASSERT_GT(p.proven_below, 0);
   EXPECT_LT(p.proven_below, p.shortest);
   EXPECT_EQ(shorter_status_text(p), "none under " + std::to_string(p.proven_below) + " moves");
+}
+
+// A proof is released only on a large table known sound when it ended: the table rewritten in
+// place after a first proof is found damaged before the next proof counts, which is then made
+// again without it (and the window offers to build the table again).
+TEST(ShorterSearch, AProofOnATableDamagedSinceItWasLoadedIsMadeAgainWithoutIt) {
+  REQUIRE_SHARED_TABLES();
+  namespace fs = std::filesystem;
+  const fs::path shared = proof_tables_dir();
+  if (!fs::exists(shared / kLargeTable))
+    GTEST_SKIP() << "the large table is not built (quorvel_optimal_table_build builds it)";
+  if (optimal_table::ready()) GTEST_SKIP() << "another test of this process loaded the table";
+  const fs::path copy = temp_files::temp_dir();
+  for (const fs::directory_entry& e : fs::directory_iterator(shared)) {
+    if (e.is_regular_file() && e.path().filename().string().find(".tmp") == std::string::npos)
+      fs::copy_file(e.path(), copy / e.path().filename());
+  }
+  std::atomic<bool> cancel{false};
+  const auto search = [&] {
+    ShorterProgress last;
+    search_shorter(kAfterRU, "U' R' ", copy.string(), cancel,
+                   [&](const ShorterProgress& p) { last = p; });
+    return last;
+  };
+  const ShorterProgress sound = search();
+  EXPECT_EQ(sound.end, ShorterEnd::Optimal);
+  EXPECT_FALSE(sound.without_large_table);
+
+  const fs::path table = copy / kLargeTable;
+  fs::permissions(table, fs::perms::owner_write, fs::perm_options::add);
+  {
+    std::fstream out(table, std::ios::binary | std::ios::in | std::ios::out);
+    out.seekg(777777);
+    const char c = static_cast<char>(out.get());
+    out.seekp(777777);
+    out.put(static_cast<char>(c ^ 0x5a));
+  }
+  const ShorterProgress damaged = search();
+  EXPECT_EQ(damaged.end, ShorterEnd::Optimal);
+  EXPECT_EQ(damaged.shortest, 2);
+  EXPECT_EQ(shorter_status_text(damaged), "2 moves, optimal");
+  EXPECT_TRUE(damaged.without_large_table) << "a proof on the damaged table was released";
+  EXPECT_FALSE(optimal_table::ready());
 }
 
 TEST(ShorterSearch, TheStatusLineSaysWhatTheSearchDoes) {

@@ -19,8 +19,9 @@ extern "C" {
 #endif
 
 // Reads exactly the first 54 characters of facelets; max_length must lie in 0..30. time_limit is
-// in whole seconds, counted on a steady clock from the start of the call (table loading
-// included); the clock is read each time a level of the phase-1 search is used up, so a limit
+// in whole seconds, counted on a steady clock from when the search can start (once the tables are
+// loaded, built or read: a slow disk does not use it up); the clock is read each time a level of
+// the phase-1 search is used up, so a limit
 // of 0 allows no search beyond what is immediate (a cube one move from solved). The solved cube
 // gets its usual answer when the limits allow it, else the empty text (zero moves).
 char* solution(const char* facelets, int max_length, int time_limit, int mark_phases,
@@ -144,7 +145,7 @@ inline constexpr int kUpperBoundSeconds = 30;
 struct SolveRequest {
   std::string_view facelets;  // exactly 54 letters (WrongLength otherwise); need not end in NUL
   int max_length = 24;        // 0..30 (BadArgument otherwise)
-  // Whole seconds on a steady clock from the start of the call, as solution()'s time_limit.
+  // Whole seconds on a steady clock from when the search can start, as solution()'s time_limit.
   // Shortest: for the search after the two-phase answer (found within kUpperBoundSeconds);
   // negative: no limit. Shortest with max_length: the shortest answer when it has at most
   // max_length moves, else MoveLimit once no answer of that many moves or fewer is proven to

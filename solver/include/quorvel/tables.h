@@ -119,6 +119,13 @@ bool confirm();
 // True once confirm() has found the table damaged in this process.
 bool found_damaged();
 
+// True when load() found the table's file in table_dir but could not map it: not enough address
+// space (a limit on memory), not a missing or damaged file.
+bool cannot_be_mapped(const char* table_dir);
+
+// True when build() could save the table in table_dir: the directory can be written (or made).
+bool can_save(const char* table_dir);
+
 // How far a build has come.
 struct BuildProgress {
   double fraction;      // 0 to 1
