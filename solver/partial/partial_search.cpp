@@ -69,6 +69,14 @@ struct Searcher {
     return h;
   }
 
+  // True when some table puts the slots farther than limit (the tables in turn, stopping at the
+  // first that does).
+  bool exceeds(const uint8_t* slots, int limit) const {
+    for (const GroupTable& t : tables)
+      if (table_distance(t, slots) > limit) return true;
+    return false;
+  }
+
   double seconds() const { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
   void report() {
@@ -108,7 +116,7 @@ struct Searcher {
       if ((++nodes & 0x3FFF) == 0) look_around();
       if (stopped) return;
       for (int i = 0; i < count; ++i) child[i] = moves[static_cast<int>(kinds[i])][m][slots[i]];
-      if (bound(child) > left - 1) continue;
+      if (exceeds(child, left - 1)) continue;
       path[depth] = m;
       descend(child, depth + 1, left - 1, face);
       if (stopped || found.size() >= want) return;
@@ -148,11 +156,50 @@ std::vector<std::vector<int>> choose_groups(const PartialCube& cube) {
     if (base.size() < 4 && std::find(base.begin(), base.end(), e) == base.end()) base.push_back(e);
   for (int c : corners)
     if (base.size() < 4) base.push_back(c);
+  // The base with each other piece: a corner and the edge of its slot beside it together (a
+  // cross and a pair), each other piece alone.
+  std::vector<bool> grouped(static_cast<std::size_t>(n), false);
+  for (int b : base) grouped[b] = true;
+  for (int c : corners) {
+    const int at = goal_position(cube.pieces[c]);
+    if (at < 0 || base.size() + 2 > kMaxGroup) continue;
+    const unsigned faces = position_faces(Kind::Corner, at);
+    for (int e : edges) {
+      const int e_at = goal_position(cube.pieces[e]);
+      if (grouped[e] || e_at < 0 || (position_faces(Kind::Edge, e_at) & ~faces) != 0) continue;
+      std::vector<int> g = base;
+      g.push_back(c);
+      g.push_back(e);
+      groups.push_back(g);
+      grouped[c] = grouped[e] = true;
+      break;
+    }
+  }
   for (int i = 0; i < n; ++i) {
-    if (std::find(base.begin(), base.end(), i) != base.end()) continue;
+    if (grouped[i]) continue;
     std::vector<int> g = base;
     g.push_back(i);
     groups.push_back(g);
+  }
+  // Four placed corners with two of the placed edges outside the base, and four of those edges
+  // with two of the corners: the pieces that the base leaves out, seen together.
+  std::vector<int> placedCorners, placedEdges;
+  for (int c : corners)
+    if (goal_position(cube.pieces[c]) >= 0) placedCorners.push_back(c);
+  for (int e : edges)
+    if (goal_position(cube.pieces[e]) >= 0 && std::find(base.begin(), base.end(), e) == base.end())
+      placedEdges.push_back(e);
+  if (placedCorners.size() >= 4 && placedEdges.size() >= 4) {
+    for (int k = 0; k < 2; ++k) {
+      std::vector<int>& four = k == 0 ? placedCorners : placedEdges;
+      std::vector<int>& other = k == 0 ? placedEdges : placedCorners;
+      for (std::size_t at = 0; at + 1 < 4; at += 2) {
+        std::vector<int> g(four.begin(), four.begin() + 4);
+        g.push_back(other[at]);
+        g.push_back(other[at + 1]);
+        groups.push_back(g);
+      }
+    }
   }
   // Each corner placed in one slot with the placed edges beside it: a 2x2x2 block or a pair.
   for (int c : corners) {
@@ -194,8 +241,16 @@ PartialResult search_partial(const PartialCube& cube, const PartialRequest& requ
   }
   std::vector<PieceGoal> goals;
   for (const TrackedPiece& p : cube.pieces) goals.push_back({p.kind, p.goal});
-  for (const std::vector<int>& g : choose_groups(cube))
-    s.tables.push_back(group_table(goals, g, request.table_dir));
+  // The larger tables first: they cut more often, so the others are read less.
+  std::vector<std::pair<int64_t, GroupTable>> tables;
+  for (const std::vector<int>& g : choose_groups(cube)) {
+    TableFacts facts;
+    const GroupTable t = group_table(goals, g, request.table_dir, &facts);
+    tables.emplace_back(facts.bytes, t);
+  }
+  std::stable_sort(tables.begin(), tables.end(),
+                   [](const auto& a, const auto& b) { return a.first > b.first; });
+  for (const auto& [bytes, t] : tables) s.tables.push_back(t);
   s.want = request.all_answers > 0 ? static_cast<std::size_t>(request.all_answers) : 1;
 
   PartialResult result;
