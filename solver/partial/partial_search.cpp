@@ -8,7 +8,11 @@
 #include <algorithm>
 #include <chrono>
 
+#include "cubiecube.h"
+#include "optimal_table_index.h"
 #include "partial/masks.h"
+#include "phase1_distance.h"
+#include "tables.h"
 
 namespace partial {
 
@@ -45,9 +49,104 @@ unsigned goal_faces(const TrackedPiece& p) {
 
 using Clock = std::chrono::steady_clock;
 
+// The whole-cube bound. Along an axis (the painting turned so that the axis is U-D), the
+// painting may fix the cube's twist, flip and slice edges (places and order): every corner has
+// a painted U or D sticker or two painted stickers, every edge a painted U or D sticker or two,
+// and the four slice edges are all painted. Every cube that solves such a painting has them
+// solved (each of those stickers faces its colour), so the distance of the twist, flip and
+// slice edges to solved, the least over the two corner parities the grey pieces leave open, is
+// a lower bound: read from the large table when it is ready, else the phase-1 distance (which
+// ignores the slice edges' order and the parity).
+struct AxisView {
+  int rotation = 0;  // takes the axis to U-D
+  uint8_t move[18] = {};
+};
+
+struct AxisState {
+  int16_t twist = 0, flip = 0, slice = 0;
+  int8_t distance[2] = {0, 0};  // for corner parity 0 and 1
+};
+
+constexpr int kFaceU = 0, kFaceD = 3;
+
+// The twist, flip and FRtoBR value the painting fixes along U-D, or false when it does not fix
+// them.
+bool fixed_coordinates(const std::string& facelets, AxisState& out) {
+  CubieCube cube{};
+  bool edgeUsed[12] = {}, edgeSet[12] = {};
+  auto colour = [&](int f) {
+    const char c = facelets[f];
+    return c == kGrey ? -1 : static_cast<int>(kFaceLetters.find(c));
+  };
+  for (int p = 0; p < 8; ++p) {
+    const std::array<int, 3> f = corner_facelets(p);
+    int o = -1, painted = 0, grey = -1;
+    for (int j = 0; j < 3; ++j) {
+      const int c = colour(f[j]);
+      if (c == kFaceU || c == kFaceD) o = j;
+      if (c < 0) grey = j;
+      painted += c >= 0;
+    }
+    if (o < 0 && painted == 2) o = grey;
+    if (o < 0) return false;
+    cube.co[p] = static_cast<int8_t>(o);
+  }
+  int sliceFound = 0;
+  for (int p = 0; p < 12; ++p) {
+    const std::array<int, 2> f = edge_facelets(p);
+    const int c0 = colour(f[0]), c1 = colour(f[1]);
+    if (c0 == kFaceU || c0 == kFaceD) {
+      cube.eo[p] = 0;
+    } else if (c1 == kFaceU || c1 == kFaceD) {
+      cube.eo[p] = 1;
+    } else if (c0 >= 0 && c1 >= 0) {
+      int found = -1;
+      for (int e = 8; e < 12; ++e) {
+        const std::array<int, 2> home = edge_colours(e);
+        if (home[0] == c0 && home[1] == c1) found = e, cube.eo[p] = 0;
+        if (home[0] == c1 && home[1] == c0) found = e, cube.eo[p] = 1;
+      }
+      if (found < 0 || edgeUsed[found]) return false;
+      edgeUsed[found] = true;
+      cube.ep[p] = static_cast<Edge>(found);
+      edgeSet[p] = true;
+      ++sliceFound;
+    } else {
+      return false;
+    }
+  }
+  if (sliceFound != 4) return false;
+  // The other pieces anywhere: the coordinates do not depend on them.
+  int nextEdge = 0;
+  for (int p = 0; p < 12; ++p) {
+    if (edgeSet[p]) continue;
+    while (edgeUsed[nextEdge]) ++nextEdge;
+    edgeUsed[nextEdge] = true;
+    cube.ep[p] = static_cast<Edge>(nextEdge);
+  }
+  for (int p = 0; p < 8; ++p) cube.cp[p] = static_cast<Corner>(p);
+  out.twist = getTwist(&cube);
+  out.flip = getFlip(&cube);
+  out.slice = getFRtoBR(&cube);
+  return true;
+}
+
+// The painting turned by the rotation: each sticker moved, its colour renamed.
+std::string rotate_painting(const std::string& facelets, int r) {
+  std::string out(54, kGrey);
+  for (int i = 0; i < 54; ++i) {
+    const char c = facelets[i];
+    out[rotations().facelet[r][i]] =
+        c == kGrey ? kGrey : kFaceLetters[rotations().face[r][kFaceLetters.find(c)]];
+  }
+  return out;
+}
+
 struct Searcher {
   const PartialRequest& request;
   std::vector<GroupTable> tables;
+  std::vector<AxisView> axes;
+  bool large = false;  // the axes read the large table, not the phase-1 distances
   std::vector<Kind> kinds;
   std::vector<uint32_t> goals;
   int count = 0;
@@ -77,6 +176,39 @@ struct Searcher {
     return false;
   }
 
+  // The child's axis state after move m (of the search's frame), from the parent's.
+  void turn_axis(const AxisView& a, const AxisState& p, int m, AxisState& c) const {
+    const int t = a.move[m];
+    c.twist = static_cast<int16_t>(below(twistMove[p.twist][t], TWIST_COUNT));
+    c.flip = static_cast<int16_t>(below(flipMove[p.flip][t], FLIP_COUNT));
+    c.slice = static_cast<int16_t>(below(FRtoBR_Move[p.slice][t], FRtoBR_COUNT));
+    if (large) {
+      // A quarter turn changes the corner parity.
+      const int q = optimal_table::parityAfter(0, t);
+      const int64_t even = optimal_table::index(c.twist, c.flip, c.slice, 0);
+      for (int k = 0; k < 2; ++k)
+        c.distance[k] =
+            static_cast<int8_t>(lift(p.distance[k ^ q], optimal_table::distanceMod3(even + k)));
+    } else {
+      const int d = lift(p.distance[0], phase1Mod3(c.twist, c.flip, c.slice / SLICE_PERM_COUNT));
+      c.distance[0] = c.distance[1] = static_cast<int8_t>(d);
+    }
+  }
+
+  // A child's exact distance from its parent's and its entry modulo 3.
+  static int lift(int parent, int mod3) { return parent - 1 + (mod3 - parent + 301) % 3; }
+
+  bool root_axis(const AxisView& a, const std::string& facelets, AxisState& s) const {
+    if (!fixed_coordinates(rotate_painting(facelets, a.rotation), s)) return false;
+    for (int k = 0; k < 2; ++k) {
+      const int d = large ? optimal_table::exact_distance(s.twist, s.flip, s.slice, k)
+                          : phase1Distance(s.twist, s.flip, s.slice / SLICE_PERM_COUNT);
+      if (d < 0) return false;
+      s.distance[k] = static_cast<int8_t>(d);
+    }
+    return true;
+  }
+
   double seconds() const { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
   void report() {
@@ -101,7 +233,7 @@ struct Searcher {
   }
 
   // Depth first below the slots at depth, with left moves still to make.
-  void descend(const uint8_t* slots, int depth, int left, int lastFace) {
+  void descend(const uint8_t* slots, const AxisState* axis, int depth, int left, int lastFace) {
     if (left == 0) {
       for (int i = 0; i < count; ++i)
         if (!((goals[i] >> slots[i]) & 1)) return;
@@ -110,15 +242,22 @@ struct Searcher {
     }
     const auto& moves = slot_moves();
     uint8_t child[kMaxPieces];
+    AxisState childAxis[3];
     for (int m = 0; m < 18; ++m) {
       const int face = m / 3;
       if (face == lastFace || face + 3 == lastFace) continue;
       if ((++nodes & 0x3FFF) == 0) look_around();
       if (stopped) return;
+      bool far = false;
+      for (std::size_t a = 0; a < axes.size() && !far; ++a) {
+        turn_axis(axes[a], axis[a], m, childAxis[a]);
+        far = std::min(childAxis[a].distance[0], childAxis[a].distance[1]) > left - 1;
+      }
+      if (far) continue;
       for (int i = 0; i < count; ++i) child[i] = moves[static_cast<int>(kinds[i])][m][slots[i]];
       if (exceeds(child, left - 1)) continue;
       path[depth] = m;
-      descend(child, depth + 1, left - 1, face);
+      descend(child, childAxis, depth + 1, left - 1, face);
       if (stopped || found.size() >= want) return;
     }
   }
@@ -228,7 +367,8 @@ std::vector<std::vector<int>> choose_groups(const PartialCube& cube) {
   return groups;
 }
 
-PartialResult search_partial(const PartialCube& cube, const PartialRequest& request) {
+PartialResult search_partial(const PartialCube& cube, const PartialRequest& request,
+                             const SearchOptions& options) {
   Searcher s(request);
   s.start = Clock::now();
   s.last_report = s.start;
@@ -251,14 +391,45 @@ PartialResult search_partial(const PartialCube& cube, const PartialRequest& requ
   std::stable_sort(tables.begin(), tables.end(),
                    [](const auto& a, const auto& b) { return a.first > b.first; });
   for (const auto& [bytes, t] : tables) s.tables.push_back(t);
+  // The whole-cube bound along each axis that the painting fixes.
+  AxisState rootAxis[3];
+  {
+    std::vector<AxisView> views;
+    for (int axis = 0; axis < 3; ++axis) {
+      // The first rotation that takes U (axis 0), R (1) or F (2) to U.
+      const int face = axis == 0 ? 0 : axis == 1 ? 1 : 2;
+      for (int r = 0; r < kRotations; ++r) {
+        if (rotations().face[r][face] != kFaceU) continue;
+        AxisView v;
+        v.rotation = r;
+        for (int m = 0; m < 18; ++m) v.move[m] = rotations().move[r][m];
+        AxisState probe;
+        if (fixed_coordinates(rotate_painting(cube.facelets, r), probe)) views.push_back(v);
+        break;
+      }
+    }
+    if (!views.empty() && options.whole_cube_bound) {
+      tables::prepare_search(request.table_dir);
+      const tables::ShortestTables ready =
+          tables::shortest_tables(request.table_dir, request.cancel);
+      if (ready.speed) {
+        s.large = ready.large;
+        for (const AxisView& v : views)
+          if (s.root_axis(v, cube.facelets, rootAxis[s.axes.size()])) s.axes.push_back(v);
+      }
+    }
+  }
   s.want = request.all_answers > 0 ? static_cast<std::size_t>(request.all_answers) : 1;
 
   PartialResult result;
   result.fits = true;
   result.check.fits = true;
-  for (s.length = s.bound(slots); s.length <= kLongestAnswer; ++s.length) {
+  int start = s.bound(slots);
+  for (std::size_t a = 0; a < s.axes.size(); ++a)
+    start = std::max(start, std::min<int>(rootAxis[a].distance[0], rootAxis[a].distance[1]));
+  for (s.length = start; s.length <= kLongestAnswer; ++s.length) {
     s.report();
-    s.descend(slots, 0, s.length, -1);
+    s.descend(slots, rootAxis, 0, s.length, -1);
     if (s.stopped || !s.found.empty()) break;
   }
   result.nodes = s.nodes;

@@ -24,8 +24,16 @@ namespace partial {
 // at least one group.
 std::vector<std::vector<int>> choose_groups(const PartialCube& cube);
 
+struct SearchOptions {
+  // Bound with the whole-cube tables along each axis whose twist, flip and slice edges the
+  // painting fixes (as in a last-layer case with its first two layers painted). Off only to
+  // compare: the answers are the same either way.
+  bool whole_cube_bound = true;
+};
+
 // The search on a painting that check_fit() accepts and that has a grey sticker.
-PartialResult search_partial(const PartialCube& cube, const PartialRequest& request);
+PartialResult search_partial(const PartialCube& cube, const PartialRequest& request,
+                             const SearchOptions& options = {});
 
 }  // namespace partial
 
