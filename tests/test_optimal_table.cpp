@@ -208,7 +208,9 @@ TEST_F(OptimalTable, PartialCubesBoundByItKeepTheirAnswers) {
     EXPECT_LE(static_cast<int>(with.moves.size()), c.scramble) << c.painting;
     EXPECT_TRUE(solves_painted_part(c.painting, with.moves)) << c.painting;
     // The bound is read: it cuts nodes wherever there are some to cut.
-    if (without.nodes > 1000) EXPECT_LT(with.nodes, without.nodes) << c.painting;
+    if (without.nodes > 1000) {
+      EXPECT_LT(with.nodes, without.nodes) << c.painting;
+    }
   }
 }
 
