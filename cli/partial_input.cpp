@@ -53,7 +53,14 @@ Outcome solve_partial_input(std::string_view facelets, const Options& options,
   std::string lengths;
   for (const std::string& name : names) {
     std::string cube(facelets.substr(0, 54));
-    if (!name.empty()) cube = mask_cube(facelets, name, nullptr);
+    if (!name.empty()) {
+      std::string error;
+      cube = mask_cube(facelets, name, &error);
+      if (cube.empty()) {
+        outcome.reason = "--mask " + name + ": " + error;
+        return outcome;
+      }
+    }
     const PartialResult r = solve_partial(cube, request);
     if (!r.fits) {
       outcome.reason = r.check.message;

@@ -130,6 +130,14 @@ TEST(PartialCube, MasksFollowThePieces) {
   EXPECT_EQ(mask_cube("XUUUUUUUURRRRRRRRRFFFFFFFFFDDDDDDDDDLLLLLLLLLBBBBBBBBB", "cross:D", &error),
             "");
   EXPECT_NE(error, "");
+  // A pair on a solved cross: R U R' keeps the D cross and moves the FR pair; a cube whose
+  // cross is not solved is refused, pointing to the xcross.
+  const std::string pairOut = after(kSolved, {3, 0, 5});
+  EXPECT_EQ(mask_cube(pairOut, "f2l-pair:D:FR", &error), masked(pairOut, "xcross:D:FR"));
+  error.clear();
+  EXPECT_EQ(mask_cube(after(kSolved, {6}), "f2l-pair:D:FR", &error), "");
+  EXPECT_NE(error.find("cross on D is solved"), std::string::npos) << error;
+  EXPECT_NE(error.find("xcross:D:FR"), std::string::npos) << error;
 }
 
 TEST(PartialCube, PaintingsNoCubeCanShowAreRefusedNamingTheStickers) {
