@@ -256,6 +256,36 @@ TEST(PartialSearch, ShortestAnswersMatchBreadthFirstDistances) {
   }
 }
 
+TEST(PartialSearch, AnyNumberOfThreadsGivesTheSameAnswers) {
+  // The first shortest answer in move order, and the list of every shortest answer, whatever
+  // the number of threads.
+  const std::string dir = temp_files::temp_dir();
+  std::mt19937_64 rng(6);
+  for (const char* mask : {"2x2x3:DL", "cross:D", "first-block:DL", "2x2x2:DLB"}) {
+    for (int round = 0; round < 3; ++round) {
+      const std::string cube = masked(after(kSolved, random_moves(rng, 25)), mask);
+      std::vector<int> first;
+      std::vector<std::vector<int>> every;
+      for (int threads : {1, 2, 5}) {
+        PartialRequest request;
+        request.table_dir = dir.c_str();
+        request.threads = threads;
+        const PartialResult r = solve_partial(cube, request);
+        ASSERT_TRUE(r.found) << mask;
+        request.all_answers = 50;
+        const PartialResult all = solve_partial(cube, request);
+        if (threads == 1) {
+          first = r.moves;
+          every = all.all;
+          EXPECT_FALSE(every.empty());
+        }
+        EXPECT_EQ(r.moves, first) << mask << " on " << threads << " threads";
+        EXPECT_EQ(all.all, every) << mask << " on " << threads << " threads";
+      }
+    }
+  }
+}
+
 TEST(PartialSearch, CrossTableHoldsTheKnownDistribution) {
   // Over all 190,080 crosses the shortest cross averages 5.81 moves, 8 at most; one table serves
   // the cross of every face.

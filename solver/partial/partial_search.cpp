@@ -6,13 +6,17 @@
 #include <quorvel/search.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <limits>
+#include <thread>
 
 #include "cubiecube.h"
 #include "optimal_table_index.h"
 #include "partial/masks.h"
 #include "phase1_distance.h"
 #include "tables.h"
+#include "workers.h"
 
 namespace partial {
 
@@ -142,8 +146,22 @@ std::string rotate_painting(const std::string& facelets, int r) {
   return out;
 }
 
+// What the threads of one length's search share: the stop, the first task (in move order) that
+// found an answer, and the node count.
+struct Shared {
+  std::atomic<bool> halt{false};
+  std::atomic<int> end{static_cast<int>(OptimalEnd::Proven)};
+  std::atomic<int> best{std::numeric_limits<int>::max()};
+  std::atomic<uint64_t> nodes{0};
+};
+
 struct Searcher {
   const PartialRequest& request;
+  Shared* shared = nullptr;  // null: one thread
+  int task = 0;              // the task this thread searches, in move order
+  bool reporter = true;      // this thread calls the progress function
+  bool abandoned = false;    // a task before this one found an answer
+  uint64_t flushed = 0;      // nodes already added to shared->nodes
   std::vector<GroupTable> tables;
   std::vector<AxisView> axes;
   bool large = false;  // the axes read the large table, not the phase-1 distances
@@ -212,24 +230,64 @@ struct Searcher {
   double seconds() const { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
   void report() {
+    const uint64_t total = shared != nullptr ? shared->nodes.load() : nodes;
     if (request.progress)
-      request.progress(OptimalProgress{length, found.empty() ? -1 : length, nodes, seconds()});
+      request.progress(OptimalProgress{length, found.empty() ? -1 : length, total, seconds()});
     last_report = Clock::now();
+  }
+
+  void flush_nodes() {
+    if (shared == nullptr) return;
+    shared->nodes += nodes - flushed;
+    flushed = nodes;
+  }
+
+  void halt(OptimalEnd why) {
+    stopped = true;
+    end = why;
+    if (shared != nullptr) {
+      shared->end = static_cast<int>(why);
+      shared->halt = true;
+    }
   }
 
   // Time, cancel and progress, looked at every few thousand nodes.
   void look_around() {
+    if (shared != nullptr) {
+      flush_nodes();
+      if (shared->halt.load(std::memory_order_relaxed)) {
+        stopped = true;
+        end = static_cast<OptimalEnd>(shared->end.load());
+        return;
+      }
+      if (want == 1 && shared->best.load(std::memory_order_relaxed) < task) {
+        stopped = abandoned = true;
+        return;
+      }
+    }
     if (request.cancel != nullptr && request.cancel->load(std::memory_order_relaxed)) {
-      stopped = true;
-      end = OptimalEnd::Cancelled;
+      halt(OptimalEnd::Cancelled);
       return;
     }
     if (request.time_limit >= 0 && seconds() >= request.time_limit) {
-      stopped = true;
-      end = OptimalEnd::TimeLimit;
+      halt(OptimalEnd::TimeLimit);
       return;
     }
-    if (request.progress && Clock::now() - last_report > std::chrono::milliseconds(100)) report();
+    if (reporter && request.progress && Clock::now() - last_report > std::chrono::milliseconds(100))
+      report();
+  }
+
+  // A child of the node (slots, axis) by move m, with left moves to make after it: false when a
+  // bound puts it farther.
+  bool step(const uint8_t* slots, const AxisState* axis, int m, int left, uint8_t* child,
+            AxisState* childAxis) const {
+    for (std::size_t a = 0; a < axes.size(); ++a) {
+      turn_axis(axes[a], axis[a], m, childAxis[a]);
+      if (std::min(childAxis[a].distance[0], childAxis[a].distance[1]) > left) return false;
+    }
+    const auto& moves = slot_moves();
+    for (int i = 0; i < count; ++i) child[i] = moves[static_cast<int>(kinds[i])][m][slots[i]];
+    return !exceeds(child, left);
   }
 
   // Depth first below the slots at depth, with left moves still to make.
@@ -240,7 +298,6 @@ struct Searcher {
       found.emplace_back(path, path + depth);
       return;
     }
-    const auto& moves = slot_moves();
     uint8_t child[kMaxPieces];
     AxisState childAxis[3];
     for (int m = 0; m < 18; ++m) {
@@ -248,14 +305,7 @@ struct Searcher {
       if (face == lastFace || face + 3 == lastFace) continue;
       if ((++nodes & 0x3FFF) == 0) look_around();
       if (stopped) return;
-      bool far = false;
-      for (std::size_t a = 0; a < axes.size() && !far; ++a) {
-        turn_axis(axes[a], axis[a], m, childAxis[a]);
-        far = std::min(childAxis[a].distance[0], childAxis[a].distance[1]) > left - 1;
-      }
-      if (far) continue;
-      for (int i = 0; i < count; ++i) child[i] = moves[static_cast<int>(kinds[i])][m][slots[i]];
-      if (exceeds(child, left - 1)) continue;
+      if (!step(slots, axis, m, left - 1, child, childAxis)) continue;
       path[depth] = m;
       descend(child, childAxis, depth + 1, left - 1, face);
       if (stopped || found.size() >= want) return;
@@ -264,6 +314,84 @@ struct Searcher {
 
   static constexpr int kMaxPieces = 20;
 };
+
+}  // namespace
+
+namespace {
+
+// One length on several threads: the sequences are split by their first moves into tasks, in
+// move order, that the threads take in turn. The answer is the first found by the first task
+// that has one, so it is the first in move order whatever the number of threads; a task after
+// one that found an answer is given up.
+void search_in_parallel(Searcher& s, const uint8_t* slots, const AxisState* axis, int threads) {
+  struct Task {
+    int moves[3];
+    uint8_t slots[Searcher::kMaxPieces];
+    AxisState axis[3];
+    int lastFace;
+  };
+  const int prefix = s.length >= 9 ? 3 : 2;
+  std::vector<Task> tasks;
+  Task t{};
+  auto make = [&](auto&& self, const uint8_t* at, const AxisState* ax, int depth,
+                  int lastFace) -> void {
+    if (depth == prefix) {
+      std::copy(at, at + s.count, t.slots);
+      std::copy(ax, ax + s.axes.size(), t.axis);
+      t.lastFace = lastFace;
+      tasks.push_back(t);
+      return;
+    }
+    uint8_t child[Searcher::kMaxPieces];
+    AxisState childAxis[3];
+    for (int m = 0; m < 18; ++m) {
+      const int face = m / 3;
+      if (face == lastFace || face + 3 == lastFace) continue;
+      ++s.nodes;
+      if (!s.step(at, ax, m, s.length - depth - 1, child, childAxis)) continue;
+      t.moves[depth] = m;
+      self(self, child, childAxis, depth + 1, face);
+    }
+  };
+  make(make, slots, axis, 0, -1);
+
+  Shared shared;
+  shared.nodes = s.nodes;
+  std::vector<std::vector<std::vector<int>>> found(tasks.size());
+  std::atomic<int> next{0};
+  run_pool_workers(static_cast<unsigned>(threads), [&](unsigned worker) {
+    Searcher w = s;
+    w.shared = &shared;
+    w.reporter = worker == 0;
+    w.nodes = w.flushed = 0;
+    for (;;) {
+      const int i = next.fetch_add(1);
+      if (i >= static_cast<int>(tasks.size()) || shared.halt.load()) break;
+      if (w.want == 1 && i > shared.best.load()) break;
+      w.task = i;
+      w.found.clear();
+      w.stopped = w.abandoned = false;
+      std::copy(tasks[i].moves, tasks[i].moves + prefix, w.path);
+      w.descend(tasks[i].slots, tasks[i].axis, prefix, s.length - prefix, tasks[i].lastFace);
+      if (!w.found.empty() && !w.abandoned) {
+        found[i] = w.found;
+        int best = shared.best.load();
+        while (i < best && !shared.best.compare_exchange_weak(best, i)) {
+        }
+      }
+      if (w.stopped && !w.abandoned) break;
+    }
+    w.flush_nodes();
+  });
+  s.nodes = shared.nodes.load();
+  if (shared.halt.load()) {
+    s.stopped = true;
+    s.end = static_cast<OptimalEnd>(shared.end.load());
+  }
+  for (const auto& f : found)
+    for (const auto& answer : f)
+      if (s.found.size() < s.want) s.found.push_back(answer);
+}
 
 }  // namespace
 
@@ -427,9 +555,15 @@ PartialResult search_partial(const PartialCube& cube, const PartialRequest& requ
   int start = s.bound(slots);
   for (std::size_t a = 0; a < s.axes.size(); ++a)
     start = std::max(start, std::min<int>(rootAxis[a].distance[0], rootAxis[a].distance[1]));
+  const int threads =
+      request.threads > 0 ? request.threads : static_cast<int>(std::thread::hardware_concurrency());
   for (s.length = start; s.length <= kLongestAnswer; ++s.length) {
     s.report();
-    s.descend(slots, rootAxis, 0, s.length, -1);
+    if (threads <= 1 || s.length < 5) {
+      s.descend(slots, rootAxis, 0, s.length, -1);
+    } else {
+      search_in_parallel(s, slots, rootAxis, std::clamp(threads, 1, 256));
+    }
     if (s.stopped || !s.found.empty()) break;
   }
   result.nodes = s.nodes;
@@ -490,6 +624,7 @@ PartialResult solve_partial(std::string_view facelets, const PartialRequest& req
     whole.time_limit = request.time_limit < 0 ? -1 : static_cast<int>(request.time_limit + 0.999);
     whole.cancel = request.cancel;
     whole.all_answers = request.all_answers;
+    whole.threads = request.threads;
     if (request.progress)
       whole.progress = [&request](const SolveProgress& p) {
         request.progress(OptimalProgress{p.length, -1, p.nodes, p.seconds});

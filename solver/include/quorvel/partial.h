@@ -55,6 +55,8 @@ struct PartialRequest {
   std::function<void(const OptimalProgress&)> progress;
   // More than 0: every shortest answer, at most this many, in move-number order.
   int all_answers = 0;
+  // The search's threads; 0: one per processor. The answers are the same on any number.
+  int threads = 1;
 };
 
 struct PartialResult {
