@@ -286,6 +286,38 @@ TEST(PartialSearch, AnyNumberOfThreadsGivesTheSameAnswers) {
   }
 }
 
+TEST(PartialSearch, ATimeLimitThatRunsOutGivesTheBestAnswerKnown) {
+  // A time limit of 0 stops the search at its first look at the clock, long before the edges
+  // of a scrambled cube are proven: the answer is then a whole cube's that shows the painting,
+  // with the lengths below the one being searched proven impossible.
+  const std::string dir = temp_files::temp_dir();
+  std::mt19937_64 rng(8);
+  for (int round = 0; round < 3; ++round) {
+    const std::string scrambled = after(kSolved, random_moves(rng, 30));
+    std::string cube = scrambled;
+    for (int p = 0; p < 8; ++p)
+      for (int f : corner_facelets(p)) cube[f] = 'X';
+    const std::string whole = partial::fill_painting(cube);
+    ASSERT_EQ(whole.size(), 54u);
+    for (int i = 0; i < 54; ++i) {
+      if (cube[i] != 'X') {
+        EXPECT_EQ(whole[i], cube[i]) << i;
+      }
+    }
+    EXPECT_TRUE(check_painting(whole).fits) << whole;
+    PartialRequest request;
+    request.table_dir = dir.c_str();
+    request.time_limit = 0;
+    const PartialResult r = solve_partial(cube, request);
+    EXPECT_EQ(r.end, OptimalEnd::TimeLimit);
+    ASSERT_TRUE(r.found);
+    EXPECT_TRUE(solves_painted_part(cube, r.moves));
+    EXPECT_GT(r.proven_below, 0);
+    EXPECT_LE(r.proven_below, static_cast<int>(r.moves.size()));
+  }
+  EXPECT_EQ(partial::fill_painting(std::string(54, 'X')), "");
+}
+
 TEST(PartialSearch, CrossTableHoldsTheKnownDistribution) {
   // Over all 190,080 crosses the shortest cross averages 5.81 moves, 8 at most; one table serves
   // the cross of every face.

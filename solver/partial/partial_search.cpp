@@ -653,6 +653,22 @@ PartialResult solve_partial(std::string_view facelets, const PartialRequest& req
   }
   result = partial::search_partial(partial::read_partial(facelets), request);
   result.check.fits = true;
+  if (!result.found && result.end == OptimalEnd::TimeLimit) {
+    // Out of time with no answer yet: the best known is the two-phase answer of a whole cube
+    // that shows the painting (it solves every sticker, the painted ones among them).
+    const std::string whole = partial::fill_painting(facelets);
+    SolveRequest two;
+    two.facelets = whole;
+    two.table_dir = request.table_dir;
+    two.cancel = request.cancel;
+    two.threads = request.threads;
+    const SolveResult r = solve(two);
+    std::vector<int> moves;
+    if (r.answer && parse_moves(*r.answer, moves) && solves_painted_part(facelets, moves)) {
+      result.found = true;
+      result.moves = moves;
+    }
+  }
   // Every answer is checked sticker by sticker against the painting.
   if (result.found && !solves_painted_part(facelets, result.moves)) {
     result.found = false;
