@@ -345,4 +345,55 @@ TEST(PartialSearch, CrossTableHoldsTheKnownDistribution) {
   }
 }
 
+TEST(PartialSearch, CrossAndPairTableHoldsTheKnownFacts) {
+  // Over all 72,990,720 positions of a cross and one pair the shortest answer averages 7.98
+  // moves, 10 at most; over random cubes (20,000, from a fixed seed) the best of the four slots
+  // averages 7.34 moves and a fixed slot 7.98.
+  const std::string dir = temp_files::temp_dir();
+  auto table_of = [&](const std::string& painting, partial::TableFacts* facts,
+                      std::vector<uint8_t>* slots) {
+    const partial::PartialCube cube = partial::read_partial(painting);
+    std::vector<partial::PieceGoal> goals;
+    std::vector<int> all;
+    for (const auto& p : cube.pieces) {
+      goals.push_back({p.kind, p.goal});
+      slots->push_back(p.slot);
+      all.push_back(static_cast<int>(all.size()));
+    }
+    return partial::group_table(goals, all, dir.c_str(), facts);
+  };
+  partial::TableFacts facts;
+  std::vector<uint8_t> solvedSlots;
+  const partial::GroupTable t = table_of(masked(kSolved, "xcross:D:FR"), &facts, &solvedSlots);
+  ASSERT_EQ(facts.bytes, 72990720);
+  EXPECT_EQ(facts.reached, facts.bytes);
+  int64_t sum = 0;
+  int most = 0;
+  for (int64_t i = 0; i < facts.bytes; ++i) {
+    sum += t.distance[i];
+    most = std::max(most, static_cast<int>(t.distance[i]));
+  }
+  EXPECT_EQ(most, 10);
+  EXPECT_NEAR(static_cast<double>(sum) / static_cast<double>(facts.bytes), 7.98, 0.005);
+
+  std::mt19937_64 rng(734);
+  const int cubes = 20000;
+  double best = 0, fixed = 0;
+  for (int n = 0; n < cubes; ++n) {
+    const std::string cube = random_facelets(rng);
+    int shortest = 99;
+    for (const std::string& name : expand_mask_name("xcross:D:any", nullptr)) {
+      std::vector<uint8_t> slots;
+      const partial::GroupTable slot = table_of(masked(cube, name), nullptr, &slots);
+      EXPECT_EQ(slot.distance, t.distance) << "one table serves every slot";
+      const int d = partial::table_distance(slot, slots.data());
+      if (name == "xcross:D:FR") fixed += d;
+      shortest = std::min(shortest, d);
+    }
+    best += shortest;
+  }
+  EXPECT_NEAR(best / cubes, 7.34, 0.02);
+  EXPECT_NEAR(fixed / cubes, 7.98, 0.03);
+}
+
 }  // namespace
