@@ -188,9 +188,15 @@ struct Searcher {
 
   // True when some table puts the slots farther than limit (the tables in turn, stopping at the
   // first that does).
-  bool exceeds(const uint8_t* slots, int limit) const {
-    for (const GroupTable& t : tables)
-      if (table_distance(t, slots) > limit) return true;
+  // A table that cuts moves one place forward, so that the tables that cut most are read first
+  // (the order changes only the work, never the answer).
+  bool exceeds(const uint8_t* slots, int limit) {
+    for (std::size_t k = 0; k < tables.size(); ++k) {
+      if (table_distance(tables[k], slots) > limit) {
+        if (k > 0) std::swap(tables[k], tables[k - 1]);
+        return true;
+      }
+    }
     return false;
   }
 
@@ -277,14 +283,20 @@ struct Searcher {
       report();
   }
 
-  // A child of the node (slots, axis) by move m, with left moves to make after it: false when a
-  // bound puts it farther.
-  bool step(const uint8_t* slots, const AxisState* axis, int m, int left, uint8_t* child,
-            AxisState* childAxis) const {
+  // The axes' states after move m: false when one of them puts the child farther than left.
+  bool axes_allow(const AxisState* axis, int m, int left, AxisState* childAxis) const {
     for (std::size_t a = 0; a < axes.size(); ++a) {
       turn_axis(axes[a], axis[a], m, childAxis[a]);
       if (std::min(childAxis[a].distance[0], childAxis[a].distance[1]) > left) return false;
     }
+    return true;
+  }
+
+  // A child of the node (slots, axis) by move m, with left moves to make after it: false when a
+  // bound puts it farther.
+  bool step(const uint8_t* slots, const AxisState* axis, int m, int left, uint8_t* child,
+            AxisState* childAxis) {
+    if (!axes_allow(axis, m, left, childAxis)) return false;
     const auto& moves = slot_moves();
     for (int i = 0; i < count; ++i) child[i] = moves[static_cast<int>(kinds[i])][m][slots[i]];
     return !exceeds(child, left);
@@ -298,19 +310,31 @@ struct Searcher {
       found.emplace_back(path, path + depth);
       return;
     }
-    uint8_t child[kMaxPieces];
+    // Every child's slots first, and the first tables' entries for them asked of memory, so
+    // that the reads of the children overlap.
+    uint8_t child[18][kMaxPieces];
+    const auto& moves = slot_moves();
+    for (int m = 0; m < 18; ++m) {
+      const int face = m / 3;
+      if (face == lastFace || face + 3 == lastFace) continue;
+      for (int i = 0; i < count; ++i) child[m][i] = moves[static_cast<int>(kinds[i])][m][slots[i]];
+      for (std::size_t k = 0; k < std::min<std::size_t>(tables.size(), kPrefetched); ++k)
+        __builtin_prefetch(tables[k].distance + table_entry(tables[k], child[m]));
+    }
     AxisState childAxis[3];
     for (int m = 0; m < 18; ++m) {
       const int face = m / 3;
       if (face == lastFace || face + 3 == lastFace) continue;
       if ((++nodes & 0x3FFF) == 0) look_around();
       if (stopped) return;
-      if (!step(slots, axis, m, left - 1, child, childAxis)) continue;
+      if (!axes_allow(axis, m, left - 1, childAxis) || exceeds(child[m], left - 1)) continue;
       path[depth] = m;
-      descend(child, childAxis, depth + 1, left - 1, face);
+      descend(child[m], childAxis, depth + 1, left - 1, face);
       if (stopped || found.size() >= want) return;
     }
   }
+
+  static constexpr std::size_t kPrefetched = 2;
 
   static constexpr int kMaxPieces = 20;
 };

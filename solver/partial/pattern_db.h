@@ -99,11 +99,16 @@ inline uint32_t group_index(int corners, int count, const uint8_t* slots) {
   return ((index + place) << e) + turn;
 }
 
-// The distance the table gives for the pieces' slots.
-inline int table_distance(const GroupTable& t, const uint8_t* slots) {
+// The entry of the table for the pieces' slots.
+inline uint32_t table_entry(const GroupTable& t, const uint8_t* slots) {
   uint8_t seen[kMaxGroup];
   for (int i = 0; i < t.count; ++i) seen[i] = t.slot[i][slots[t.piece[i]]];
-  return t.distance[group_index(t.corners, t.count, seen)];
+  return group_index(t.corners, t.count, seen);
+}
+
+// The distance the table gives for the pieces' slots.
+inline int table_distance(const GroupTable& t, const uint8_t* slots) {
+  return t.distance[table_entry(t, slots)];
 }
 
 // Every table this process has in memory, with what was done for it.
