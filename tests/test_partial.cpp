@@ -270,10 +270,14 @@ TEST(PartialSearch, AnyNumberOfThreadsGivesTheSameAnswers) {
         PartialRequest request;
         request.table_dir = dir.c_str();
         request.threads = threads;
-        const PartialResult r = solve_partial(cube, request);
+        // Every length on the threads, however few nodes it takes.
+        partial::SearchOptions options;
+        options.parallel_after_nodes = 0;
+        const partial::PartialCube painted = partial::read_partial(cube);
+        const PartialResult r = partial::search_partial(painted, request, options);
         ASSERT_TRUE(r.found) << mask;
         request.all_answers = 50;
-        const PartialResult all = solve_partial(cube, request);
+        const PartialResult all = partial::search_partial(painted, request, options);
         if (threads == 1) {
           first = r.moves;
           every = all.all;

@@ -581,9 +581,16 @@ PartialResult search_partial(const PartialCube& cube, const PartialRequest& requ
     start = std::max(start, std::min<int>(rootAxis[a].distance[0], rootAxis[a].distance[1]));
   const int threads =
       request.threads > 0 ? request.threads : static_cast<int>(std::thread::hardware_concurrency());
+  // A length goes on several threads once the one before took many nodes: short searches stay
+  // on the calling thread, where they finish before threads could start.
+  uint64_t before = 0;
   for (s.length = start; s.length <= kLongestAnswer; ++s.length) {
     s.report();
-    if (threads <= 1 || s.length < 5) {
+    const uint64_t previous = s.nodes - before;
+    before = s.nodes;
+    if (threads <= 1 || s.length < 5 ||
+        (s.length > start && previous < options.parallel_after_nodes) ||
+        (s.length == start && options.parallel_after_nodes > 0)) {
       s.descend(slots, rootAxis, 0, s.length, -1);
     } else {
       search_in_parallel(s, slots, rootAxis, std::clamp(threads, 1, 256));
