@@ -1,7 +1,8 @@
 // The partial-cube search's figures: for each mask, the tables it needs (built first, with their
 // sizes and build times), then the median and slowest time per position over random cubes, and
-// the mean answer length. Usage: quorvel_partial_bench [CACHE_DIR [POSITIONS [MASKS]]], MASKS
-// a comma-separated list of the masks to time (default: all).
+// the mean answer length. Usage: quorvel_partial_bench [CACHE_DIR [POSITIONS [MASKS [THREADS]]]],
+// MASKS a comma-separated list of the masks to time (default: all), THREADS the search's threads
+// (default 1).
 #include <quorvel/cube.h>
 #include <quorvel/partial.h>
 #include <quorvel/tables.h>
@@ -66,6 +67,7 @@ int main(int argc, char** argv) {
   std::printf("large whole-cube table: %s\n", optimal_table::ready() ? "loaded" : "absent");
   PartialRequest request;
   request.table_dir = dir;
+  request.threads = argc > 4 ? std::atoi(argv[4]) : 1;
   std::string only;
   if (argc > 3) {
     only = ",";

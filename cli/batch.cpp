@@ -185,7 +185,7 @@ Outcome solve_input(std::string_view text, std::size_t length, const Options& op
     return outcome;
   }
   text = text.substr(0, 54);
-  if (is_partial_input(text, options)) return solve_partial_input(text, options, cancel);
+  if (is_partial_input(text, options)) return solve_partial_input(text, options, cancel, threads);
   std::string patterned;
   if (!options.pattern.empty()) {
     // Refuse an unsolvable cube by its own faults, not by those of its patterned form.

@@ -28,7 +28,7 @@ std::string sticker_names(const std::vector<int>& facelets) {
 }  // namespace
 
 Outcome solve_partial_input(std::string_view facelets, const Options& options,
-                            const std::atomic<bool>* cancel) {
+                            const std::atomic<bool>* cancel, int threads) {
   Outcome outcome;
   std::vector<std::string> names{""};
   if (!options.mask.empty()) {
@@ -46,6 +46,7 @@ Outcome solve_partial_input(std::string_view facelets, const Options& options,
   request.table_dir = options.cache_dir.c_str();
   request.time_limit = options.time_limit_given ? options.time_limit : -1;
   request.cancel = cancel;
+  request.threads = threads;
   request.all_answers = options.all_shortest ? kMaxShortestAnswers : 0;
 
   bool have = false;
@@ -53,7 +54,14 @@ Outcome solve_partial_input(std::string_view facelets, const Options& options,
   std::string lengths;
   for (const std::string& name : names) {
     std::string cube(facelets.substr(0, 54));
-    if (!name.empty()) cube = mask_cube(facelets, name, nullptr);
+    if (!name.empty()) {
+      std::string error;
+      cube = mask_cube(facelets, name, &error);
+      if (cube.empty()) {
+        outcome.reason = "--mask " + name + ": " + error;
+        return outcome;
+      }
+    }
     const PartialResult r = solve_partial(cube, request);
     if (!r.fits) {
       outcome.reason = r.check.message;

@@ -14,9 +14,10 @@ namespace quorvel_cli {
 bool is_partial_input(std::string_view facelets, const Options& options);
 
 // The outcome for a 54-character input that is_partial_input() accepts. With a mask of several
-// faces or slots ("any"), the best answer, and each one's length on standard error.
+// faces or slots ("any"), the best answer, and each one's length on standard error. threads:
+// how many threads the search may use.
 Outcome solve_partial_input(std::string_view facelets, const Options& options,
-                            const std::atomic<bool>* cancel);
+                            const std::atomic<bool>* cancel, int threads = 1);
 
 }  // namespace quorvel_cli
 

@@ -4,6 +4,8 @@
 // and rebuilt.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <quorvel/cube.h>
+#include <quorvel/partial.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -28,6 +30,8 @@
 #include "optimal.h"
 #include "optimal_table_index.h"
 #include "optimal_testing.h"
+#include "partial/partial_cube.h"
+#include "partial/partial_search.h"
 #include "phase1_distance.h"
 #include "symmetry_tables.h"
 #include "table_fixture.h"
@@ -153,6 +157,67 @@ bool sameBytes(const fs::path& a, const fs::path& b) {
       return false;
   }
   return x.eof() && y.eof();
+}
+
+TEST_F(OptimalTable, PartialCubesBoundByItKeepTheirAnswers) {
+  // A painting that fixes the twist, flip and slice edges along an axis (a last-layer case with
+  // its first two layers painted, on any face; every U and D sticker with the slice edges) is
+  // bounded by this table too: the first shortest answer stays the one found without it.
+  const std::string solved = "UUUUUUUUURRRRRRRRRFFFFFFFFFDDDDDDDDDLLLLLLLLLBBBBBBBBB";
+  std::string orientation(54, 'X');
+  for (int i = 0; i < 54; ++i)
+    if (solved[i] == 'U' || solved[i] == 'D' || i % 9 == 4) orientation[i] = solved[i];
+  for (int e : {8, 9, 10, 11})
+    for (int f : edge_facelets(e)) orientation[f] = solved[f];
+  std::mt19937_64 rng(35);
+  struct Case {
+    std::string painting;
+    int scramble;
+  };
+  std::vector<Case> cases;
+  for (const char* mask : {"oll:D", "oll:R", "oll:F"}) {
+    for (int round = 0; round < 3; ++round) {
+      std::vector<int> moves;
+      for (int i = 0; i < 7; ++i) moves.push_back(static_cast<int>(rng() % 18));
+      cases.push_back({mask_cube(partial::apply_moves(solved, moves), mask, nullptr), 7});
+    }
+  }
+  for (int round = 0; round < 3; ++round) {
+    // A last layer of the top face's own moves: the first two layers stay solved.
+    std::vector<int> moves;
+    for (int i = 0; i < 12; ++i)
+      moves.push_back(i % 2 == 0 ? static_cast<int>(rng() % 3) : 3 + static_cast<int>(rng() % 6));
+    std::vector<int> undo;
+    for (int i = 0; i < 12; i += 2) undo.push_back(moves[i + 1] / 3 * 3 + 2 - moves[i + 1] % 3);
+    std::vector<int> both = moves;
+    for (int i = static_cast<int>(undo.size()) - 1; i >= 0; --i) both.push_back(undo[i]);
+    std::string cube = partial::apply_moves(solved, both);
+    cases.push_back({mask_cube(cube, "oll:D", nullptr), 24});
+  }
+  for (int round = 0; round < 3; ++round) {
+    std::vector<int> moves;
+    for (int i = 0; i < 8; ++i) moves.push_back(static_cast<int>(rng() % 18));
+    cases.push_back({partial::apply_moves(orientation, moves), 8});
+  }
+  PartialRequest request;
+  request.table_dir = sharedDir().c_str();
+  for (const Case& c : cases) {
+    ASSERT_FALSE(c.painting.empty());
+    ASSERT_TRUE(check_painting(c.painting).fits) << c.painting;
+    const partial::PartialCube cube = partial::read_partial(c.painting);
+    const PartialResult with = partial::search_partial(cube, request);
+    partial::SearchOptions off;
+    off.whole_cube_bound = false;
+    const PartialResult without = partial::search_partial(cube, request, off);
+    ASSERT_TRUE(with.found && without.found) << c.painting;
+    EXPECT_EQ(with.moves, without.moves) << c.painting;
+    EXPECT_LE(static_cast<int>(with.moves.size()), c.scramble) << c.painting;
+    EXPECT_TRUE(solves_painted_part(c.painting, with.moves)) << c.painting;
+    // The bound is read: it cuts nodes wherever there are some to cut.
+    if (without.nodes > 1000) {
+      EXPECT_LT(with.nodes, without.nodes) << c.painting;
+    }
+  }
 }
 
 TEST_F(OptimalTable, ADamagedFileIsRefusedAndRebuilt) {

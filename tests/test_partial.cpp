@@ -130,6 +130,14 @@ TEST(PartialCube, MasksFollowThePieces) {
   EXPECT_EQ(mask_cube("XUUUUUUUURRRRRRRRRFFFFFFFFFDDDDDDDDDLLLLLLLLLBBBBBBBBB", "cross:D", &error),
             "");
   EXPECT_NE(error, "");
+  // A pair on a solved cross: R U R' keeps the D cross and moves the FR pair; a cube whose
+  // cross is not solved is refused, pointing to the xcross.
+  const std::string pairOut = after(kSolved, {3, 0, 5});
+  EXPECT_EQ(mask_cube(pairOut, "f2l-pair:D:FR", &error), masked(pairOut, "xcross:D:FR"));
+  error.clear();
+  EXPECT_EQ(mask_cube(after(kSolved, {6}), "f2l-pair:D:FR", &error), "");
+  EXPECT_NE(error.find("cross on D is solved"), std::string::npos) << error;
+  EXPECT_NE(error.find("xcross:D:FR"), std::string::npos) << error;
 }
 
 TEST(PartialCube, PaintingsNoCubeCanShowAreRefusedNamingTheStickers) {
@@ -248,6 +256,72 @@ TEST(PartialSearch, ShortestAnswersMatchBreadthFirstDistances) {
   }
 }
 
+TEST(PartialSearch, AnyNumberOfThreadsGivesTheSameAnswers) {
+  // The first shortest answer in move order, and the list of every shortest answer, whatever
+  // the number of threads.
+  const std::string dir = temp_files::temp_dir();
+  std::mt19937_64 rng(6);
+  for (const char* mask : {"2x2x3:DL", "cross:D", "first-block:DL", "2x2x2:DLB"}) {
+    for (int round = 0; round < 3; ++round) {
+      const std::string cube = masked(after(kSolved, random_moves(rng, 25)), mask);
+      std::vector<int> first;
+      std::vector<std::vector<int>> every;
+      for (int threads : {1, 2, 5}) {
+        PartialRequest request;
+        request.table_dir = dir.c_str();
+        request.threads = threads;
+        // Every length on the threads, however few nodes it takes.
+        partial::SearchOptions options;
+        options.parallel_after_nodes = 0;
+        const partial::PartialCube painted = partial::read_partial(cube);
+        const PartialResult r = partial::search_partial(painted, request, options);
+        ASSERT_TRUE(r.found) << mask;
+        request.all_answers = 50;
+        const PartialResult all = partial::search_partial(painted, request, options);
+        if (threads == 1) {
+          first = r.moves;
+          every = all.all;
+          EXPECT_FALSE(every.empty());
+        }
+        EXPECT_EQ(r.moves, first) << mask << " on " << threads << " threads";
+        EXPECT_EQ(all.all, every) << mask << " on " << threads << " threads";
+      }
+    }
+  }
+}
+
+TEST(PartialSearch, ATimeLimitThatRunsOutGivesTheBestAnswerKnown) {
+  // A time limit of 0 stops the search at its first look at the clock, long before the edges
+  // of a scrambled cube are proven: the answer is then a whole cube's that shows the painting,
+  // with the lengths below the one being searched proven impossible.
+  const std::string dir = temp_files::temp_dir();
+  std::mt19937_64 rng(8);
+  for (int round = 0; round < 3; ++round) {
+    const std::string scrambled = after(kSolved, random_moves(rng, 30));
+    std::string cube = scrambled;
+    for (int p = 0; p < 8; ++p)
+      for (int f : corner_facelets(p)) cube[f] = 'X';
+    const std::string whole = partial::fill_painting(cube);
+    ASSERT_EQ(whole.size(), 54u);
+    for (int i = 0; i < 54; ++i) {
+      if (cube[i] != 'X') {
+        EXPECT_EQ(whole[i], cube[i]) << i;
+      }
+    }
+    EXPECT_TRUE(check_painting(whole).fits) << whole;
+    PartialRequest request;
+    request.table_dir = dir.c_str();
+    request.time_limit = 0;
+    const PartialResult r = solve_partial(cube, request);
+    EXPECT_EQ(r.end, OptimalEnd::TimeLimit);
+    ASSERT_TRUE(r.found);
+    EXPECT_TRUE(solves_painted_part(cube, r.moves));
+    EXPECT_GT(r.proven_below, 0);
+    EXPECT_LE(r.proven_below, static_cast<int>(r.moves.size()));
+  }
+  EXPECT_EQ(partial::fill_painting(std::string(54, 'X')), "");
+}
+
 TEST(PartialSearch, CrossTableHoldsTheKnownDistribution) {
   // Over all 190,080 crosses the shortest cross averages 5.81 moves, 8 at most; one table serves
   // the cross of every face.
@@ -273,6 +347,57 @@ TEST(PartialSearch, CrossTableHoldsTheKnownDistribution) {
     for (const auto& p : o.pieces) og.push_back({p.kind, p.goal});
     EXPECT_EQ(partial::group_table(og, {0, 1, 2, 3}, dir.c_str()).distance, t.distance) << other;
   }
+}
+
+TEST(PartialSearch, CrossAndPairTableHoldsTheKnownFacts) {
+  // Over all 72,990,720 positions of a cross and one pair the shortest answer averages 7.98
+  // moves, 10 at most; over random cubes (20,000, from a fixed seed) the best of the four slots
+  // averages 7.34 moves and a fixed slot 7.98.
+  const std::string dir = temp_files::temp_dir();
+  auto table_of = [&](const std::string& painting, partial::TableFacts* facts,
+                      std::vector<uint8_t>* slots) {
+    const partial::PartialCube cube = partial::read_partial(painting);
+    std::vector<partial::PieceGoal> goals;
+    std::vector<int> all;
+    for (const auto& p : cube.pieces) {
+      goals.push_back({p.kind, p.goal});
+      slots->push_back(p.slot);
+      all.push_back(static_cast<int>(all.size()));
+    }
+    return partial::group_table(goals, all, dir.c_str(), facts);
+  };
+  partial::TableFacts facts;
+  std::vector<uint8_t> solvedSlots;
+  const partial::GroupTable t = table_of(masked(kSolved, "xcross:D:FR"), &facts, &solvedSlots);
+  ASSERT_EQ(facts.bytes, 72990720);
+  EXPECT_EQ(facts.reached, facts.bytes);
+  int64_t sum = 0;
+  int most = 0;
+  for (int64_t i = 0; i < facts.bytes; ++i) {
+    sum += t.distance[i];
+    most = std::max(most, static_cast<int>(t.distance[i]));
+  }
+  EXPECT_EQ(most, 10);
+  EXPECT_NEAR(static_cast<double>(sum) / static_cast<double>(facts.bytes), 7.98, 0.005);
+
+  std::mt19937_64 rng(734);
+  const int cubes = 20000;
+  double best = 0, fixed = 0;
+  for (int n = 0; n < cubes; ++n) {
+    const std::string cube = random_facelets(rng);
+    int shortest = 99;
+    for (const std::string& name : expand_mask_name("xcross:D:any", nullptr)) {
+      std::vector<uint8_t> slots;
+      const partial::GroupTable slot = table_of(masked(cube, name), nullptr, &slots);
+      EXPECT_EQ(slot.distance, t.distance) << "one table serves every slot";
+      const int d = partial::table_distance(slot, slots.data());
+      if (name == "xcross:D:FR") fixed += d;
+      shortest = std::min(shortest, d);
+    }
+    best += shortest;
+  }
+  EXPECT_NEAR(best / cubes, 7.34, 0.02);
+  EXPECT_NEAR(fixed / cubes, 7.98, 0.03);
 }
 
 }  // namespace

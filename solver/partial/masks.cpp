@@ -239,6 +239,17 @@ std::string apply_mask(std::string_view facelets, std::string_view full_name, st
   if (facelets.size() < 54) return fail("a mask needs a whole cube of 54 letters");
   const PieceReading reading = read_pieces(facelets);
   const std::array<bool, 54> keep = mask_facelets(full_name);
+  if (full_name.rfind("f2l-pair:", 0) == 0) {
+    // A pair is inserted on a solved cross: the cross's stickers must all face their colours.
+    const std::string face(full_name.substr(9, 1));
+    const std::array<bool, 54> cross = mask_facelets("cross:" + face);
+    for (int i = 0; i < 54; ++i)
+      if (cross[i] && facelets[i] != kFaceLetters[i / 9])
+        return fail(std::string(full_name) + " is for a cube whose cross on " + face +
+                    " is solved, and this cube's is not: solve the cross first, or ask for "
+                    "xcross:" +
+                    std::string(full_name.substr(9)) + " (the cross and the pair together)");
+  }
   std::string out(facelets.substr(0, 54));
   for (int p = 0; p < 8; ++p) {
     if (reading.corner[p] < 0)

@@ -4,7 +4,9 @@
 //   cross:F           the four edges of face F (default D)
 //   xcross:F:E        cross:F and the pair of slot E: the middle-layer edge E and the corner
 //                     between it and face F (default D:FR)
-//   f2l-pair:F:E      the same stickers as xcross, for a cube whose cross is solved
+//   f2l-pair:F:E      the same stickers as xcross, for a cube whose cross on F is solved
+//                     (every sticker of cross:F on its own face; apply_mask() refuses a
+//                     cube whose cross is not, naming xcross:F:E instead)
 //   2x2x2:C           the corner C and its three edges (default DLB)
 //   2x2x3:E           the two 2x2x2 blocks on edge E: pieces beside both of its faces (default
 //                     DL: the D and L layers' shared 2x2x3)

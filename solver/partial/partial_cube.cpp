@@ -317,6 +317,62 @@ FitCheck check_fit(std::string_view text) {
   return check;
 }
 
+std::string fill_painting(std::string_view text) {
+  if (check_fit(text).fault != Fault::None) return {};
+  std::string facelets(text.substr(0, 54));
+  for (char& c : facelets)
+    if (is_grey(c)) c = kGrey;
+  // Each kind: a cubie and a turn for every position, depth first in position order, with the
+  // turns adding up to whole turns and the permutation of the parity asked for.
+  struct Placement {
+    std::array<int, 12> cubie{};
+    std::array<int, 12> turn{};
+  };
+  auto place = [&](Kind kind, int parity, Placement& out) {
+    const int n = stickers_of(kind);
+    const int count = kind == Kind::Corner ? 8 : 12;
+    std::vector<uint64_t> cand;
+    for (int p = 0; p < count; ++p) cand.push_back(candidates(facelets, kind, p));
+    unsigned used = 0;
+    auto fill = [&](auto&& self, int p, int sum) -> bool {
+      if (p == count) {
+        int inversions = 0;
+        for (int i = 0; i < count; ++i)
+          for (int j = i + 1; j < count; ++j) inversions += out.cubie[i] > out.cubie[j];
+        return sum % n == 0 && inversions % 2 == parity;
+      }
+      for (int c = 0; c < count; ++c) {
+        if ((used >> c) & 1) continue;
+        for (int o = 0; o < n; ++o) {
+          if (!((cand[p] >> (n * c + o)) & 1)) continue;
+          used |= 1u << c;
+          out.cubie[p] = c;
+          out.turn[p] = o;
+          if (self(self, p + 1, sum + o)) return true;
+          used &= ~(1u << c);
+        }
+      }
+      return false;
+    };
+    return fill(fill, 0, 0);
+  };
+  Placement corners, edges;
+  bool found = false;
+  for (int parity = 0; parity < 2 && !found; ++parity)
+    found = place(Kind::Corner, parity, corners) && place(Kind::Edge, parity, edges);
+  if (!found) return {};
+  std::string out = facelets;
+  for (int p = 0; p < 8; ++p)
+    for (int j = 0; j < 3; ++j)
+      out[corner_facelets(p)[(j + corners.turn[p]) % 3]] =
+          kFaceLetters[corner_colours(corners.cubie[p])[j]];
+  for (int p = 0; p < 12; ++p)
+    for (int j = 0; j < 2; ++j)
+      out[edge_facelets(p)[(j + edges.turn[p]) % 2]] =
+          kFaceLetters[edge_colours(edges.cubie[p])[j]];
+  return out;
+}
+
 PartialCube read_partial(std::string_view text) {
   PartialCube cube;
   cube.facelets = std::string(text.substr(0, 54));

@@ -85,6 +85,10 @@ struct FitCheck {
 // no piece twice, twists, flips and parity still possible.
 FitCheck check_fit(std::string_view facelets);
 
+// A whole cube (54 letters, a real, solvable cube) that shows the painting: every painted
+// sticker kept, the grey ones filled in; empty when check_fit() refuses the painting.
+std::string fill_painting(std::string_view facelets);
+
 // The partial cube of a painting that check_fit() accepts.
 PartialCube read_partial(std::string_view facelets);
 

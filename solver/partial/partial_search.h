@@ -13,6 +13,7 @@
 
 #include <quorvel/partial.h>
 
+#include <cstdint>
 #include <vector>
 
 #include "partial/partial_cube.h"
@@ -24,8 +25,19 @@ namespace partial {
 // at least one group.
 std::vector<std::vector<int>> choose_groups(const PartialCube& cube);
 
+struct SearchOptions {
+  // Bound with the whole-cube tables along each axis whose twist, flip and slice edges the
+  // painting fixes (as in a last-layer case with its first two layers painted). Off only to
+  // compare: the answers are the same either way.
+  bool whole_cube_bound = true;
+  // With several threads, a length is searched on them when the length before took at least
+  // this many nodes (the first length on them only when this is 0).
+  uint64_t parallel_after_nodes = 200000;
+};
+
 // The search on a painting that check_fit() accepts and that has a grey sticker.
-PartialResult search_partial(const PartialCube& cube, const PartialRequest& request);
+PartialResult search_partial(const PartialCube& cube, const PartialRequest& request,
+                             const SearchOptions& options = {});
 
 }  // namespace partial
 

@@ -1,6 +1,7 @@
 #include "partial/pattern_db.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <map>
@@ -8,6 +9,7 @@
 #include <mutex>
 
 #include "table_cache.h"
+#include "workers.h"
 
 namespace partial {
 
@@ -15,7 +17,7 @@ namespace {
 
 // Raised whenever the layout or the meaning of the entries changes, so that old files are not
 // taken for new ones.
-constexpr uint64_t kLayoutVersion = 1;
+constexpr uint64_t kLayoutVersion = 2;
 
 uint32_t rotate_goal(int rotation, Kind kind, uint32_t goal) {
   uint32_t out = 0;
@@ -47,32 +49,69 @@ int least_shift(Kind kind, uint32_t goal) {
   return best;
 }
 
-int64_t entries(int count) {
-  int64_t n = 1;
-  for (int i = 0; i < count; ++i) n *= kSlots;
-  return n;
-}
-
 int stickers(Kind kind) {
   return kind == Kind::Corner ? 3 : 2;
 }
 
-// Breadth-first from every goal arrangement at once.
+int corner_count(const std::vector<PieceGoal>& goals) {
+  int c = 0;
+  for (const PieceGoal& g : goals) c += g.kind == Kind::Corner;
+  return c;
+}
+
+// The slots of the entry's pieces (the inverse of group_index()).
+void unrank(uint32_t index, int corners, int count, uint8_t* slots) {
+  const int edges = count - corners;
+  uint32_t edgeTurn = index & ((1u << edges) - 1);
+  index >>= edges;
+  uint32_t edgePlaces = 1, cornerTurns = 1;
+  for (int i = 0; i < edges; ++i) edgePlaces *= static_cast<uint32_t>(12 - i);
+  for (int i = 0; i < corners; ++i) cornerTurns *= 3;
+  uint32_t edgePlace = index % edgePlaces;
+  index /= edgePlaces;
+  uint32_t cornerTurn = index % cornerTurns;
+  uint32_t cornerPlace = index / cornerTurns;
+  auto places = [](uint32_t place, int first, int k, int n, uint8_t* out) {
+    int digit[kMaxGroup];
+    for (int i = k - 1; i >= 0; --i) {
+      digit[i] = static_cast<int>(place % static_cast<uint32_t>(n - i));
+      place /= static_cast<uint32_t>(n - i);
+    }
+    unsigned used = 0;
+    for (int i = 0; i < k; ++i) {
+      int p = 0;
+      for (int left = digit[i];; ++p) {
+        if ((used >> p) & 1) continue;
+        if (left-- == 0) break;
+      }
+      used |= 1u << p;
+      out[first + i] = static_cast<uint8_t>(p);
+    }
+  };
+  places(cornerPlace, 0, corners, 8, slots);
+  places(edgePlace, corners, edges, 12, slots);
+  for (int i = corners - 1; i >= 0; --i) {
+    slots[i] = static_cast<uint8_t>(3 * slots[i] + cornerTurn % 3);
+    cornerTurn /= 3;
+  }
+  for (int i = count - 1; i >= corners; --i) {
+    slots[i] = static_cast<uint8_t>(2 * slots[i] + (edgeTurn & 1));
+    edgeTurn >>= 1;
+  }
+}
+
+// Breadth-first from every goal arrangement at once, one distance at a time: the workers share
+// out the entries, and each entry at the distance sets its unreached neighbours to the next.
 std::vector<uint8_t> build(const std::vector<PieceGoal>& goals) {
   const int count = static_cast<int>(goals.size());
-  const int64_t size = entries(count);
+  const int corners = corner_count(goals);
+  const int64_t size = group_entries(corners, count - corners);
   std::vector<uint8_t> dist(static_cast<std::size_t>(size), kUnreached);
-  std::vector<uint32_t> queue;
   // The goal arrangements: each piece in a goal slot, no two in one position.
   uint8_t slots[kMaxGroup] = {};
   auto place = [&](auto&& self, int i) -> void {
     if (i == count) {
-      uint32_t index = 0;
-      for (int j = count - 1; j >= 0; --j) index = index * kSlots + slots[j];
-      if (dist[index] == kUnreached) {
-        dist[index] = 0;
-        queue.push_back(index);
-      }
+      dist[group_index(corners, count, slots)] = 0;
       return;
     }
     for (int s = 0; s < kSlots; ++s) {
@@ -88,22 +127,38 @@ std::vector<uint8_t> build(const std::vector<PieceGoal>& goals) {
   };
   place(place, 0);
   const auto& moves = slot_moves();
-  for (std::size_t head = 0; head < queue.size(); ++head) {
-    uint32_t index = queue[head];
-    const uint8_t next = static_cast<uint8_t>(dist[index] + 1);
-    for (int i = 0; i < count; ++i) {
-      slots[i] = static_cast<uint8_t>(index % kSlots);
-      index /= kSlots;
-    }
-    for (int m = 0; m < 18; ++m) {
-      uint32_t child = 0;
-      for (int i = count - 1; i >= 0; --i)
-        child = child * kSlots + moves[static_cast<int>(goals[i].kind)][m][slots[i]];
-      if (dist[child] == kUnreached) {
-        dist[child] = next;
-        queue.push_back(child);
+  constexpr int64_t kChunk = 1 << 16;
+  for (uint8_t depth = 0;; ++depth) {
+    std::atomic<int64_t> next{0};
+    std::atomic<int64_t> added{0};
+    const uint8_t child = static_cast<uint8_t>(depth + 1);
+    const unsigned workers = size < (int64_t{1} << 20) ? 1u : requested_build_worker_count();
+    run_pool_workers(workers, [&](unsigned) {
+      int64_t mine = 0;
+      uint8_t from[kMaxGroup], to[kMaxGroup];
+      for (;;) {
+        const int64_t begin = next.fetch_add(kChunk);
+        if (begin >= size) break;
+        const int64_t end = std::min(size, begin + kChunk);
+        for (int64_t i = begin; i < end; ++i) {
+          if (std::atomic_ref<uint8_t>(dist[static_cast<std::size_t>(i)])
+                  .load(std::memory_order_relaxed) != depth)
+            continue;
+          unrank(static_cast<uint32_t>(i), corners, count, from);
+          for (int m = 0; m < 18; ++m) {
+            for (int k = 0; k < count; ++k)
+              to[k] = moves[static_cast<int>(goals[k].kind)][m][from[k]];
+            std::atomic_ref<uint8_t> entry(dist[group_index(corners, count, to)]);
+            uint8_t was = kUnreached;
+            if (entry.load(std::memory_order_relaxed) == kUnreached &&
+                entry.compare_exchange_strong(was, child, std::memory_order_relaxed))
+              ++mine;
+          }
+        }
       }
-    }
+      added += mine;
+    });
+    if (added.load() == 0) break;
   }
   return dist;
 }
@@ -143,7 +198,8 @@ const Held& table_for(const std::vector<PieceGoal>& canonical, const char* table
   slot = std::make_unique<Held>();
   Held& h = *slot;
   h.facts.name = table_name(canonical);
-  h.facts.bytes = entries(static_cast<int>(canonical.size()));
+  const int corners = corner_count(canonical);
+  h.facts.bytes = group_entries(corners, static_cast<int>(canonical.size()) - corners);
   const std::string digestName = h.facts.name + ".sum";
   uint64_t digest = 0;
   const void* mapped = nullptr;
@@ -171,6 +227,13 @@ const Held& table_for(const std::vector<PieceGoal>& canonical, const char* table
 }
 
 }  // namespace
+
+int64_t group_entries(int corners, int edges) {
+  int64_t n = 1;
+  for (int i = 0; i < corners; ++i) n *= 3 * (8 - i);
+  for (int i = 0; i < edges; ++i) n *= 2 * (12 - i);
+  return n;
+}
 
 GroupTable group_table(const std::vector<PieceGoal>& goals, const std::vector<int>& pieces,
                        const char* table_dir, TableFacts* facts) {
@@ -204,6 +267,7 @@ GroupTable group_table(const std::vector<PieceGoal>& goals, const std::vector<in
   }
   GroupTable t;
   t.count = static_cast<int>(pieces.size());
+  for (const Seen& s : best) t.corners += s.goal.kind == Kind::Corner;
   std::vector<PieceGoal> canonical;
   for (int i = 0; i < t.count; ++i) {
     const Seen& s = best[i];

@@ -3,8 +3,12 @@
 // The goal may be a set of arrangements (pieces painted alike may end in each other's slots),
 // so a table is built by one breadth-first search from all of its goal arrangements at once.
 //
-// Layout: one byte per entry, index sum over i of slot[i] * 24^i, the pieces in the table's
-// order (corners first); entries for two pieces in one position are never reached (0xFF).
+// Layout: one byte per entry, every entry a way the pieces can lie (no two in one position).
+// The pieces are in the table's order, corners first; the index is that of the corners'
+// positions (as an arrangement of c of the 8 corner positions, the first piece's position the
+// most significant digit), then their turns (base 3, the first piece's the most significant),
+// then the edges' positions among the 12 and their flips likewise: a cross has 11880 * 16 =
+// 190,080 entries, a cross and one pair 72,990,720.
 //
 // A table is named by its goal: the kinds and goal slots of its pieces, each piece's stickers
 // counted from the one that gives the least set of goal slots (which sticker a slot counts
@@ -26,7 +30,7 @@
 
 namespace partial {
 
-inline constexpr int kMaxGroup = 5;
+inline constexpr int kMaxGroup = 6;
 inline constexpr uint8_t kUnreached = 0xFF;
 
 struct PieceGoal {
@@ -39,6 +43,7 @@ struct PieceGoal {
 struct GroupTable {
   const uint8_t* distance = nullptr;
   int count = 0;
+  int corners = 0;                // the first pieces that are corners; the rest are edges
   uint8_t piece[kMaxGroup] = {};  // the search's piece numbers, in the table's order
   // The slot of each of those pieces as the table sees it: turned by the rotation that takes
   // the search's goal to the table's, and with the piece's stickers counted from the one the
@@ -59,11 +64,51 @@ struct TableFacts {
 GroupTable group_table(const std::vector<PieceGoal>& goals, const std::vector<int>& pieces,
                        const char* table_dir, TableFacts* facts = nullptr);
 
+// The number of entries of a table of the given corners and edges.
+int64_t group_entries(int corners, int edges);
+
+// The entry of a table of the given corners and edges (their slots in the table's order,
+// corners first, as the table sees them).
+inline uint32_t group_index(int corners, int count, const uint8_t* slots) {
+  const unsigned c = static_cast<unsigned>(corners) % (kMaxGroup + 1);
+  const unsigned e = static_cast<unsigned>(count - corners) % (kMaxGroup + 1);
+  uint32_t place = 0, turn = 0;
+  unsigned used = 0;
+  for (unsigned i = 0; i < c; ++i) {
+    const unsigned p = slots[i] / 3u;
+    place =
+        place * (8 - i) + (p - static_cast<unsigned>(__builtin_popcount(used & ((1u << p) - 1))));
+    used |= 1u << p;
+    turn = turn * 3 + slots[i] % 3u;
+  }
+  uint32_t index = place;
+  for (unsigned i = 0; i < c; ++i) index *= 3;
+  index += turn;
+  place = 0;
+  turn = 0;
+  used = 0;
+  const uint8_t* edge = slots + c;
+  for (unsigned i = 0; i < e; ++i) {
+    const unsigned p = edge[i] / 2u;
+    place =
+        place * (12 - i) + (p - static_cast<unsigned>(__builtin_popcount(used & ((1u << p) - 1))));
+    used |= 1u << p;
+    turn = turn * 2 + (edge[i] & 1u);
+    index *= 12 - i;
+  }
+  return ((index + place) << e) + turn;
+}
+
+// The entry of the table for the pieces' slots.
+inline uint32_t table_entry(const GroupTable& t, const uint8_t* slots) {
+  uint8_t seen[kMaxGroup];
+  for (int i = 0; i < t.count; ++i) seen[i] = t.slot[i][slots[t.piece[i]]];
+  return group_index(t.corners, t.count, seen);
+}
+
 // The distance the table gives for the pieces' slots.
 inline int table_distance(const GroupTable& t, const uint8_t* slots) {
-  uint32_t index = 0;
-  for (int i = t.count - 1; i >= 0; --i) index = index * kSlots + t.slot[i][slots[t.piece[i]]];
-  return t.distance[index];
+  return t.distance[table_entry(t, slots)];
 }
 
 // Every table this process has in memory, with what was done for it.

@@ -266,6 +266,14 @@ TEST_F(SolveCli, PartialCubesAndMasksGetTheShortestAnswerForWhatIsPainted) {
             "quorvel-solve: argument 2: the ringed stickers match no real piece of the cube (two "
             "opposite colours, a colour twice, or a corner's colours in mirrored order): repaint "
             "them (stickers U2 and B2)\n");
+  // A pair is asked for on a solved cross only.
+  const Outcome pair = run({"--optimal", "--mask", "f2l-pair:D:FR", "--scramble", "F"});
+  EXPECT_EQ(pair.status, 1);
+  EXPECT_EQ(pair.out, "\n");
+  EXPECT_EQ(own_lines(pair.err),
+            "quorvel-solve: argument 1: --mask f2l-pair:D:FR: f2l-pair:D:FR is for a cube whose "
+            "cross on D is solved, and this cube's is not: solve the cross first, or ask for "
+            "xcross:D:FR (the cross and the pair together)\n");
   // A mask needs --optimal, and a name it knows.
   EXPECT_EQ(run({"--mask", "cross", kSolved}).status, 2);
   EXPECT_EQ(run({"--optimal", "--mask", "cross:Q", kSolved}).status, 2);

@@ -55,6 +55,8 @@ struct PartialRequest {
   std::function<void(const OptimalProgress&)> progress;
   // More than 0: every shortest answer, at most this many, in move-number order.
   int all_answers = 0;
+  // The search's threads; 0: one per processor. The answers are the same on any number.
+  int threads = 1;
 };
 
 struct PartialResult {
@@ -70,10 +72,12 @@ struct PartialResult {
   double seconds = 0;
 };
 
-// The proven shortest answer in face turns for the painted part. A painting with no grey
-// sticker is a whole cube and gets the whole-cube search's answer (<quorvel/optimal.h>; it needs
-// the speed tables, which it gets ready). Every answer is checked at sticker level before it is
-// returned. Safe to call from several threads.
+// The proven shortest answer in face turns for the painted part. When the time limit runs out
+// first, the best answer known (the search's, or else the two-phase answer of a whole cube that
+// shows the painting) with end TimeLimit and the length proven impossible below it. A painting with
+// no grey sticker is a whole cube and gets the whole-cube search's answer (<quorvel/optimal.h>; it
+// needs the speed tables, which it gets ready). Every answer is checked at sticker level before it
+// is returned. Safe to call from several threads.
 PartialResult solve_partial(std::string_view facelets, const PartialRequest& request);
 
 #endif  // QUORVEL_PUBLIC_PARTIAL_H
