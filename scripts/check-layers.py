@@ -50,7 +50,7 @@ KNOWN = {
     "tables/symmetry_tables -> tables/symmetric_distances",
     # solve() hands a shortest-answer goal to solve_shortest(), which starts from solve()'s
     # two-phase answer (through <quorvel/search.h>).
-    "twophase/enumerate -> optimal/shortest",
+    "twophase/solve_entry -> optimal/shortest",
 }
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
