@@ -2,43 +2,24 @@
 // reached.
 #include "answer_check.h"
 
-#include <array>
 #include <cstring>
 #include <vector>
 
-#include "coordcube.h"
 #include "scramble.h"
 
 namespace twophase {
-
-namespace {
-
-// The 18 moves as cubie cubes, made once by the cube model.
-const std::array<CubieCube, MOVE_COUNT>& moveCubes() {
-  static const std::array<CubieCube, MOVE_COUNT> cubes = [] {
-    std::array<CubieCube, MOVE_COUNT> list{};
-    for (int m = 0; m < MOVE_COUNT; ++m) {
-      list[static_cast<size_t>(m)] = solved_cubiecube();
-      apply_move(list[static_cast<size_t>(m)], m);
-    }
-    return list;
-  }();
-  return cubes;
-}
 
 // Whether the answer's moves take the cube to the solved cube. The tables were checked when they
 // were loaded, but a cache file rewritten under the running process changes what the search
 // reads, and then its answers: each one is checked before anyone sees it. The moves are applied
 // as the cube model's multiply() does, without its cases for mirror images (no cube here is
 // one), which makes the check a small part of even the quickest search.
-}  // namespace
-
 bool solves(const CubieCube& cube, const char* answer) {
   std::vector<int> moves;
   if (!parse_moves(answer, moves)) return false;
   CubieCube turned = cube;
   for (const int m : moves) {
-    const CubieCube& move = moveCubes()[static_cast<size_t>(m)];
+    const CubieCube& move = move_cubes()[static_cast<size_t>(m)];
     CubieCube next;
     for (int i = 0; i < 8; ++i) {
       next.cp[i] = turned.cp[move.cp[i]];

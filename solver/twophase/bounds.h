@@ -15,18 +15,13 @@
 #include "coordcube.h"
 #include "cubiecube.h"
 #include "phase1_distance.h"
+#include "scramble.h"
 #include "symmetry_tables.h"
 
 namespace twophase {
 
 inline constexpr int kCutMarker = 10;  // phase-1 bound that forbids descending from a cube
 inline constexpr int kLastFace = 5;    // B
-
-// A move on face f may not directly follow one on face g when f == g, or f is the opposite
-// face taken in the wrong order (U after D, R after L, F after B).
-inline bool skipped(int f, int g) {
-  return f == g || f == g - 3;
-}
 
 inline int moveOf(const SearchRecord* r, int n) {
   return 3 * r->face[n] + r->power[n] - 1;
@@ -140,15 +135,11 @@ struct Cubies {
 inline const std::array<Cubies, MOVE_COUNT>& moveCubies() {
   static const std::array<Cubies, MOVE_COUNT> moves = [] {
     std::array<Cubies, MOVE_COUNT> list{};
-    const CubieCube* faces = get_moveCube();
-    for (int f = 0; f < 6; ++f) {
-      CubieCube turned = faces[f];
-      for (int power = 0; power < 3; ++power) {
-        Cubies& c = list[static_cast<size_t>(3 * f + power)];
-        for (int i = 0; i < 8; ++i) c.corner[i] = static_cast<uint8_t>(turned.cp[i]);
-        for (int i = 0; i < 12; ++i) c.edge[i] = static_cast<uint8_t>(turned.ep[i]);
-        multiply(&turned, &faces[f]);
-      }
+    for (int m = 0; m < MOVE_COUNT; ++m) {
+      const CubieCube& turned = move_cubes()[static_cast<size_t>(m)];
+      Cubies& c = list[static_cast<size_t>(m)];
+      for (int i = 0; i < 8; ++i) c.corner[i] = static_cast<uint8_t>(turned.cp[i]);
+      for (int i = 0; i < 12; ++i) c.edge[i] = static_cast<uint8_t>(turned.ep[i]);
     }
     return list;
   }();

@@ -59,7 +59,8 @@ int phase2Search(SearchRecord* r, int d1, int max_length, Bounds& b, SearchStats
         do {
           ++r->face[n];
           r->power[n] = (r->face[n] == U || r->face[n] == D) ? 1 : 2;
-        } while (n > d1 && r->face[n] <= kLastFace && skipped(r->face[n], r->face[n - 1]));
+        } while (n > d1 && r->face[n] <= kLastFace &&
+                 face_skipped_after(r->face[n], r->face[n - 1]));
         if (r->face[n] <= kLastFace) break;
         if (n > d1) {
           --n;
@@ -99,9 +100,8 @@ inline bool markLateGroupCube(SearchRecord* r, int n, int phase1_length) {
 // The rule at the junction of the phases: the first phase-2 move may follow the last phase-1
 // move by the skip rule, unless phase 2 needed no move at all.
 inline bool joinsPhases(const SearchRecord* r, int phase1_length, int total) {
-  const int last1 = r->face[phase1_length - 1];
-  const int first2 = r->face[phase1_length];
-  return total == phase1_length || (last1 != first2 && last1 != first2 + 3);
+  return total == phase1_length ||
+         !face_skipped_after(r->face[phase1_length], r->face[phase1_length - 1]);
 }
 
 // Enumerates the phase-1 sequences of length phase1_length that agree with the record's moves at
@@ -139,7 +139,8 @@ Outcome enumerate(SearchRecord* r, Bounds& b, int top, int phase1_length, int ma
       r->power[n] = 1;
       ++r->face[n];
       if (n > 0)
-        while (r->face[n] <= kLastFace && skipped(r->face[n], r->face[n - 1])) ++r->face[n];
+        while (r->face[n] <= kLastFace && face_skipped_after(r->face[n], r->face[n - 1]))
+          ++r->face[n];
       if (r->face[n] <= kLastFace) break;
       // Level used up. The clock and the caller's cancel flag are read only here.
       const bool readClock = --clockCountdown == 0;
@@ -183,7 +184,7 @@ const std::vector<Part>& partList() {
         return;
       }
       for (int m = 0; m < MOVE_COUNT; ++m) {
-        if (level > 0 && skipped(m / 3, part.move[level - 1] / 3)) continue;
+        if (level > 0 && face_skipped_after(m / 3, part.move[level - 1] / 3)) continue;
         part.move[level] = static_cast<int8_t>(m);
         part.newFrom = std::min<int8_t>(part.newFrom, static_cast<int8_t>(level));
         self(self, level + 1);

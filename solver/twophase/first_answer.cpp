@@ -3,6 +3,8 @@
 // (and run again without them when they prove damaged), the answer checked.
 #include "first_answer.h"
 
+#include <quorvel/limits.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -60,7 +62,7 @@ char* first_answer(const char* facelets, const SolveRequest& request, SolveStatu
   // The time limit counts from the start of the call, on a clock that only moves forward.
   const Clock::time_point begun = Clock::now();
   const Watch watch{begun + std::chrono::seconds(request.time_limit), cancel};
-  if (max_length > LEVEL_COUNT - 1) {
+  if (max_length > kLongestAnswer) {
     *status = SolveStatus::BadArgument;
     return nullptr;
   }
