@@ -48,9 +48,6 @@ KNOWN = {
     # symmetric_distances.h, the breadth-first fill that symmetry_tables.cpp runs, reads the
     # symmetry classes of symmetry_tables.h.
     "tables/symmetry_tables -> tables/symmetric_distances",
-    # solve() hands a shortest-answer goal to solve_shortest(), which starts from solve()'s
-    # two-phase answer (through <quorvel/search.h>).
-    "twophase/solve_entry -> optimal/shortest",
 }
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
