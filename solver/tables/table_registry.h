@@ -17,8 +17,8 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "coordcube.h"
 #include "table_advice.h"
+#include "table_layout.h"
 
 enum class TableKind {
   Search,   // the twelve tables of the two-phase search, built in a fraction of a second
