@@ -1,7 +1,6 @@
 // The bounds policies of the two-phase search: for each cube the enumeration (enumerate.cpp)
 // moves to, its phase-1 bound and phase 2's bounds, from the pruning tables alone (PlainBounds)
-// or with the exact distance tables too (FastBounds). Included by enumerate.cpp only: every
-// function here is inline, as the enumeration's hot loops call them.
+// or with the exact distance tables too (FastBounds). Included by enumerate.cpp only.
 #ifndef QUORVEL_BOUNDS_H
 #define QUORVEL_BOUNDS_H
 
@@ -20,8 +19,13 @@
 
 namespace twophase {
 
-inline constexpr int kCutMarker = 10;  // phase-1 bound that forbids descending from a cube
-inline constexpr int kLastFace = 5;    // B
+// Only enumerate.cpp includes this file, and what it holds has internal linkage there, as when
+// it was part of that file: the compiler inlines the hot functions called once (phase1Move()
+// takes evaluateChildren() and prefetchPhase2() in) as it did then.
+namespace {
+
+constexpr int kCutMarker = 10;  // phase-1 bound that forbids descending from a cube
+constexpr int kLastFace = 5;    // B
 
 inline int moveOf(const SearchRecord* r, int n) {
   return 3 * r->face[n] + r->power[n] - 1;
@@ -55,7 +59,7 @@ inline int mergedURtoDF(int URtoUL, int UBtoDF) {
 }
 
 // Phase-2 coordinates carried through the phase-1 moves, from level `from` up to level `to`.
-inline void carryCorners(SearchRecord* r, int from, int to) {
+void carryCorners(SearchRecord* r, int from, int to) {
   for (int i = from; i < to; ++i) {
     const int m = moveOf(r, i);
     r->URFtoDLF[i + 1] = below(URFtoDLF_Move[r->URFtoDLF[i]][m], URFtoDLF_COUNT);
@@ -64,7 +68,7 @@ inline void carryCorners(SearchRecord* r, int from, int to) {
   }
 }
 
-inline void carryEdges(SearchRecord* r, int from, int to) {
+void carryEdges(SearchRecord* r, int from, int to) {
   for (int i = from; i < to; ++i) {
     const int m = moveOf(r, i);
     r->URtoUL[i + 1] = below(URtoUL_Move[r->URtoUL[i]][m], URtoUL_COUNT);
@@ -132,7 +136,7 @@ struct Cubies {
 
 // The cubies' places after each of the 18 moves from the solved cube: a move m takes cubie
 // at position move[m].corner[i] to position i.
-inline const std::array<Cubies, MOVE_COUNT>& moveCubies() {
+const std::array<Cubies, MOVE_COUNT>& moveCubies() {
   static const std::array<Cubies, MOVE_COUNT> moves = [] {
     std::array<Cubies, MOVE_COUNT> list{};
     for (int m = 0; m < MOVE_COUNT; ++m) {
@@ -345,6 +349,8 @@ struct FastBounds {
     }
   }
 };
+
+}  // namespace
 
 }  // namespace twophase
 
