@@ -29,6 +29,7 @@
 #include "choice/group_table.h"
 #include "scramble.h"
 #include "symmetry_tables.h"
+#include "tables.h"
 
 namespace {
 

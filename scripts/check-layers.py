@@ -38,19 +38,9 @@ LAYERS = [
 KNOWN = {
     # The facelet cube and the cubie cube convert into each other: one pair by design.
     "cube/facecube -> cube/cubiecube",
-    # coordcube.h takes initPruning() and PRUNING_INITED from the lifecycle that fills its tables.
-    "tables/coordcube -> tables/tables",
-    # The registry lists the twelve search tables by their layout in coordcube.h, and their
-    # builders in coordcube.cpp read the registry.
-    "tables/coordcube -> tables/table_registry",
-    # symmetry_tables.h takes ready() and the rest of the speed tables' lifecycle from tables.h.
-    "tables/symmetry_tables -> tables/tables",
     # symmetric_distances.h, the breadth-first fill that symmetry_tables.cpp runs, reads the
     # symmetry classes of symmetry_tables.h.
     "tables/symmetry_tables -> tables/symmetric_distances",
-    # solve() hands a shortest-answer goal to solve_shortest(), which starts from solve()'s
-    # two-phase answer (through <quorvel/search.h>).
-    "twophase/search -> optimal/shortest",
 }
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)

@@ -37,6 +37,13 @@ CubieCube* get_cubiecube();
 // The six quarter turns U, R, F, D, L, B (clockwise seen from outside), as cubie cubes.
 CubieCube* get_moveCube();
 
+// The order of faces in a search's move sequences: a move on face f may not directly follow one
+// on face g when f == g, or f is the opposite face taken in the wrong order (U after D, R after
+// L, F after B).
+inline bool face_skipped_after(int f, int g) {
+  return f == g || f == g - 3;
+}
+
 // a becomes a*b: the state reached from a by the moves that lead from solved to b.
 // b may be the same record as a.
 void cornerMultiply(CubieCube* a, const CubieCube* b);

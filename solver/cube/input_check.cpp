@@ -1,5 +1,8 @@
 #include "input_check.h"
 
+#include <quorvel/cube.h>
+#include <quorvel/limits.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -84,7 +87,7 @@ std::string describe_refusal(SolveStatus status, std::string_view facelets,
       // The whole text: a caller may name a stray byte of a longer line.
       for (size_t i = 0; i < facelets.size(); ++i) {
         const auto c = static_cast<unsigned char>(facelets[i]);
-        if (strchr("URFDLB", c) != nullptr && c != 0) continue;
+        if (kFaceLetters.find(static_cast<char>(c)) != std::string_view::npos) continue;
         char shown[16];
         if (c >= 0x21 && c < 0x7F) {
           snprintf(shown, sizeof shown, "'%c'", c);
@@ -97,11 +100,10 @@ std::string describe_refusal(SolveStatus status, std::string_view facelets,
       return "a character is not one of U R F D L B";
     }
     case SolveStatus::WrongCounts: {
-      static constexpr char kLetters[] = "URFDLB";
       int count[6] = {};
       for (size_t i = 0; i < facelets.size() && i < 54; ++i) {
-        const char* at = strchr(kLetters, facelets[i]);
-        if (at != nullptr && *at != 0) ++count[at - kLetters];
+        const size_t at = kFaceLetters.find(facelets[i]);
+        if (at != std::string_view::npos) ++count[at];
       }
       std::string text;
       for (int k = 0; k < 6; ++k) {
@@ -124,7 +126,7 @@ std::string describe_refusal(SolveStatus status, std::string_view facelets,
       return "no solution within " + std::to_string(time_limit) +
              (time_limit == 1 ? " second" : " seconds");
     case SolveStatus::BadArgument:
-      return "the move limit must lie between 0 and " + std::to_string(LEVEL_COUNT - 1);
+      return "the move limit must lie between 0 and " + std::to_string(kLongestAnswer);
     case SolveStatus::Cancelled: return "cancelled";
     case SolveStatus::TablesDamaged:
       return "the answer found does not solve the cube: the cache tables seem damaged "

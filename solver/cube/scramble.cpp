@@ -13,6 +13,18 @@ void apply_moves(CubieCube& cube, std::span<const int> moves) {
   for (const int m : moves) apply_move(cube, m);
 }
 
+const std::array<CubieCube, kMoveCount>& move_cubes() {
+  static const std::array<CubieCube, kMoveCount> cubes = [] {
+    std::array<CubieCube, kMoveCount> list{};
+    for (int m = 0; m < kMoveCount; ++m) {
+      list[static_cast<size_t>(m)] = solved_cubiecube();
+      apply_move(list[static_cast<size_t>(m)], m);
+    }
+    return list;
+  }();
+  return cubes;
+}
+
 CubieCube solved_cubiecube() {
   CubieCube* made = get_cubiecube();
   const CubieCube cube = *made;

@@ -6,6 +6,7 @@
 #include <quorvel/cube.h>
 #include <quorvel/moves.h>
 
+#include <array>
 #include <random>
 #include <span>
 #include <string>
@@ -17,6 +18,8 @@
 void apply_move(CubieCube& cube, int move);
 // Applies the moves in order.
 void apply_moves(CubieCube& cube, std::span<const int> moves);
+// The 18 moves as cubie cubes, indexed by move (made once).
+const std::array<CubieCube, kMoveCount>& move_cubes();
 
 // The solved cubie cube.
 CubieCube solved_cubiecube();

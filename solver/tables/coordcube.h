@@ -6,40 +6,30 @@
 // for a combination of coordinates, the least number of moves to bring it to 0 (4-bit entries,
 // two per byte, entry i in byte i / 2: low nibble for even i, high nibble for odd i).
 //
-// This file holds the tables' layout, their builders (SEARCH_TABLES) and the code that reads
-// them. initPruning() (the table lifecycle, tables.h) fills every table once per process,
-// loading each from the cache directory or computing and saving it; PRUNING_INITED is set to 1
-// afterwards. The progress of their computation is followed through table_progress.h.
+// This file holds the tables' layout (their sizes in table_layout.h), their builders
+// (SEARCH_TABLES) and the code that reads them. initPruning() (<quorvel/tables.h>, the table
+// lifecycle in tables.cpp) fills every table once per process, loading each from the cache
+// directory or computing and saving it; PRUNING_INITED is set to 1 afterwards. The progress of
+// their computation is followed through table_progress.h.
 #ifndef QUORVEL_COORDCUBE_H
 #define QUORVEL_COORDCUBE_H
 
+#include <quorvel/tables.h>
+
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdint>
 
 #include "cubiecube.h"
+#include "table_layout.h"
 #include "table_progress.h"
-#include "tables.h"  // initPruning() and PRUNING_INITED, which fill these tables
 
-inline constexpr int MOVE_COUNT = 18;
-// The moves of phase 2: every turn of U and D, the half turns of R, F, L and B.
-inline constexpr int PHASE2_MOVE_COUNT = 10;
-inline constexpr std::array<int, PHASE2_MOVE_COUNT> PHASE2_MOVES = {0, 1,  2,  4,  7,
-                                                                    9, 10, 11, 13, 16};
-// Phase 2 never searches more moves than this.
-inline constexpr int PHASE2_MAX_LENGTH = 10;
-
-inline constexpr int SLICE_URFtoDLF_PARITY_PRUN_COUNT =
-    URFtoDLF_COUNT * SLICE_PERM_COUNT * PARITY_COUNT;  // 967680 entries
-inline constexpr int SLICE_URtoDF_PARITY_PRUN_COUNT =
-    URtoDF_COUNT * SLICE_PERM_COUNT * PARITY_COUNT;                       // 967680 entries
-inline constexpr int SLICE_TWIST_PRUN_COUNT = TWIST_COUNT * SLICE_COUNT;  // 1082565 entries
-inline constexpr int SLICE_FLIP_PRUN_COUNT = FLIP_COUNT * SLICE_COUNT;    // 1013760 entries
+// Set to 1 by initPruning() once the twelve search tables are in place.
+extern std::atomic<int> PRUNING_INITED;
 
 // The tables live where initPruning() puts them: in the cache file, mapped read-only, or in
 // memory of their own when they had to be computed. Each is read as table[row][column].
-inline constexpr int MOVE_BYTES = MOVE_COUNT * 2;  // one row of a move table
-inline constexpr int MERGE_BYTES = MERGE_COUNT * MERGE_COUNT * 2;
 extern int16_t (*twistMove)[MOVE_COUNT];      // TWIST_COUNT rows
 extern int16_t (*flipMove)[MOVE_COUNT];       // FLIP_COUNT rows
 extern int16_t (*FRtoBR_Move)[MOVE_COUNT];    // FRtoBR_COUNT rows

@@ -15,10 +15,12 @@
 //
 // This file holds their layout, their builders and how the search reads them. They are loaded
 // from the cache directory or built in the background after the twelve search tables by the
-// table lifecycle (tables.h, which declares symmetry::ready() and the rest of their
-// lifecycle); until they are ready the search runs on the twelve tables alone.
+// table lifecycle (tables.cpp; symmetry::ready() and the rest of their lifecycle are declared in
+// <quorvel/tables.h>); until they are ready the search runs on the twelve tables alone.
 #ifndef QUORVEL_SYMMETRY_TABLES_H
 #define QUORVEL_SYMMETRY_TABLES_H
+
+#include <quorvel/tables.h>
 
 #include <algorithm>
 #include <array>
@@ -28,7 +30,6 @@
 #include "cubiecube.h"
 #include "table_advice.h"
 #include "table_registry.h"
-#include "tables.h"  // ready() and the rest of their lifecycle
 
 namespace symmetry {
 

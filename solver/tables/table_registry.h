@@ -17,7 +17,8 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "coordcube.h"
+#include "table_advice.h"
+#include "table_layout.h"
 
 enum class TableKind {
   Search,   // the twelve tables of the two-phase search, built in a fraction of a second
@@ -94,10 +95,9 @@ constexpr auto tables_of_kind() {
 }
 
 // The file of a table of tableBytes bytes that must be mappable on huge pages: the table, then
-// zero bytes up to a whole number of 2 MB pages.
+// zero bytes up to a whole number of huge pages (HUGE_PAGE_BYTES).
 constexpr int64_t huge_page_file_bytes(int64_t tableBytes) {
-  constexpr int64_t kHuge = int64_t{2} << 20;
-  return (tableBytes + kHuge - 1) / kHuge * kHuge;
+  return (tableBytes + HUGE_PAGE_BYTES - 1) / HUGE_PAGE_BYTES * HUGE_PAGE_BYTES;
 }
 
 #endif  // QUORVEL_TABLE_REGISTRY_H

@@ -19,10 +19,12 @@
 
 #include <atomic>
 
+#include "coordcube.h"
+
 // initPruning() and the speed tables' symmetry::ready(), building(), wait_until_ready() and
 // set_*() are declared in <quorvel/tables.h>; the search checks symmetry::ready() once per
-// solve. initPruning() sets PRUNING_INITED to 1 once the twelve search tables are in place.
-extern std::atomic<int> PRUNING_INITED;
+// solve. initPruning() sets PRUNING_INITED (coordcube.h) to 1 once the twelve search tables are
+// in place.
 
 // What the searches are handed: each asks here for its tables, and reads only those it is told
 // are in place.

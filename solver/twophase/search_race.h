@@ -1,4 +1,8 @@
-// solver/twophase/: the two-phase search (search.cpp, behind <quorvel/search.h>), its race.
+// solver/twophase/: the two-phase search behind <quorvel/search.h>, under solve()
+// (solver/solve.cpp): first_answer (one cube: tables, coordinates, checked answer) -> enumerate
+// (phase 1 length by length, phase 2 at each end; bounds.h, its bounds policies) -> search_race
+// (this file: one length raced by several workers), search_watch.h (when to stop); answer_check
+// (the answer against its cube), answer_text.cpp (solutionToString()).
 //
 // One phase-1 length of the two-phase search split into parts that several workers search at
 // once, with the answer the one-thread enumeration gives.

@@ -34,6 +34,8 @@ void patternize(const char* facelets, const char* pattern, char* out);
 #ifdef __cplusplus
 }  // extern "C"
 
+#include <quorvel/limits.h>
+
 #include <atomic>
 #include <functional>
 #include <optional>
@@ -76,7 +78,7 @@ char* solution(std::string_view facelets, int max_length, int time_limit, int ma
                const char* table_dir, SolveStatus* status = nullptr);
 
 // Levels of a search record: 0 (the input cube) to 30, so no answer is longer than 30 moves.
-inline constexpr int LEVEL_COUNT = 31;
+inline constexpr int LEVEL_COUNT = kLongestAnswer + 1;
 
 // The state of one search: the moves and, for every level n (0..30), the coordinates of the cube
 // after the first n moves and the lower bounds taken from the pruning tables.
@@ -144,13 +146,13 @@ inline constexpr int kUpperBoundSeconds = 30;
 // One cube to solve, and how.
 struct SolveRequest {
   std::string_view facelets;  // exactly 54 letters (WrongLength otherwise); need not end in NUL
-  int max_length = 24;        // 0..30 (BadArgument otherwise)
+  int max_length = kDefaultMaxLength;  // 0..30 (BadArgument otherwise)
   // Whole seconds on a steady clock from when the search can start, as solution()'s time_limit.
   // Shortest: for the search after the two-phase answer (found within kUpperBoundSeconds);
   // negative: no limit. Shortest with max_length: the shortest answer when it has at most
   // max_length moves, else MoveLimit once no answer of that many moves or fewer is proven to
   // exist (the two-phase answer's own length does not matter).
-  int time_limit = 30;
+  int time_limit = kDefaultTimeLimit;
   bool mark_phases = false;  // FirstAnswer: ". " after the last phase-1 move
   const char* table_dir = "cache";
   SolveGoal goal = SolveGoal::FirstAnswer;
