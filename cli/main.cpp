@@ -45,7 +45,8 @@ namespace {
     line += "stopped by an internal error";
   }
   line += "\n";
-  const ssize_t written = write(STDERR_FILENO, line.data(), line.size());
+  // (unsigned: the count Windows' write() takes; the line is short)
+  const auto written = write(STDERR_FILENO, line.data(), static_cast<unsigned>(line.size()));
   (void)written;
   std::_Exit(1);
 }
