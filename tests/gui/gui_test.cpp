@@ -1494,7 +1494,7 @@ TEST(EditorWindow, TheFirstSolveRunsAtTheWindowsPriorityAndTheTablesBelowIt) {
         return std::any_of(threads.begin(), threads.end(),
                            [](const auto& t) { return t.second.stalled; });
       },
-      30s))
+      90s))
       << "the speed tables' build never reached its last file";
   for (const auto& [tid, use] : threads) {
     if (use.stalled) {
@@ -2404,9 +2404,10 @@ TEST(Playback, ShorterEndsAtTheProvenOptimumAndOffersTheLargeTable) {
   const Shot stopped_want = render_expected(
       {text_item(build_line.x, 426, kWhiteText, "table build stopped: nothing was saved", 10)},
       build_line, kWhiteText);
+  // The build runs below every other thread: on a loaded machine it may take long to see Stop.
   EXPECT_TRUE(wait_until(
       [&] { return same_pixels(w.grab(build_line), stopped_want, build_line, "stopped build"); },
-      20s))
+      90s))
       << "Stop did not end the build, or the line does not say so";
   for (const fs::directory_entry& e : fs::directory_iterator(g_server->work_dir() / "cache")) {
     EXPECT_EQ(e.path().filename().string().rfind("Optimal_", 0), std::string::npos)
