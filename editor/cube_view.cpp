@@ -31,7 +31,7 @@ void draw_sticker(const playback::Place& place, Color colour) {
 }
 
 // Draws the cubies (and stickers) that lie in the turning layer, or those that do not.
-void draw_cubies(const playback::Stickers& stickers, const Color palette[6], int layer_face,
+void draw_cubies(const playback::Stickers& stickers, const Color palette[7], int layer_face,
                  bool in_layer) {
   for (int x = -1; x <= 1; ++x) {
     for (int y = -1; y <= 1; ++y) {
@@ -47,7 +47,7 @@ void draw_cubies(const playback::Stickers& stickers, const Color palette[6], int
     const playback::Place place = playback::sticker_place(f);
     if ((layer_face >= 0 && playback::in_layer(place.cubie, layer_face)) != in_layer) continue;
     const int k = stickers[f];
-    draw_sticker(place, k >= 0 && k < 6 ? palette[k] : kUnpaintedColour);
+    draw_sticker(place, k >= 0 && k < 7 ? palette[k] : kUnpaintedColour);
   }
 }
 
@@ -79,7 +79,7 @@ Camera3D orbit_camera(const playback::Orbit& orbit) {
 
 void render_cube_view(RenderTexture2D target, const playback::Orbit& orbit,
                       const playback::Stickers& shown, const playback::TurnAnimation& turn,
-                      const Color palette[6], Color background) {
+                      const Color palette[7], Color background) {
   BeginTextureMode(target);
   ClearBackground(background);
   BeginMode3D(orbit_camera(orbit));

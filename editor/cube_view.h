@@ -11,10 +11,11 @@
 Camera3D orbit_camera(const playback::Orbit& orbit);
 
 // Draws the cube into target (a render texture the size of the view): the stickers (palette
-// indices 0..5, anything else unpainted) and, while turn is active, its layer part way round.
+// indices 0..5, kGrey in its grey, anything else unpainted) and, while turn is active, its layer
+// part way round.
 void render_cube_view(RenderTexture2D target, const playback::Orbit& orbit,
                       const playback::Stickers& shown, const playback::TurnAnimation& turn,
-                      const Color palette[6], Color background);
+                      const Color palette[7], Color background);
 
 // A round arrow over a grid whose centre is at centre: clockwise for a quarter turn,
 // counterclockwise for an inverse one, and clockwise marked "2" for a half turn.

@@ -23,13 +23,14 @@ constexpr Color kButtonFill = {200, 200, 200, 255};
 constexpr Color kButtonHover = {228, 228, 228, 255};
 constexpr Color kButtonPressed = {160, 160, 160, 255};
 constexpr Color kResultColor = {0, 228, 48, 255};
-// The palette's colours, in palette order.
-constexpr std::array<Color, kPaletteSize> kSwatches = [] {
-  std::array<Color, kPaletteSize> swatches{};
+// The palette's colours, in palette order, and the grey of "any colour" (kGrey) after them.
+constexpr std::array<Color, kPaletteSize + 1> kSwatches = [] {
+  std::array<Color, kPaletteSize + 1> swatches{};
   for (int k = 0; k < kPaletteSize; ++k) {
     const auto& c = kPalette[k].colour;
     swatches[k] = Color{c.r, c.g, c.b, c.a};
   }
+  swatches[kGrey] = Color{kGreyColour.r, kGreyColour.g, kGreyColour.b, kGreyColour.a};
   return swatches;
 }();
 
@@ -75,13 +76,13 @@ bool held(Box b) {
 
 // A button: lighter under the pointer, darker and its caption a pixel lower while pressed; a
 // button with nothing to do is drawn dim and does neither.
-void draw_button(Box b, const char* caption, bool enabled = true) {
+void draw_button(Box b, const char* caption, bool enabled = true, int size = kUiText) {
   const bool over = enabled && hovered(b), down = enabled && held(b);
   DrawRectangleRec(rect(b), down ? kButtonPressed : over ? kButtonHover : kButtonFill);
   DrawRectangleLinesEx(rect(b), 2.0f, BLACK);
-  const int width = measure_ui_text(caption, kUiText);
-  draw_ui_text(caption, b.x + (b.w - width) / 2, b.y + (b.h - kUiText) / 2 - 1 + (down ? 1 : 0),
-               kUiText, enabled ? kCaptionColor : kDimCaption);
+  const int width = measure_ui_text(caption, size);
+  draw_ui_text(caption, b.x + (b.w - width) / 2, b.y + (b.h - size) / 2 - 1 + (down ? 1 : 0), size,
+               enabled ? kCaptionColor : kDimCaption);
 }
 
 // A ring around b, outside it (where the frame draws nothing): the selected colour, and the
@@ -125,6 +126,16 @@ void draw_palette(const EditorState& state, const Layout& layout) {
     DrawText(TextFormat("%c", kPalette[k].letter), s.x + 15, layout.palette_letter_y, kFontSize,
              WHITE);
   }
+  // The grey swatch carries its letter inside, as the row under the six is theirs alone.
+  const Box g = layout.grey_swatch;
+  DrawRectangle(g.x, g.y, g.w, g.h, kSwatches[kGrey]);
+  const std::string letter(1, kGreyLetter);
+  draw_ui_text(letter, g.x + (g.w - measure_ui_text(letter, kUiText)) / 2,
+               g.y + (g.h - kUiText) / 2 - 1, kUiText, kCaptionColor);
+  if (state.selected == kGrey) {
+    DrawRectangleLines(g.x, g.y, g.w, g.h, BLACK);
+    draw_ring(g, 2, 3.0f, WHITE);
+  }
   draw_colour_counts(state, layout);
 }
 
@@ -147,7 +158,7 @@ void draw_grids(const EditorState& state, const Layout& layout) {
       const Box c = layout.cells[facelet];
       const int k = shown[facelet];
       // An unpainted cell shows the background inside its outline.
-      if (k >= 0 && k < kPaletteSize) DrawRectangle(c.x, c.y, c.w, c.h, kSwatches[k]);
+      if (k >= 0 && k <= kGrey) DrawRectangle(c.x, c.y, c.w, c.h, kSwatches[k]);
       DrawRectangleLines(c.x, c.y, c.w, c.h, BLACK);
       if (state.diagnosis.marked[facelet]) draw_mark(c);
     }
@@ -298,7 +309,44 @@ void draw_solving(const EditorState& state, const Layout& layout) {
   draw_button(layout.cancel_button, "Cancel");
 }
 
+// More answers, its move set and metric, what the list holds; the list itself stands in the
+// live check's lines while it belongs to the painting.
+void draw_more_answers(const EditorState& state, const Layout& layout) {
+  draw_button(layout.more_answers, state.listing ? "Stop listing" : "More answers", true);
+  draw_button(layout.move_set_button, kMoveSets[state.move_set].caption, !state.listing, kUiSmall);
+  draw_button(layout.metric_button, state.quarter_turns ? "quarter" : "face turns", !state.listing,
+              kUiSmall);
+  const bool current = list_current(state);
+  if (!state.list_status.empty() && (current || state.list_facelets.empty())) {
+    std::string status = state.list_status;
+    if (state.listing) {
+      status =
+          "listing... " + std::to_string(static_cast<int>(state.now - state.list_started)) + " s";
+    }
+    const int width = layout.list_status_width;
+    const std::vector<std::string> rows = wrap_ui_text(status, width, kUiSmall);
+    for (size_t i = 0; i < rows.size() && i < 2; ++i) {
+      draw_ui_text(rows[i], layout.list_status_x, layout.list_status_y + 16 * static_cast<int>(i),
+                   kUiSmall, kHintColor);
+    }
+  }
+  if (!current) return;
+  const playback::Player& player = state.player;
+  const std::string shown = playback::moves_line(player.steps);
+  for (size_t i = 0; i < state.listed.size() && i < layout.list_rows.size(); ++i) {
+    const Box r = layout.list_rows[i];
+    const ListedAnswer& a = state.listed[i];
+    const bool playing = answer_current(state) && a.moves == shown && !player.steps.empty();
+    if (playing || hovered(r)) DrawRectangle(r.x, r.y, r.w, r.h, kHighlight);
+    const std::string text = std::to_string(a.length) + ":  " + a.moves;
+    draw_ui_text(text, r.x + 4, r.y + 2, kUiSmall, playing ? kResultColor : WHITE);
+  }
+}
+
 void draw_check(const EditorState& state, const Layout& layout) {
+  // A list of the painting's answers takes the lines (the painting it answers has nothing to
+  // say in them).
+  if (list_current(state) && !state.listed.empty()) return;
   int line = 0;
   const int width = kWindowWidth - layout.check_x - 10;
   const int bottom = layout.check_y + Layout::kCheckLines * layout.check_pitch;
@@ -364,6 +412,15 @@ void draw_copy(const EditorState& state, const Layout& layout) {
   }
 }
 
+// Above the grids: grey all but a part; right of Solve Cube: solve the painted part.
+void draw_parts(const EditorState& state, const Layout& layout) {
+  draw_ui_text("Grey all but:", layout.mask_label_x, layout.mask_label_y, kUiSmall, kHintColor);
+  for (int i = 0; i < kMaskCount; ++i) {
+    draw_button(layout.mask_buttons[i], kMaskNames[i], true, kUiSmall);
+  }
+  draw_button(layout.solve_part_button, "Solve painted part", !state.solving.has_value());
+}
+
 void draw_tables_note(const EditorState& state, const Layout& layout) {
   if (!state.speed_tables_building) return;
   draw_ui_text("building speed tables (first run)...", layout.tables_note_x,
@@ -396,6 +453,8 @@ void draw_frame(const EditorState& state, const Layout& layout, RenderTexture2D 
   draw_check(state, layout);
   draw_tools(state, layout);
   draw_copy(state, layout);
+  draw_parts(state, layout);
+  draw_more_answers(state, layout);
   draw_tables_note(state, layout);
   if (scaled) EndMode2D();
 }

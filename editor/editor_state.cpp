@@ -1,7 +1,9 @@
 #include "editor_state.h"
 
+#include <quorvel/choice.h>
 #include <quorvel/cube.h>
 #include <quorvel/moves.h>
+#include <quorvel/partial.h>
 
 #include <algorithm>
 #include <cmath>
@@ -25,6 +27,8 @@ void painting_changed(EditorState& state) {
   }
   state.notice.clear();
   state.diagnosis = diagnose(state.stickers);
+  // A list of the old painting is no longer wanted (a finished one shows again with it).
+  if (state.listing && !list_current(state)) state.effects.cancel_list = true;
   playback::back_to_painting(state.player);
   follow_painting(state);
 }
@@ -62,17 +66,24 @@ void refuse_long_text(EditorState& state, const char* what) {
 
 std::string invalid_cube_reason(const Stickers& stickers) {
   const auto unpainted = std::count(stickers.begin(), stickers.end(), kUnpainted);
-  if (unpainted == 0) return {};
+  const auto grey = std::count(stickers.begin(), stickers.end(), kGrey);
+  if (unpainted == 0 && grey == 0) return {};
+  if (unpainted == 0) {
+    return (grey == 1 ? std::string("1 sticker is grey")
+                      : std::to_string(grey) + " stickers are grey") +
+           ": Solve Cube needs every colour; Solve painted part answers for what is painted.";
+  }
   if (unpainted == 1) return "1 sticker is not painted yet.";
   return std::to_string(unpainted) + " stickers are not painted yet.";
 }
 
 namespace {
 
-void start_solve(EditorState& state) {
+void start_solve(EditorState& state, bool partial) {
   if (state.solving) return;  // the same painting is being solved already
   state.reason.clear();
-  std::optional<std::string> facelets = painting_facelets(state.stickers);
+  std::optional<std::string> facelets =
+      partial ? partial_facelets(state.stickers) : painting_facelets(state.stickers);
   if (!facelets) {
     state.result = "Invalid cube!";
     state.answered_facelets.clear();
@@ -81,7 +92,7 @@ void start_solve(EditorState& state) {
     state.held_shorter.clear();
     return;
   }
-  state.solving = RunningSolve{state.next_job_id++, *facelets, state.now};
+  state.solving = RunningSolve{state.next_job_id++, *facelets, state.now, partial};
   state.effects.start_solve = state.solving;
 }
 
@@ -108,6 +119,7 @@ void finish_solve(EditorState& state, int job_id, const std::string& facelets, c
   }
   state.answer_outdated = false;
   state.answer_optimal = false;
+  state.answer_partial = false;
   state.held_shorter.clear();
   ++state.answers_received;
   if (state.notice == kCopyOutdatedNotice || state.notice == kCopyNoAnswerNotice) {
@@ -115,6 +127,61 @@ void finish_solve(EditorState& state, int job_id, const std::string& facelets, c
   }
   playback::load_answer(state.player, state.answered_facelets.empty() ? "" : state.result);
   state.shorter_status.clear();
+}
+
+void finish_partial_solve(EditorState& state, int job_id, const std::string& facelets,
+                          const char* answer, bool proven, const std::string& message) {
+  if (!state.solving || state.solving->job_id != job_id) return;
+  if (answer == nullptr && message.empty()) {
+    state.solving.reset();  // cancelled: the answer shown stays
+    return;
+  }
+  finish_solve(state, job_id, facelets, answer, SolveStatus::Solved);
+  if (answer == nullptr) {
+    state.reason = message;
+    return;
+  }
+  state.answer_partial = true;
+  // Nothing is shorter than the proven answer, and the whole-cube search has no part to shorten.
+  state.answer_optimal = true;
+  const auto steps = parse_answer(answer);
+  const size_t n = steps ? steps->size() : 0;
+  state.shorter_status = n == 0   ? "the painted part is solved already"
+                         : proven ? std::to_string(n) + " moves, optimal for the painted part"
+                                  : std::to_string(n) + " moves for the painted part";
+}
+
+bool list_current(const EditorState& state) {
+  return !state.list_facelets.empty() &&
+         partial_facelets(state.stickers) == std::optional<std::string>(state.list_facelets);
+}
+
+void follow_list(EditorState& state, const ListProgress& p) {
+  if (!p.started || state.list_taken == state.list_job_id) return;
+  state.listing = p.running;
+  if (p.running) return;
+  state.list_taken = state.list_job_id;
+  state.listed = p.answers;
+  if (!p.refusal.empty()) {
+    state.list_status = p.refusal;
+  } else if (p.cancelled && p.answers.empty()) {
+    state.list_status = "stopped: no answers listed";
+  } else if (p.answers.empty()) {
+    state.list_status = "no answers found";
+  } else {
+    // "24 answers of 7-8 moves, first 10: click one to play it"
+    const int first = p.answers.front().length, last = p.answers.back().length;
+    std::string text = std::to_string(p.found);
+    text += p.found == 1 ? " answer of " : " answers of ";
+    text += std::to_string(first);
+    if (last != first) text.append("-").append(std::to_string(last));
+    text += state.quarter_turns ? " quarter turns" : " moves";
+    if (p.found > p.answers.size())
+      text.append(", first ").append(std::to_string(p.answers.size()));
+    if (p.cancelled) text += " (stopped)";
+    text += ": click one to play it";
+    state.list_status = std::move(text);
+  }
 }
 
 void follow_shorter_search(EditorState& state, const ShorterProgress& p) {
@@ -153,8 +220,8 @@ bool answer_current(const EditorState& state) {
 }
 
 bool shorter_available(const EditorState& state) {
-  return state.shorter_running ||
-         (answer_current(state) && !state.player.steps.empty() && !state.answer_optimal);
+  return state.shorter_running || (answer_current(state) && !state.player.steps.empty() &&
+                                   !state.answer_optimal && !state.answer_partial);
 }
 
 std::string moves_with_article(int moves) {
@@ -222,7 +289,8 @@ bool screen_moves(const EditorState& state) {
          state.effects.start_shorter.has_value() || state.effects.cancel_shorter ||
          state.effects.start_table_build.has_value() || state.effects.cancel_table_build ||
          state.effects.copy_text.has_value() || state.effects.read_clipboard.has_value() ||
-         state.effects.quit || state.now < state.copied_until;
+         state.effects.quit || state.now < state.copied_until || state.listing ||
+         state.effects.start_list.has_value() || state.effects.cancel_list;
 }
 
 Stickers shown_stickers(const EditorState& state) {
@@ -232,7 +300,7 @@ Stickers shown_stickers(const EditorState& state) {
 
 void follow_painting(EditorState& state) {
   if (state.answered_facelets.empty()) return;
-  const bool same = painting_facelets(state.stickers) == state.answered_facelets;
+  const bool same = partial_facelets(state.stickers) == state.answered_facelets;
   if (same && state.answer_outdated) {
     // The painting the answer solves is back (an undo, or the same cube pasted): the answer is
     // its own again, to play back and shorten.
@@ -252,7 +320,7 @@ void follow_painting(EditorState& state) {
 void update(EditorState& state, const Action& action) {
   switch (action.kind) {
     case ActionKind::SelectColour:
-      if (action.value >= 0 && action.value < kPaletteSize) state.selected = action.value;
+      if (action.value >= 0 && action.value <= kGrey) state.selected = action.value;
       break;
     case ActionKind::Paint: {
       if (action.value < 0 || action.value >= 54) break;
@@ -280,9 +348,73 @@ void update(EditorState& state, const Action& action) {
       if (!state.held_shorter.empty() && answer_current(state)) {
         show_shorter_answer(state, state.held_shorter);
       } else {
-        start_solve(state);
+        start_solve(state, false);
       }
       break;
+    case ActionKind::SolvePart: start_solve(state, true); break;
+    case ActionKind::GreyAllBut: {
+      if (action.value < 0 || action.value >= kMaskCount) break;
+      std::string error;
+      const std::optional<Stickers> greyed =
+          grey_all_but(state.stickers, kMaskNames[action.value], &error);
+      if (greyed) {
+        replace_painting(state, *greyed);
+      } else {
+        state.notice = std::string("Grey all but ") + kMaskNames[action.value] + ": " + error;
+      }
+      break;
+    }
+    case ActionKind::MoreAnswers: {
+      if (state.listing) {
+        state.effects.cancel_list = true;
+        break;
+      }
+      const std::optional<std::string> facelets = partial_facelets(state.stickers);
+      if (!facelets) {
+        state.list_status = "paint every sticker first (grey: any colour)";
+        state.list_facelets.clear();
+        state.listed.clear();
+        break;
+      }
+      ListRequest request{*facelets, 0, state.quarter_turns};
+      request.moves = choice::parse_move_set(kMoveSets[state.move_set].moves).value_or(0);
+      if (has_grey_stickers(*facelets) && (state.move_set != 0 || state.quarter_turns)) {
+        state.list_status = "a painted part is listed with all moves, in face turns";
+        state.list_facelets.clear();
+        state.listed.clear();
+        break;
+      }
+      state.list_job_id = state.next_job_id++;
+      state.effects.start_list = std::pair{state.list_job_id, request};
+      state.listing = true;
+      state.list_started = state.now;
+      state.list_facelets = *facelets;
+      state.listed.clear();
+      state.list_status = "listing answers...";
+      break;
+    }
+    case ActionKind::NextMoveSet:
+      if (!state.listing) state.move_set = (state.move_set + 1) % kMoveSetChoices;
+      break;
+    case ActionKind::NextMetric:
+      if (!state.listing) state.quarter_turns = !state.quarter_turns;
+      break;
+    case ActionKind::PickAnswer: {
+      if (!list_current(state) || action.value < 0 ||
+          action.value >= static_cast<int>(state.listed.size())) {
+        break;
+      }
+      // The answer picked takes the place of the shown one, as a solve's answer would.
+      const bool partial = has_grey_stickers(state.list_facelets);
+      if (state.solving) state.effects.cancel_solve = true;
+      state.solving = RunningSolve{state.next_job_id++, state.list_facelets, state.now, partial};
+      const std::string moves = state.listed[action.value].moves;
+      finish_solve(state, state.solving->job_id, state.list_facelets, moves.c_str(),
+                   SolveStatus::Solved);
+      state.answer_partial = partial;
+      state.answer_optimal = partial;
+      break;
+    }
     case ActionKind::CancelSolve:
       if (state.solving) {
         state.solving.reset();
@@ -380,7 +512,7 @@ void update(EditorState& state, const Action& action) {
       }
       break;
     case ActionKind::CopyFacelets:
-      if (auto facelets = painting_facelets(state.stickers)) {
+      if (auto facelets = partial_facelets(state.stickers)) {
         state.effects.copy_text = std::move(facelets);
         state.copied = "Copied the painting";
         state.copied_until = state.now + kCopiedSeconds;
@@ -396,7 +528,7 @@ void update(EditorState& state, const Action& action) {
         if (auto steps = parse_answer(state.result)) {
           state.shorter_status = std::to_string(steps->size()) + " moves, optimal: none is shorter";
         }
-      } else if (answer_current(state) && !state.player.steps.empty()) {
+      } else if (answer_current(state) && !state.player.steps.empty() && !state.answer_partial) {
         state.shorter_job_id = state.next_job_id++;
         state.effects.start_shorter =
             ShorterStart{state.shorter_job_id, state.answered_facelets, state.result};

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "live_check.h"
@@ -34,8 +35,22 @@ inline constexpr int kPasteToField = 1;
 // A solve handed to the worker: its job id and the painting it belongs to.
 struct RunningSolve {
   int job_id = 0;
-  std::string facelets;
-  double started = 0;  // state.now when it started
+  std::string facelets;  // 'X' for a grey sticker of a painted part
+  double started = 0;    // state.now when it started
+  bool partial = false;  // Solve painted part: the proven shortest answer for what is painted
+};
+
+// The move sets More answers offers, in the order its button cycles through them.
+struct MoveSetChoice {
+  const char* caption;
+  const char* moves;  // as <quorvel/choice.h> reads a move set
+};
+inline constexpr int kMoveSetChoices = 4;
+inline constexpr MoveSetChoice kMoveSets[kMoveSetChoices] = {
+    {"all moves", "U R F D L B"},
+    {"R U", "R U"},
+    {"R U F", "R U F"},
+    {"no B", "U R F D L"},
 };
 
 // A search for shorter answers handed to a job: its id, and the answer it starts from.
@@ -53,6 +68,8 @@ struct Effects {
   bool cancel_shorter = false;           // stop the search for shorter answers
   std::optional<int> start_table_build;  // the job id of a build of the large table
   bool cancel_table_build = false;       // stop it (the cache is left as it was)
+  std::optional<std::pair<int, ListRequest>> start_list;  // More answers: job id, request
+  bool cancel_list = false;
   std::optional<std::string> copy_text;  // put on the clipboard
   // Read the clipboard (in the background) and paste it: kPasteToPainting or kPasteToField.
   std::optional<int> read_clipboard;
@@ -122,6 +139,21 @@ struct EditorState {
   int table_job_id = 0;
   bool table_building = false;
   std::string table_status;  // how the build goes or how it ended; empty before one
+
+  // The answer shown is for the painted part (grey stickers are any colour).
+  bool answer_partial = false;
+
+  // More answers: a list of answers of the painting (or painted part) it was asked for, the
+  // move set and metric it is asked with, and how it goes.
+  int move_set = 0;  // index into kMoveSets
+  bool quarter_turns = false;
+  int list_job_id = 0;
+  int list_taken = 0;         // the list_job_id whose end was taken over
+  bool listing = false;       // the job runs
+  double list_started = 0;    // state.now when it started
+  std::string list_facelets;  // the painting the list belongs to; empty: no list
+  std::vector<ListedAnswer> listed;
+  std::string list_status;  // what the list holds, or why there is none
 };
 
 enum class ActionKind {
@@ -152,9 +184,15 @@ enum class ActionKind {
   OrbitStart,      // the right button was pressed over the 3D view
   Orbit,           // value, value2: the mouse moved this far with the right button held
   OrbitEnd,
-  ResetView,  // a double click of the right button over the 3D view
-  PlayTo,     // value: the step to show (a click on a move of the solution line)
-  TurnSpeed,  // value: -1 slower, +1 faster turns in the 3D view
+  ResetView,    // a double click of the right button over the 3D view
+  PlayTo,       // value: the step to show (a click on a move of the solution line)
+  TurnSpeed,    // value: -1 slower, +1 faster turns in the 3D view
+  GreyAllBut,   // value: index into kMaskNames; greys the painting down to that part
+  SolvePart,    // the proven shortest answer for what is painted (grey stickers any colour)
+  MoreAnswers,  // list the painting's answers, or stop listing
+  NextMoveSet,  // the next of kMoveSets for More answers
+  NextMetric,   // face turns or quarter turns for More answers
+  PickAnswer,   // value: index into the list; shows that answer, to play back
 };
 
 struct Action {
@@ -205,6 +243,12 @@ void show_shorter_answer(EditorState& state, const std::string& answer);
 // while the answer it was asked for is the one shown, its answers and its status line.
 void follow_shorter_search(EditorState& state, const ShorterProgress& progress);
 
+// Takes over what a list job reports (once a frame).
+void follow_list(EditorState& state, const ListProgress& progress);
+
+// Whether the list shown belongs to the painting as it is now.
+bool list_current(const EditorState& state);
+
 // Takes over what a build of the large table reports (once a frame).
 void follow_table_build(EditorState& state, const TableBuildProgress& progress);
 
@@ -238,5 +282,9 @@ inline constexpr const char* kCopyNoAnswerNotice =
 // does not belong to the awaited job (cancelled, or of an older painting) is dropped.
 void finish_solve(EditorState& state, int job_id, const std::string& facelets, const char* answer,
                   SolveStatus status);
+// The same for Solve painted part: answer null when there is none, message then saying why
+// (empty: the search was cancelled); proven when the answer is the shortest there is.
+void finish_partial_solve(EditorState& state, int job_id, const std::string& facelets,
+                          const char* answer, bool proven, const std::string& message);
 
 #endif  // QUORVEL_EDITOR_STATE_H

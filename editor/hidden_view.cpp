@@ -11,7 +11,7 @@ std::optional<RenderTexture2D> g_target;
 
 }  // namespace
 
-void render_hidden_view(const EditorState& state, const Layout& layout, const Color palette[6],
+void render_hidden_view(const EditorState& state, const Layout& layout, const Color palette[7],
                         Color background) {
   const Box v = layout.hidden_view;
   if (!g_target) g_target = LoadRenderTexture(v.w, v.h);

@@ -9,7 +9,7 @@
 
 // Renders the view into its texture (made on the first call): before the frame is drawn, as a
 // render texture resets the frame's scaling.
-void render_hidden_view(const EditorState& state, const Layout& layout, const Color palette[6],
+void render_hidden_view(const EditorState& state, const Layout& layout, const Color palette[7],
                         Color background);
 // Draws the rendered view in its place.
 void draw_hidden_view(const Layout& layout);

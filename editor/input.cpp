@@ -135,6 +135,7 @@ void keyboard_actions(const EditorState& state, int backspaces, InputMemory& mem
       actions.push_back({ActionKind::SelectColour, k});
     }
   }
+  if (pressed(KEY_SEVEN) || pressed(KEY_X)) actions.push_back({ActionKind::SelectColour, kGrey});
   // Enter solves; Shift+Enter looks for shorter answers (each press starts or stops it).
   repeat(enter, {shift_down() ? ActionKind::Shorter : ActionKind::Solve});
 }
@@ -158,6 +159,9 @@ std::vector<Action> gather_actions(const Layout& layout, const EditorState& stat
       if (contains(layout.swatches[k], mouse_x, mouse_y)) {
         actions.push_back({ActionKind::SelectColour, k});
       }
+    }
+    if (contains(layout.grey_swatch, mouse_x, mouse_y)) {
+      actions.push_back({ActionKind::SelectColour, kGrey});
     }
     // A press on the field gives it the focus, a press anywhere else takes it away.
     const bool on_field = contains(layout.field, mouse_x, mouse_y);
@@ -183,6 +187,28 @@ std::vector<Action> gather_actions(const Layout& layout, const EditorState& stat
       actions.push_back({ActionKind::CancelSolve});
     }
     if (contains(layout.solve_button, mouse_x, mouse_y)) actions.push_back({ActionKind::Solve});
+    if (contains(layout.solve_part_button, mouse_x, mouse_y)) {
+      actions.push_back({ActionKind::SolvePart});
+    }
+    for (int i = 0; i < kMaskCount; ++i) {
+      if (contains(layout.mask_buttons[i], mouse_x, mouse_y)) {
+        actions.push_back({ActionKind::GreyAllBut, i});
+      }
+    }
+    if (contains(layout.more_answers, mouse_x, mouse_y)) {
+      actions.push_back({ActionKind::MoreAnswers});
+    }
+    if (contains(layout.move_set_button, mouse_x, mouse_y)) {
+      actions.push_back({ActionKind::NextMoveSet});
+    }
+    if (contains(layout.metric_button, mouse_x, mouse_y)) {
+      actions.push_back({ActionKind::NextMetric});
+    }
+    // The list shows while it belongs to the painting.
+    if (list_current(state)) {
+      const int row = list_row_at(layout, static_cast<int>(state.listed.size()), mouse_x, mouse_y);
+      if (row >= 0) actions.push_back({ActionKind::PickAnswer, row});
+    }
   }
 
   // Playback: the buttons and their keys.

@@ -19,7 +19,24 @@ Layout make_layout(int screen_height) {
   layout.field = {440, screen_height - 124, 550, 32};
   for (int i = 0; i < 5; ++i) layout.tools[i] = {440 + 112 * i, screen_height - 78, 102, 32};
   layout.keys_hint_y = screen_height - 40;
+  // Narrower than the six so that it, and the ring of its selection, end before the field.
+  layout.grey_swatch = {408, screen_height - 120, 28, 50};
+  for (int i = 0; i < 9; ++i) {
+    const int row = i < 5 ? 0 : 1, column = i < 5 ? i : i - 5;
+    layout.mask_buttons[i] = {250 + 96 * column, 8 + 30 * row, 92, 24};
+  }
+  for (int i = 0; i < 10; ++i) {
+    const int column = i / Layout::kListRows, row = i % Layout::kListRows;
+    layout.list_rows[i] = {layout.check_x + 470 * column, layout.check_y + 19 * row, 466, 19};
+  }
   return layout;
+}
+
+int list_row_at(const Layout& layout, int rows_shown, float x, float y) {
+  for (int i = 0; i < rows_shown && i < static_cast<int>(layout.list_rows.size()); ++i) {
+    if (contains(layout.list_rows[i], x, y)) return i;
+  }
+  return -1;
 }
 
 GridCell grid_cell_of(int facelet) {

@@ -96,6 +96,24 @@ struct Layout {
   Box copy_answer{770, 488, 105, 30};
   Box copy_painting{880, 488, 110, 30};
   int copied_x = 770, copied_y = 524;
+
+  // The grey swatch ("any colour"), right of the palette's six; its letter stands inside it.
+  Box grey_swatch{};
+  // Above the grids: the buttons that grey all but a part of the painting (kMaskNames order),
+  // in two rows, with their label left of the second row.
+  std::array<Box, 9> mask_buttons{};
+  int mask_label_x = 150, mask_label_y = 42;
+  // Right of the Solve button's running solve: the solve of the painted part.
+  Box solve_part_button{540, 500, 210, 40};
+  // Left of the grids, under the turn speed: More answers, the move set and metric it asks
+  // with, and what the list holds. The list itself stands in the live check's lines, two
+  // columns of five.
+  Box more_answers{12, 356, 170, 26};
+  Box move_set_button{12, 388, 83, 24};
+  Box metric_button{99, 388, 83, 24};
+  int list_status_x = 12, list_status_y = 418, list_status_width = 176;
+  static constexpr int kListRows = 5;
+  std::array<Box, 10> list_rows{};
 };
 
 // The tool buttons, in the order of Layout::tools.
@@ -103,6 +121,9 @@ enum ToolButton { kUndoButton, kRedoButton, kNewButton, kRandomButton, kPasteBut
 inline constexpr const char* kToolCaptions[5] = {"Undo", "Redo", "New", "Random", "Paste"};
 
 Layout make_layout(int screen_height);
+
+// The list row under a point (index into Layout::list_rows), or -1.
+int list_row_at(const Layout& layout, int rows_shown, float x, float y);
 
 // The playback command of each play button, in the order of Layout::play_buttons.
 inline constexpr int kPlayButtonCount = 5;

@@ -2,6 +2,7 @@
 
 #include <quorvel/cube.h>
 #include <quorvel/limits.h>
+#include <quorvel/partial.h>
 
 #include "turned_face.h"
 
@@ -127,7 +128,20 @@ Diagnosis diagnose(const Stickers& stickers) {
       d.complete = false;
     }
   }
-  if (!d.complete) return d;
+  if (!d.complete) {
+    // A painting with grey stickers and none unpainted is a part of a cube: only what no real
+    // cube can show is said, with the stickers to blame.
+    const std::optional<std::string> part = partial_facelets(stickers);
+    if (!part) return d;
+    const PaintingCheck check = check_painting(*part);
+    if (!check.fits) {
+      d.lines.push_back(check.message);
+      for (int f : check.blamed) {
+        if (f >= 0 && f < 54) d.marked[f] = true;
+      }
+    }
+    return d;
+  }
 
   const std::string facelets = painting_facelets(stickers).value_or(std::string(54, '?'));
   d.status = check_facelets(facelets);

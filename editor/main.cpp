@@ -166,8 +166,13 @@ int main() {
         std::fprintf(stderr, "quorvel: answer %.1f ms after the frame that took the click\n",
                      1000.0 * (GetTime() - state.solving->started));
       }
-      finish_solve(state, done->job_id, done->facelets,
-                   done->answer ? done->answer->c_str() : nullptr, done->status);
+      const char* answer = done->answer ? done->answer->c_str() : nullptr;
+      if (done->partial) {
+        finish_partial_solve(state, done->job_id, done->facelets, answer, done->proven,
+                             done->message);
+      } else {
+        finish_solve(state, done->job_id, done->facelets, answer, done->status);
+      }
     }
     if (clipboard.valid() &&
         clipboard.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
@@ -190,6 +195,7 @@ int main() {
     advance_time(state, GetFrameTime());
     follow_shorter_search(state, shorter_progress(jobs, state.shorter_job_id));
     follow_table_build(state, table_progress(jobs, state.table_job_id));
+    follow_list(state, list_progress(jobs, state.list_job_id));
     // A solve starts before the frame is drawn: it runs while the frame draws and waits for its
     // turn, so its answer shows one frame after the click, not two.
     if (state.effects.start_solve || state.effects.cancel_shorter) {
@@ -198,7 +204,15 @@ int main() {
     if (state.effects.cancel_solve) cancel_jobs(jobs, JobKind::FirstAnswer);
     if (state.effects.cancel_table_build) cancel_jobs(jobs, JobKind::TableBuild);
     if (const auto& job = state.effects.start_solve) {
-      start_job(jobs, job->job_id, job->facelets, kMaxLength, kTimeLimit, window_table_dir());
+      if (job->partial) {
+        start_partial_job(jobs, job->job_id, job->facelets, window_table_dir());
+      } else {
+        start_job(jobs, job->job_id, job->facelets, kMaxLength, kTimeLimit, window_table_dir());
+      }
+    }
+    if (state.effects.cancel_list || state.effects.start_list) cancel_jobs(jobs, JobKind::List);
+    if (const auto& list = state.effects.start_list) {
+      start_list_job(jobs, list->first, list->second, window_table_dir());
     }
 
     // Nothing on screen moves and nothing was asked for: after this frame the window sleeps until
@@ -252,6 +266,8 @@ int main() {
   // second (leaving the cache as it was): both are waited for.
   cancel_jobs(jobs, JobKind::Shorter);
   cancel_jobs(jobs, JobKind::TableBuild);
+  cancel_jobs(jobs, JobKind::List);
+  wait_for_jobs(jobs, JobKind::List, std::chrono::seconds(5));
   wait_for_jobs(jobs, JobKind::Shorter, std::chrono::seconds(5));
   wait_for_jobs(jobs, JobKind::TableBuild, std::chrono::seconds(5));
   close_clipboard();

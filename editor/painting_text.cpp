@@ -25,7 +25,7 @@ std::optional<Stickers> stickers_of_colour_letters(std::string_view text) {
   for (size_t i = 0; i < 54; ++i) {
     int k = 0;
     while (k < kPaletteSize && kPalette[k].letter != text[i]) ++k;
-    if (k == kPaletteSize) return std::nullopt;
+    if (k == kPaletteSize && text[i] != kGreyLetter) return std::nullopt;
     s[i] = static_cast<int8_t>(k);
   }
   return s;
@@ -39,7 +39,8 @@ PaintingText read_painting_text(std::string_view text, const char* what) {
     return r;
   }
   // Face letters first: a string of only R and B reads the same either way.
-  if (t.size() == 54 && t.find_first_not_of(kFaceLetters) == t.npos) {
+  // (An X is a grey sticker in both.)
+  if (t.size() == 54 && t.find_first_not_of("URFDLBXx") == t.npos) {
     r.ok = true;
     r.stickers = stickers_of_facelets(t);
     return r;

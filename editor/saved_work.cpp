@@ -24,10 +24,12 @@ namespace {
 constexpr size_t kAnswerLimit = 511;
 
 // A painting as 54 characters: the palette letter of each sticker in facelet order, '.' for an
-// unpainted one.
+// unpainted one, 'X' for a grey one.
 std::string painting_text(const Stickers& s) {
   std::string text;
-  for (int8_t k : s) text += k >= 0 && k < kPaletteSize ? kPalette[k].letter : '.';
+  for (int8_t k : s) {
+    text += k >= 0 && k < kPaletteSize ? kPalette[k].letter : k == kGrey ? kGreyLetter : '.';
+  }
   return text;
 }
 
@@ -36,7 +38,7 @@ std::optional<Stickers> painting_of(std::string_view text) {
   Stickers s = unpainted_stickers();
   for (size_t i = 0; i < 54; ++i) {
     if (text[i] == '.') continue;
-    int found = -1;
+    int found = text[i] == kGreyLetter ? kGrey : -1;
     for (int k = 0; k < kPaletteSize; ++k) {
       if (kPalette[k].letter == text[i]) found = k;
     }
@@ -113,7 +115,7 @@ std::optional<SavedWork> read_saved_work(std::string_view text) {
     if (blank == std::string_view::npos) return std::nullopt;
     const std::string_view key = line.substr(0, blank), value = line.substr(blank + 1);
     if (key == "selected") {
-      if (selected || value.size() != 1 || value[0] < '0' || value[0] >= '0' + kPaletteSize) {
+      if (selected || value.size() != 1 || value[0] < '0' || value[0] > '0' + kGrey) {
         return std::nullopt;
       }
       work.selected = value[0] - '0';

@@ -1,5 +1,8 @@
 #include "solve_job.h"
 
+#include <quorvel/choice.h>
+#include <quorvel/moves.h>
+#include <quorvel/partial.h>
 #include <quorvel/tables.h>
 
 #include <algorithm>
@@ -42,6 +45,7 @@ struct JobSlot {
   SolveOutcome outcome;      // FirstAnswer: written before done is set
   ShorterProgress shorter;   // Shorter: the newest report
   TableBuildProgress table;  // TableBuild
+  ListProgress list;         // List
 };
 
 namespace {
@@ -81,6 +85,85 @@ void start_job(SolveJobs& jobs, int job_id, const std::string& facelets, int max
       slot->done = true;
     }
     build_speed_tables_once(dir);
+  }).detach();
+}
+
+void start_partial_job(SolveJobs& jobs, int job_id, const std::string& facelets,
+                       const char* table_dir) {
+  auto slot = add_job(jobs, JobKind::FirstAnswer, job_id);
+  slot->outcome.job_id = job_id;
+  slot->outcome.facelets = facelets;
+  slot->outcome.partial = true;
+  std::thread([slot, dir = std::string(table_dir)] {
+    PartialRequest request;
+    request.table_dir = dir.c_str();
+    request.cancel = &slot->cancel;
+    const PartialResult r = solve_partial(slot->outcome.facelets, request);
+    std::lock_guard<std::mutex> lock(slot->mutex);
+    if (!r.fits) {
+      slot->outcome.message = r.check.message;
+    } else if (r.found) {
+      slot->outcome.answer = moves_to_string(r.moves);
+      slot->outcome.proven = r.end == OptimalEnd::Proven;
+    } else if (r.end == OptimalEnd::Cancelled) {
+      slot->outcome.status = SolveStatus::Cancelled;
+    } else {
+      slot->outcome.message = "The search stopped before it found an answer.";
+    }
+    slot->done = true;
+  }).detach();
+}
+
+void start_list_job(SolveJobs& jobs, int job_id, const ListRequest& request,
+                    const std::string& table_dir) {
+  auto slot = add_job(jobs, JobKind::List, job_id);
+  slot->list.started = true;
+  slot->list.running = true;
+  std::thread([slot, request, table_dir] {
+    lower_this_thread_priority();
+    ListProgress out;
+    out.started = true;
+    const auto length = [&](const std::vector<int>& moves) {
+      const choice::AnswerLengths l = choice::answer_lengths(moves);
+      return request.quarter_turns ? l.quarter_turns : l.face_turns;
+    };
+    if (has_grey_stickers(request.facelets)) {
+      PartialRequest partial;
+      partial.table_dir = table_dir.c_str();
+      partial.cancel = &slot->cancel;
+      partial.all_answers = kListedAnswers;
+      const PartialResult r = solve_partial(request.facelets, partial);
+      if (!r.fits) out.refusal = r.check.message;
+      out.cancelled = r.end == OptimalEnd::Cancelled;
+      for (const std::vector<int>& moves : r.all) {
+        out.answers.push_back({moves_to_string(moves), length(moves)});
+      }
+      out.found = out.answers.size();
+    } else {
+      choice::ChoiceRequest choice;
+      choice.facelets = request.facelets;
+      choice.moves = request.moves;
+      choice.metric =
+          request.quarter_turns ? choice::Metric::QuarterTurns : choice::Metric::FaceTurns;
+      choice.list = true;
+      choice.extra = 1;
+      choice.count = kListedAnswers;
+      choice.table_dir = table_dir.c_str();
+      choice.cancel = &slot->cancel;
+      const choice::ChoiceResult r = choice::solve_choice(choice);
+      out.cancelled = r.end == choice::ChoiceEnd::Cancelled;
+      if (r.end == choice::ChoiceEnd::NotInGroup) out.refusal = r.reason;
+      if (r.end == choice::ChoiceEnd::NoTables) {
+        out.refusal = "The speed tables could not be had: see the messages on the console.";
+      }
+      for (const std::vector<int>& moves : r.answers) {
+        out.answers.push_back({moves_to_string(moves), length(moves)});
+      }
+      out.found = r.found;
+    }
+    std::lock_guard<std::mutex> lock(slot->mutex);
+    slot->list = std::move(out);
+    slot->done = true;
   }).detach();
 }
 
@@ -190,4 +273,11 @@ TableBuildProgress table_progress(const SolveJobs& jobs, int job_id) {
   if (slot == nullptr) return {};
   std::lock_guard<std::mutex> lock(slot->mutex);
   return slot->table;
+}
+
+ListProgress list_progress(const SolveJobs& jobs, int job_id) {
+  const JobSlot* slot = find_job(jobs, JobKind::List, job_id);
+  if (slot == nullptr) return {};
+  std::lock_guard<std::mutex> lock(slot->mutex);
+  return slot->list;
 }

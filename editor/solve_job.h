@@ -20,6 +20,7 @@ enum class JobKind {
   FirstAnswer,  // Solve Cube: the two-phase answer
   Shorter,      // shorter answers, then the shortest proven (search_shorter)
   TableBuild,   // the large lower-bound table of the shortest-answer search
+  List,         // More answers: a list of answers (solve_choice, or solve_partial for a part)
 };
 
 struct SolveOutcome {
@@ -27,7 +28,38 @@ struct SolveOutcome {
   std::string facelets;
   std::optional<std::string> answer;  // nullopt: refused, see status
   SolveStatus status = SolveStatus::Solved;
+  // Solve painted part: the answer is the proven shortest (false: the search was cancelled
+  // first); message says why there is none.
+  bool partial = false;
+  bool proven = false;
+  std::string message;
 };
+
+// One answer of a list, as the window shows it.
+struct ListedAnswer {
+  std::string moves;  // "R U R' U'"
+  int length = 0;     // in the list's metric
+};
+
+// What the window shows of a list.
+struct ListProgress {
+  bool started = false;
+  bool running = false;
+  std::vector<ListedAnswer> answers;
+  uint64_t found = 0;   // answers of the lengths listed (more than kept when capped)
+  std::string refusal;  // why there is no list (a move set that cannot solve the cube, ...)
+  bool cancelled = false;
+};
+
+// What a list asks for: the painting (54 letters, 'X' grey), the moves allowed
+// (<quorvel/choice.h>'s move set) and whether lengths count quarter turns.
+struct ListRequest {
+  std::string facelets;
+  uint32_t moves = 0;
+  bool quarter_turns = false;
+};
+// A list holds at most this many answers.
+inline constexpr int kListedAnswers = 10;
 
 // What the window shows of a table build.
 struct TableBuildProgress {
@@ -61,6 +93,14 @@ void build_speed_tables_after_first_answer();
 // FirstAnswer: solution(facelets, max_length, time_limit, 1, table_dir) on a new thread.
 void start_job(SolveJobs& jobs, int job_id, const std::string& facelets, int max_length,
                int time_limit, const char* table_dir);
+// FirstAnswer for a painted part: solve_partial(facelets) on a new thread, with no time limit
+// (Cancel ends it).
+void start_partial_job(SolveJobs& jobs, int job_id, const std::string& facelets,
+                       const char* table_dir);
+// List: the first kListedAnswers answers of the shortest length and one more, on a new thread;
+// a painted part lists its shortest answers.
+void start_list_job(SolveJobs& jobs, int job_id, const ListRequest& request,
+                    const std::string& table_dir);
 // Shorter: search_shorter(facelets, shown_answer, table_dir) on a new thread.
 void start_shorter_job(SolveJobs& jobs, int job_id, const std::string& facelets,
                        const std::string& shown_answer, const std::string& table_dir);
@@ -82,5 +122,7 @@ std::optional<SolveOutcome> collect_job(SolveJobs& jobs);
 ShorterProgress shorter_progress(const SolveJobs& jobs, int job_id);
 // The same for the TableBuild job with this id.
 TableBuildProgress table_progress(const SolveJobs& jobs, int job_id);
+// The same for the List job with this id.
+ListProgress list_progress(const SolveJobs& jobs, int job_id);
 
 #endif  // QUORVEL_EDITOR_SOLVE_JOB_H

@@ -184,7 +184,7 @@ TEST(EditorUpdate, PasteReadsFaceletStringsAndMovesAndSaysWhyNot) {
       {"r u", after_moves("L B"), kTurnedWholeNote},
       {"R X U", "", "'X' at position 3 is no move"},
       {"(R U", "", "'(' at position 1 opens a group that is never closed"},
-      {"WWWWWWWWWRRRRRRRRRGGGGGGGGGYYYYYYYYYOOOOOOOOOBBBBBBBBX", "",
+      {"WWWWWWWWWRRRRRRRRRGGGGGGGGGYYYYYYYYYOOOOOOOOOBBBBBBBBQ", "",
        "'W' at position 1 is no move"},
       {"   ", "", "no text"},
       {"", "", "no text"},
