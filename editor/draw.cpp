@@ -325,9 +325,10 @@ void draw_more_answers(const EditorState& state, const Layout& layout) {
     }
     const int width = layout.list_status_width;
     const std::vector<std::string> rows = wrap_ui_text(status, width, kUiSmall);
-    for (size_t i = 0; i < rows.size() && i < 2; ++i) {
-      draw_ui_text(rows[i], layout.list_status_x, layout.list_status_y + 16 * static_cast<int>(i),
-                   kUiSmall, kHintColor);
+    for (size_t i = 0; i < rows.size() && i < Layout::kListStatusRows; ++i) {
+      draw_ui_text(rows[i], layout.list_status_x,
+                   layout.list_status_y + Layout::kListStatusPitch * static_cast<int>(i), kUiSmall,
+                   kHintColor);
     }
   }
   if (!current) return;
@@ -396,7 +397,7 @@ void draw_tools(const EditorState& state, const Layout& layout) {
         (i != kUndoButton || !state.undo.empty()) && (i != kRedoButton || !state.redo.empty());
     draw_button(layout.tools[i], kToolCaptions[i], enabled);
   }
-  draw_ui_text("Keys: 1-6 or W Y R O G B pick a colour, Enter solves, Esc cancels a solve", f.x,
+  draw_ui_text("Keys: 1-7 or W Y R O G B X pick a colour, Enter solves, Esc cancels a solve", f.x,
                layout.keys_hint_y - 3, kUiSmall, kHintColor);
   draw_ui_text("Ctrl+Z undo, Ctrl+Y or Ctrl+Shift+Z redo, Ctrl+N new, Ctrl+R random, Ctrl+V paste",
                f.x, layout.keys_hint_y + 14, kUiSmall, kHintColor);

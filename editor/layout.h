@@ -108,10 +108,11 @@ struct Layout {
   // Left of the grids, under the turn speed: More answers, the move set and metric it asks
   // with, and what the list holds. The list itself stands in the live check's lines, two
   // columns of five.
-  Box more_answers{12, 356, 170, 26};
-  Box move_set_button{12, 388, 83, 24};
-  Box metric_button{99, 388, 83, 24};
-  int list_status_x = 12, list_status_y = 418, list_status_width = 176;
+  Box more_answers{12, 352, 170, 26};
+  Box move_set_button{12, 382, 83, 24};
+  Box metric_button{99, 382, 83, 24};
+  int list_status_x = 12, list_status_y = 410, list_status_width = 176;
+  static constexpr int kListStatusRows = 3, kListStatusPitch = 15;
   static constexpr int kListRows = 5;
   std::array<Box, 10> list_rows{};
 };

@@ -146,7 +146,9 @@ void start_list_job(SolveJobs& jobs, int job_id, const ListRequest& request,
       choice.metric =
           request.quarter_turns ? choice::Metric::QuarterTurns : choice::Metric::FaceTurns;
       choice.list = true;
-      choice.extra = 1;
+      // One move longer; in quarter turns two, as every answer of a cube has the same parity
+      // of quarter turns.
+      choice.extra = request.quarter_turns ? 2 : 1;
       choice.count = kListedAnswers;
       choice.table_dir = table_dir.c_str();
       choice.cancel = &slot->cancel;

@@ -97,8 +97,8 @@ void start_job(SolveJobs& jobs, int job_id, const std::string& facelets, int max
 // (Cancel ends it).
 void start_partial_job(SolveJobs& jobs, int job_id, const std::string& facelets,
                        const char* table_dir);
-// List: the first kListedAnswers answers of the shortest length and one more, on a new thread;
-// a painted part lists its shortest answers.
+// List: the first kListedAnswers answers of the shortest length and one move more (two quarter
+// turns more), on a new thread; a painted part lists its shortest answers.
 void start_list_job(SolveJobs& jobs, int job_id, const ListRequest& request,
                     const std::string& table_dir);
 // Shorter: search_shorter(facelets, shown_answer, table_dir) on a new thread.

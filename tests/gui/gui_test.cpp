@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <quorvel/choice.h>
+#include <quorvel/moves.h>
+#include <quorvel/partial.h>
 #include <quorvel/search.h>
 #include <signal.h>
 #include <stb_image_write.h>
@@ -2618,6 +2621,155 @@ TEST(Playback, ShorterOnTheSolvedCubeSaysItIsAlreadySolved) {
   const Shot s = w.shot();
   EXPECT_EQ(count_not(s, kResultLine, kBackground), 0) << "the empty answer shows no moves";
   EXPECT_TRUE(same_pixels(s, want, status, "shorter status of the solved cube"));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Parts of the cube and lists of answers
+
+constexpr Rgb kGreySticker{150, 150, 150};
+
+// The grids as shown_facelets reads them, with 'X' for a grey sticker.
+std::string shown_part(const AppWindow& w) {
+  std::string facelets = shown_facelets(w);
+  const Shot s = w.grab({200, 100, 548, 348});
+  for (int f = 0; f < 54; ++f) {
+    const Rect r = cell_rect(kGridOfFace[f / 9], f % 9);
+    if (s.at(r.x + 24, r.y + 24) == kGreySticker) facelets[f] = 'X';
+  }
+  return facelets;
+}
+
+// Ctrl+C, and the answer it put on the clipboard (empty when nothing came).
+std::string copy_answer(const AppWindow& w) {
+  set_clipboard("-");
+  focus(w);
+  key("c", {"ctrl"});
+  std::string copied;
+  wait_until([&] { return (copied = clipboard()) != "-"; }, 3s);
+  return copied == "-" ? "" : copied;
+}
+
+// A person greys a scrambled cube down to its cross with the cross button, sees Solve Cube
+// refuse the grey stickers, and gets the proven shortest cross from Solve painted part, which
+// plays to a cube whose painted stickers all lie on the faces of their colours.
+TEST(PaintedParts, GreyAllButTheCrossAndSolveThePaintedPart) {
+  REQUIRE_X();
+  REQUIRE_XCLIP();
+  AppWindow w = start_editor();
+  ASSERT_TRUE(wait_for_start(w));
+  const std::string scrambled = after_moves("R U F' D2 L B' U2 R' F D L2");
+  set_clipboard(scrambled);
+  w.chord({"ctrl"}, "v");
+  ASSERT_TRUE(shows_facelets(w, scrambled));
+
+  std::string error;
+  const std::string cross = mask_cube(scrambled, "cross:D", &error);
+  ASSERT_FALSE(cross.empty()) << error;
+  w.click(250 + 46, 8 + 12);  // "cross", the first of the buttons above the grids
+  ASSERT_TRUE(wait_until([&] { return shown_part(w) == cross; }, 3s))
+      << "the grids show\n  " << shown_part(w) << "\ninstead of\n  " << cross;
+
+  // Solve Cube takes no grey sticker and says why.
+  click_solve(w, 20s);
+  EXPECT_TRUE(
+      wait_until([&] { return count_of(w.grab(kReasonLine), kReasonLine, kReason) > 0; }, 3s))
+      << "no reason under Invalid cube!";
+  EXPECT_EQ(copy_answer(w), "") << "Invalid cube! has no answer to copy";
+
+  // Solve painted part: the proven shortest answer for the painted stickers.
+  const Shot refused = w.grab(kResultLine);
+  w.click(540 + 105, 500 + 20);
+  ASSERT_TRUE(wait_until(
+      [&] {
+        return pixels_differing(w.grab(kResultLine), refused, kResultLine) > 0 && !solving_shown(w);
+      },
+      30s))
+      << "no answer for the painted part";
+  const std::string answer = copy_answer(w);
+  ASSERT_FALSE(answer.empty());
+  std::vector<int> moves;
+  ASSERT_TRUE(parse_moves(answer, moves)) << answer;
+  EXPECT_TRUE(solves_painted_part(cross, moves)) << answer;
+  PartialRequest request;
+  const std::string cache = (g_server->work_dir() / "cache").string();
+  request.table_dir = cache.c_str();
+  const PartialResult shortest = solve_partial(cross, request);
+  ASSERT_TRUE(shortest.found);
+  EXPECT_EQ(moves.size(), shortest.moves.size()) << answer;
+
+  // Played to its end, every painted sticker is on its own face and the grey ones stay grey.
+  focus(w);
+  key("End");
+  ASSERT_TRUE(wait_until(
+      [&] {
+        const std::string shown = shown_part(w);
+        if (std::count(shown.begin(), shown.end(), 'X') != 40) return false;
+        for (int f = 0; f < 54; ++f) {
+          if (shown[f] != 'X' && shown[f] != kSolvedFacelets[f]) return false;
+        }
+        return true;
+      },
+      3s))
+      << "after the answer the grids show " << shown_part(w);
+}
+
+// A person asks for more answers without B turns, counted in quarter turns: the list is the
+// library's, in its order, and a click on a row plays that answer.
+TEST(MoreAnswers, ListsAnswersInTheMovesAndMetricChosenAndAClickPlaysOne) {
+  REQUIRE_X();
+  REQUIRE_XCLIP();
+  AppWindow w = start_editor();
+  ASSERT_TRUE(wait_for_start(w));
+  const std::string facelets = after_moves("F R U R' U' F' L D");
+  set_clipboard(facelets);
+  w.chord({"ctrl"}, "v");
+  ASSERT_TRUE(shows_facelets(w, facelets));
+
+  const std::string cache = (g_server->work_dir() / "cache").string();
+  choice::ChoiceRequest request;
+  request.facelets = facelets;
+  request.moves = *choice::parse_move_set("U R F D L");
+  request.metric = choice::Metric::QuarterTurns;
+  request.list = true;
+  request.extra = 2;  // quarter-turn lengths of a cube are all even or all odd
+  request.count = 10;
+  request.table_dir = cache.c_str();
+  const choice::ChoiceResult want = choice::solve_choice(request);
+  ASSERT_EQ(want.end, choice::ChoiceEnd::Proven);
+  ASSERT_GE(want.answers.size(), 2u);
+
+  const Rect move_set{12, 382, 83, 24}, metric{99, 382, 83, 24}, more{12, 352, 170, 26};
+  w.click(move_set.x + 40, move_set.y + 12);  // all moves -> R U
+  w.click(move_set.x + 40, move_set.y + 12);  // R U -> R U F
+  w.click(move_set.x + 40, move_set.y + 12);  // R U F -> no B
+  w.click(metric.x + 40, metric.y + 12);      // face turns -> quarter turns
+  w.click(more.x + 85, more.y + 13);
+
+  // The rows stand in two columns of five where the live check's lines go.
+  auto row_rect = [](size_t i) {
+    return Rect{50 + 470 * static_cast<int>(i / 5), 648 + 19 * static_cast<int>(i % 5), 466, 19};
+  };
+  const size_t rows = std::min<size_t>(want.answers.size(), 10);
+  ASSERT_TRUE(wait_until(
+      [&] {
+        return count_near(w.grab(row_rect(rows - 1)), row_rect(rows - 1), kWhiteText, 40) > 0;
+      },
+      60s))
+      << "the list never showed its last row";
+  if (rows < 10) {
+    EXPECT_EQ(count_near(w.grab(row_rect(rows)), row_rect(rows), kWhiteText, 40), 0);
+  }
+  for (size_t i : {rows - 1, size_t{0}}) {
+    const Rect r = row_rect(i);
+    w.click(r.x + 60, r.y + 9);
+    const std::string copied = copy_answer(w);
+    EXPECT_EQ(copied, moves_to_string(want.answers[i])) << "row " << i;
+    for (char c : copied)
+      EXPECT_NE(std::string_view("URFDL2' ").find(c), std::string_view::npos) << copied;
+    focus(w);
+    key("End");
+    EXPECT_TRUE(shows_facelets(w, kSolvedFacelets)) << "row " << i << " played to its end";
+  }
 }
 
 // ---------------------------------------------------------------------------------------------
