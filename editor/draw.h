@@ -31,5 +31,10 @@ void draw_tools(const EditorState& state, const Layout& layout);
 void draw_tables_note(const EditorState& state, const Layout& layout);
 // The buttons of Ctrl+C and Ctrl+Shift+C, and "Copied" after a copy.
 void draw_copy(const EditorState& state, const Layout& layout);
+// The mask buttons above the grids ("Grey all but:") and Solve painted part.
+void draw_parts(const EditorState& state, const Layout& layout);
+// More answers with its move set and metric, what the list holds, and the list (in the live
+// check's lines while it belongs to the painting).
+void draw_more_answers(const EditorState& state, const Layout& layout);
 
 #endif  // QUORVEL_EDITOR_DRAW_H

@@ -376,6 +376,17 @@ void update(EditorState& state, const Action& action) {
         state.listed.clear();
         break;
       }
+      // A whole painting is listed only when it is a cube that can be solved at all.
+      const bool whole = !has_grey_stickers(*facelets);
+      if (whole &&
+          (state.diagnosis.status != SolveStatus::Solved || !state.diagnosis.lines.empty())) {
+        state.list_status =
+            "this painting is no cube that can be solved: see the lines under the "
+            "solution";
+        state.list_facelets.clear();
+        state.listed.clear();
+        break;
+      }
       ListRequest request{*facelets, 0, state.quarter_turns};
       request.moves = choice::parse_move_set(kMoveSets[state.move_set].moves).value_or(0);
       if (has_grey_stickers(*facelets) && (state.move_set != 0 || state.quarter_turns)) {

@@ -191,6 +191,17 @@ TEST(PaintedParts, AClickOnAListedAnswerShowsItForPlayback) {
   EXPECT_FALSE(base.listing);
   EXPECT_NE(base.list_status.find("3 answers of 2-5 moves"), std::string::npos) << base.list_status;
 
+  // A painting no cube can show (a twisted corner) is not listed, and the window says why.
+  std::string twisted = scrambled;
+  // The URF corner (U9, R1, F3) turned in its place.
+  twisted[8] = scrambled[9];
+  twisted[9] = scrambled[20];
+  twisted[20] = scrambled[8];
+  EditorState wrong = painted(twisted);
+  update(wrong, {ActionKind::MoreAnswers});
+  EXPECT_FALSE(wrong.effects.start_list);
+  EXPECT_NE(wrong.list_status.find("no cube that can be solved"), std::string::npos);
+
   // A point inside row i, dx and dy from its top-left corner.
   const auto at = [&](int i, int dx, int dy) {
     return std::pair{static_cast<float>(layout.list_rows[i].x + dx),
