@@ -405,10 +405,17 @@ void update(EditorState& state, const Action& action) {
       break;
     }
     case ActionKind::NextMoveSet:
-      if (!state.listing) state.move_set = (state.move_set + 1) % kMoveSetChoices;
-      break;
     case ActionKind::NextMetric:
-      if (!state.listing) state.quarter_turns = !state.quarter_turns;
+      if (state.listing) break;
+      if (action.kind == ActionKind::NextMoveSet) {
+        state.move_set = (state.move_set + 1) % kMoveSetChoices;
+      } else {
+        state.quarter_turns = !state.quarter_turns;
+      }
+      // A list shown is one of the old choice: it goes, so that what shows always agrees.
+      state.list_facelets.clear();
+      state.listed.clear();
+      state.list_status.clear();
       break;
     case ActionKind::PickAnswer: {
       if (!list_current(state) || action.value < 0 ||
