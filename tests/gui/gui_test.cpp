@@ -2405,7 +2405,7 @@ TEST(Playback, ShorterEndsAtTheProvenOptimumAndOffersTheLargeTable) {
 
   w.click(offer.x + 110, offer.y + 10);
   const Shot stopped_want = render_expected(
-      {text_item(build_line.x, 426, kWhiteText, "table build stopped: nothing was saved", 10)},
+      {ui_item(build_line.x, 426, kWhiteText, "table build stopped: nothing was saved", 14)},
       build_line, kWhiteText);
   // The build runs below every other thread: on a loaded machine it may take long to see Stop.
   EXPECT_TRUE(wait_until(
