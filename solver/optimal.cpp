@@ -646,11 +646,12 @@ QUORVEL_LANES_TARGET inline void squeeze(__mmask16 keep, int32_t* lanes) {
   _mm512_store_si512(lanes, _mm512_maskz_compress_epi32(keep, at(lanes)));
 }
 
-// Keeps the children of `keep` in p, in order.
-QUORVEL_LANES_TARGET inline void keepOnly(__mmask16 keep, Children& p) {
+// Keeps the children of `keep` in p, in order: their moves and the values of `axes` axes in
+// p's order (those made so far).
+QUORVEL_LANES_TARGET inline void keepOnly(__mmask16 keep, int axes, Children& p) {
   squeeze(keep, p.live);
-  for (int a = 0; a < kAxisCount; ++a) {
-    AxisLanes& x = p.axis[a];
+  for (int k = 0; k < axes; ++k) {
+    AxisLanes& x = p.axis[p.order[k]];
     squeeze(keep, x.twist), squeeze(keep, x.flip), squeeze(keep, x.slice);
     squeeze(keep, x.parity), squeeze(keep, x.distance), squeeze(keep, x.other);
   }
@@ -686,7 +687,7 @@ struct Steps {
   static void look(Children& p) { axisEntries(p.order[0], p); }
 
   QUORVEL_LANES_TARGET static void advance(const Axes&, const Node& n, int remaining, Children& p) {
-    keepOnly(exactAxis(n, p.order[0], remaining, p), p);
+    keepOnly(exactAxis(n, p.order[0], remaining, p), 1, p);
     if (p.count == 0) return;
     axisChildren(n, p.order[1], p);
     axisChildren(n, p.order[2], p);
@@ -712,7 +713,7 @@ struct Steps {
     const __m512i bound =
         _mm512_mask_max_epi32(most, level, most, _mm512_add_epi32(a0, _mm512_set1_epi32(1)));
     const __mmask16 keep = _mm512_mask_cmplt_epi32_mask(kept, bound, _mm512_set1_epi32(remaining));
-    keepOnly(keep, p);
+    keepOnly(keep, kAxisCount, p);
     return p.count;
   }
 };
