@@ -561,7 +561,7 @@ static_assert(symmetry::FLIPSLICE_CLASS_COUNT * int64_t{optimal_table::STRIDE / 
               "a table byte's place fits a lane");
 
 QUORVEL_LANES_TARGET inline __m512i at(const int32_t* lanes) {
-  return _mm512_load_si512(lanes);
+  return _mm512_loadu_si512(lanes);
 }
 
 // Row `row` of a move table (MOVE_COUNT values) at the moves in m, kept below count.
@@ -585,16 +585,16 @@ QUORVEL_LANES_TARGET void axisChildren(const Node& n, int a, Children& p) {
   const __m512i quarter = _mm512_and_si512(
       _mm512_srlv_epi32(_mm512_set1_epi32(optimal_table::kQuarterTurns), m), _mm512_set1_epi32(1));
   const __m512i parity = _mm512_xor_si512(quarter, _mm512_set1_epi32(from.parity & 1));
-  _mm512_store_si512(to.twist, twist);
-  _mm512_store_si512(to.flip, flip);
-  _mm512_store_si512(to.slice, slice);
-  _mm512_store_si512(to.parity, parity);
+  _mm512_storeu_si512(to.twist, twist);
+  _mm512_storeu_si512(to.flip, flip);
+  _mm512_storeu_si512(to.slice, slice);
+  _mm512_storeu_si512(to.parity, parity);
   // The flip and the slice edges' places as one index of the class words, held where the
   // entry's byte goes until the entry is made; the class words are asked for.
   const __m512i places =
       _mm512_srli_epi32(_mm512_mullo_epi32(slice, _mm512_set1_epi32(0xAAAB)), 20);
   static_assert(FLIP_COUNT == 1 << 11);
-  _mm512_store_si512(to.byte, _mm512_add_epi32(_mm512_slli_epi32(places, 11), flip));
+  _mm512_storeu_si512(to.byte, _mm512_add_epi32(_mm512_slli_epi32(places, 11), flip));
   for (int c = 0; c < p.count; ++c) prefetchClass(to.byte[c]);
 }
 
@@ -637,13 +637,13 @@ QUORVEL_LANES_TARGET inline __mmask16 exactAxis(const Node& n, int a, int remain
       _mm512_setr_epi32(childDistance(o, 0), childDistance(o, 1), childDistance(o, 2),
                         childDistance(o, 3), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
   const __m512i distance = _mm512_permutexvar_epi32(mod3, lift);
-  _mm512_store_si512(to.distance, distance);
-  _mm512_store_si512(to.other, _mm512_permutexvar_epi32(otherMod3, liftOther));
+  _mm512_storeu_si512(to.distance, distance);
+  _mm512_storeu_si512(to.other, _mm512_permutexvar_epi32(otherMod3, liftOther));
   return _mm512_mask_cmplt_epi32_mask(used, distance, _mm512_set1_epi32(remaining));
 }
 
 QUORVEL_LANES_TARGET inline void squeeze(__mmask16 keep, int32_t* lanes) {
-  _mm512_store_si512(lanes, _mm512_maskz_compress_epi32(keep, at(lanes)));
+  _mm512_storeu_si512(lanes, _mm512_maskz_compress_epi32(keep, at(lanes)));
 }
 
 // Keeps the children of `keep` in p, in order: their moves and the values of `axes` axes in
@@ -676,7 +676,7 @@ struct Steps {
   QUORVEL_LANES_TARGET static void prepare(const Axes&, const Node& n, int lastFace, Children& p) {
     const MoveList& moves = kMovesAfter[lastFace + 1];
     p.count = moves.count;
-    _mm512_store_si512(p.live, at(constants().movesAfter[lastFace]));
+    _mm512_storeu_si512(p.live, at(constants().movesAfter[lastFace]));
     int* order = p.order;
     order[0] = 0, order[1] = 1, order[2] = 2;
     if (n[order[1]].distance > n[order[0]].distance) std::swap(order[0], order[1]);
