@@ -18,11 +18,15 @@
 #include <map>
 #include <mutex>
 #include <random>
+#include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
 #include "bench.h"
+#include "choice_answers.h"
 #include "input_lines.h"
+#include "partial_input.h"
 
 namespace quorvel_cli {
 
@@ -43,11 +47,19 @@ std::string without_final_blank(std::string text) {
 // The outcome of a shortest-answer search: without phase mark; with --all every shortest
 // answer, a line each, then an empty line. Where the search stopped first, the best answer
 // found is given and the note says what was proven.
+constexpr const char* kNoBound =
+    "the search tables give no lower bound for this cube, so a table may be damaged: rebuild "
+    "them with --build-tables (and --optimal for the large table)";
+
 void take_shortest(const SolveResult& result, const Options& options, Outcome& outcome) {
   outcome.answer = without_final_blank(*result.answer);
+  bool cut = false;
   if (options.all_shortest) {
     outcome.answer.clear();
-    for (const std::string& a : result.all) outcome.answer += without_final_blank(a) + "\n";
+    const std::size_t cap = static_cast<std::size_t>(options.all_cap);
+    cut = result.all.size() > cap;
+    for (std::size_t i = 0; i < result.all.size() && i < cap; ++i)
+      outcome.answer += without_final_blank(result.all[i]) + "\n";
     // the printer ends the last line: an empty line follows
   }
   if (result.stopped != ProofStop::NoSpeedTables && !result.large_table) {
@@ -55,22 +67,49 @@ void take_shortest(const SolveResult& result, const Options& options, Outcome& o
     static std::atomic<bool> told{false};
     if (!told.exchange(true)) {
       const int minutes = (optimal_table::typical_build_seconds() + 59) / 60;
-      library_printf(
-          "%s: the optimal table is not built, so shortest answers take longer; "
-          "build it once with --build-tables --optimal (%lld MB, about %d minute%s)\n",
-          kProgramName, static_cast<long long>((optimal_table::bytes() + 500000) / 1000000),
-          minutes, minutes == 1 ? "" : "s");
+      const long long megabytes = (optimal_table::bytes() + 500000) / 1000000;
+      const char* dir = options.cache_dir.c_str();
+      const bool damaged = result.large_table_damaged || optimal_table::found_damaged();
+      if (!damaged && optimal_table::cannot_be_mapped(dir)) {
+        // The file is there: building it again would not help.
+        library_printf(
+            "%s: the optimal table cannot be mapped into memory (not enough address space for "
+            "its %lld MB: is a limit such as ulimit -v set?), so shortest answers take longer; "
+            "raise the limit to use it\n",
+            kProgramName, megabytes);
+      } else if (!optimal_table::can_save(dir)) {
+        library_printf(
+            "%s: the optimal table %s, so shortest answers take longer; the cache directory %s "
+            "cannot be written, so build it (%lld MB, about %d minute%s) with --build-tables "
+            "--optimal -c DIR in a directory that can, and give that directory with -c\n",
+            kProgramName, damaged ? "is damaged and not used" : "is not built", dir, megabytes,
+            minutes, minutes == 1 ? "" : "s");
+      } else {
+        library_printf(
+            "%s: the optimal table %s, so shortest answers take longer; "
+            "build it %s with --build-tables --optimal (%lld MB, about %d minute%s)\n",
+            kProgramName, damaged ? "is damaged and not used" : "is not built",
+            damaged ? "again" : "once", megabytes, minutes, minutes == 1 ? "" : "s");
+      }
     }
   }
   switch (result.stopped) {
     case ProofStop::None:
       if (result.status == SolveStatus::AlreadySolved) outcome.note = "the cube is already solved";
+      if (cut) {
+        const std::string count = std::to_string(options.all_cap);
+        outcome.note = "more than " + count + " shortest answers of " +
+                       std::to_string(result.proven_below) +
+                       " moves: the list is cut after the first " + count +
+                       " in move order (--all=N lists up to N)";
+      }
       return;
     case ProofStop::NoSpeedTables:
       outcome.note =
           "the speed tables the shortest-answer search needs are not there: this answer "
           "is not proven shortest";
       return;
+    case ProofStop::NoBound: outcome.note = std::string("not proven shortest: ") + kNoBound; return;
     case ProofStop::TimeLimit:
     case ProofStop::Cancelled: break;
   }
@@ -86,7 +125,46 @@ void take_shortest(const SolveResult& result, const Options& options, Outcome& o
                  std::to_string(static_cast<int>(moves.size()) - 1) + " were searched";
 }
 
+// Why a shortest-answer search gave no answer: the cube's own faults as always; none within the
+// move limit, proven or not; or tables that give no bound.
+std::string shortest_refusal(const SolveResult& result, std::string_view text,
+                             const Options& options) {
+  const std::string moves =
+      std::to_string(options.max_length) + (options.max_length == 1 ? " move" : " moves");
+  switch (result.status) {
+    case SolveStatus::MoveLimit: return "no answer has " + moves + " or fewer (proven)";
+    case SolveStatus::TimeLimit:
+      return "no answer of at most " + moves + " found before the time limit (" +
+             std::to_string(options.time_limit) + " s) ran out; none has fewer than " +
+             std::to_string(result.proven_below) + " moves";
+    case SolveStatus::TablesDamaged:
+      if (result.stopped == ProofStop::NoBound) return kNoBound;
+      break;
+    default: break;
+  }
+  return describe_refusal(result.status, text, kFaceNames, options.max_length, options.time_limit);
+}
+
 }  // namespace
+
+SolveRequest request_for(std::string_view facelets, const Options& options, int threads) {
+  SolveRequest request;
+  request.facelets = facelets;
+  request.max_length = options.max_length;
+  request.time_limit = options.time_limit;
+  request.mark_phases = options.mark_phases;
+  request.table_dir = options.cache_dir.c_str();
+  request.kind = options.plain ? SearchKind::Plain : SearchKind::Auto;
+  request.threads = threads;
+  if (options.optimal) {
+    request.goal = SolveGoal::Shortest;
+    // Without -t the shortest-answer search has no time limit.
+    request.time_limit = options.time_limit_given ? options.time_limit : -1;
+    // One beyond the cap: a list that fills it is known to be cut.
+    request.all_answers = options.all_shortest ? options.all_cap + 1 : 0;
+  }
+  return request;
+}
 
 Outcome solve_input(std::string_view text, std::size_t length, const Options& options,
                     const std::atomic<bool>* cancel, int threads,
@@ -107,6 +185,7 @@ Outcome solve_input(std::string_view text, std::size_t length, const Options& op
     return outcome;
   }
   text = text.substr(0, 54);
+  if (is_partial_input(text, options)) return solve_partial_input(text, options, cancel, threads);
   std::string patterned;
   if (!options.pattern.empty()) {
     // Refuse an unsolvable cube by its own faults, not by those of its patterned form.
@@ -122,26 +201,15 @@ Outcome solve_input(std::string_view text, std::size_t length, const Options& op
     patterned.assign(buffer, 54);
     text = patterned;
   }
-  SolveRequest request;
-  request.facelets = text;
-  request.max_length = options.max_length;
-  request.time_limit = options.time_limit;
-  request.mark_phases = options.mark_phases;
-  request.table_dir = options.cache_dir.c_str();
-  request.kind = options.plain ? SearchKind::Plain : SearchKind::Auto;
-  request.threads = threads;
+  if (wants_choice(options)) return choose_answers(text, options, cancel, threads, progress);
+  SolveRequest request = request_for(text, options, threads);
   request.cancel = cancel;
-  if (options.optimal) {
-    request.goal = SolveGoal::Shortest;
-    // Without -t the shortest-answer search has no time limit.
-    request.time_limit = options.time_limit_given ? options.time_limit : -1;
-    request.all_answers = options.all_shortest ? kMaxShortestAnswers : 0;
-    request.progress = std::move(progress);
-  }
+  if (options.optimal) request.progress = std::move(progress);
   const SolveResult result = solve(request);
   if (!result.answer) {
-    outcome.reason =
-        describe_refusal(result.status, text, kFaceNames, options.max_length, options.time_limit);
+    outcome.reason = options.optimal ? shortest_refusal(result, text, options)
+                                     : describe_refusal(result.status, text, kFaceNames,
+                                                        options.max_length, options.time_limit);
     return outcome;
   }
   outcome.solved = true;
@@ -165,6 +233,7 @@ struct Task {
   std::string text;
   std::size_t length;
   std::uint64_t input_end;  // bytes of standard input read through the end of its line
+  bool blank = false;       // a blank line of standard input: no cube
 };
 
 struct Done {
@@ -191,12 +260,13 @@ class Pipeline {
         window_(kWindowPerJob * options.jobs) {}
 
   // Blocks while the window is full; false when the batch has stopped and takes no more cubes.
-  bool submit(std::string label, std::string text, std::size_t length,
-              std::uint64_t input_end = 0) {
+  bool submit(std::string label, std::string text, std::size_t length, std::uint64_t input_end = 0,
+              bool blank = false) {
     std::unique_lock lock(mutex_);
     space_.wait(lock, [&] { return stopped_ || submitted_ - printed_ < window_; });
     if (stopped_) return false;
-    tasks_.push_back(Task{submitted_++, std::move(label), std::move(text), length, input_end});
+    tasks_.push_back(
+        Task{submitted_++, std::move(label), std::move(text), length, input_end, blank});
     work_.notify_one();
     return true;
   }
@@ -219,11 +289,9 @@ class Pipeline {
       Outcome outcome = solve(task);
       lock.lock();
       done_.emplace(task.index, Done{std::move(task.label), std::move(outcome), task.input_end});
-      // Waking the printer costs the system more than a fast cube's search: it is woken when
-      // the next answer to print is there and either no more cubes wait (the input is slow, or
-      // ended) or kPrintBatch answers are ready to go out together.
-      if (done_.count(printed_) != 0 && (tasks_.empty() || done_.size() >= kPrintBatch))
-        ready_.notify_one();
+      // Each answer goes out as soon as it and every one before it are done: the printer is
+      // woken when the next answer to print is there (it then takes every one ready after it).
+      if (task.index == printed_) ready_.notify_one();
     }
   }
 
@@ -279,11 +347,16 @@ class Pipeline {
 
  private:
   static constexpr std::uint64_t kWindowPerJob = 64;
-  static constexpr std::size_t kPrintBatch = 16;  // below kWindowPerJob, or the reader waits on
-                                                  // a printer that is never woken
 
   // Solves one cube; the shortest-answer search shows its progress.
   Outcome solve(const Task& task) {
+    if (task.blank) {
+      // An empty answer line keeps the answers in step with the input's lines.
+      Outcome outcome;
+      outcome.solved = true;
+      outcome.note = "the line is blank: no cube to solve";
+      return outcome;
+    }
     std::function<void(const SolveProgress&)> proving;
     if (progress_ != nullptr && options_.optimal) {
       // One cube on the command line needs no name.
@@ -340,14 +413,15 @@ class Pipeline {
 };
 
 // Reads standard input as it arrives (a line is solved as soon as it is complete, not when a
-// buffer is full) and hands each non-blank line to the pipeline; false on a read error.
+// buffer is full) and hands each line to the pipeline, a blank one marked as such (it gets an
+// empty answer line); false on a read error.
 bool read_lines(std::FILE* in, Pipeline& pipeline) {
   LineAssembler lines;
   std::uint64_t consumed = 0;  // bytes taken through the end of the line completed last
   auto take = [&] {
     const InputLine& line = lines.line();
-    if (line.length == 0) return true;  // blank lines are skipped
-    return pipeline.submit("line " + std::to_string(line.number), line.text, line.length, consumed);
+    return pipeline.submit("line " + std::to_string(line.number), line.text, line.length, consumed,
+                           line.length == 0);
   };
   const int fd = fileno(in);
   char buffer[1 << 16];
@@ -390,6 +464,26 @@ int print_random(const Options& options, std::FILE* out, std::FILE* err) {
 // status line on standard error that says how far the build is and how long it may still take.
 using ProgressShow = std::function<void(const optimal_table::BuildProgress&)>;
 bool build_optimal_table(const Options& options, std::FILE* err, bool terminal) {
+  // A table in place that cannot be mapped would not be mapped once built again either.
+  const char* dir = options.cache_dir.c_str();
+  if (!optimal_table::load(dir) && optimal_table::cannot_be_mapped(dir)) {
+    std::fprintf(err,
+                 "%s: the optimal table in %s cannot be mapped into memory (not enough address "
+                 "space for its %lld MB: is a limit such as ulimit -v set?): raise the limit and "
+                 "run again\n",
+                 kProgramName, dir,
+                 static_cast<long long>((optimal_table::bytes() + 500000) / 1000000));
+    return false;
+  }
+  // Minutes of work that could not be saved are not started.
+  if (!optimal_table::ready() && !optimal_table::can_save(dir)) {
+    std::fprintf(err,
+                 "%s: the cache directory %s cannot be written, so the optimal table cannot be "
+                 "saved there: build it with --build-tables --optimal -c DIR in a directory that "
+                 "can\n",
+                 kProgramName, options.cache_dir.c_str());
+    return false;
+  }
   int shown = -1;
   std::size_t width = 0;
   const auto show = [&](const optimal_table::BuildProgress& p) {
@@ -485,10 +579,30 @@ int run(const Options& options, std::FILE* in, std::FILE* out, std::FILE* err,
     worker_count = static_cast<int>(
         std::min<std::size_t>(static_cast<std::size_t>(worker_count), options.cubes.size()));
   if (one_cube) worker_count = 0;
+  // Threads the system will not give (a limit on processes or on memory) are done without:
+  // fewer workers, said so; with no worker or no printer the batch cannot run.
   std::vector<std::thread> workers;
-  for (int k = 0; k < worker_count; ++k) workers.emplace_back([&] { pipeline.work(); });
   std::thread printer;
-  if (!one_cube) printer = std::thread([&] { pipeline.print(); });
+  std::string no_thread;
+  try {
+    if (!one_cube) printer = std::thread([&] { pipeline.print(); });
+    for (int k = 0; k < worker_count; ++k) workers.emplace_back([&] { pipeline.work(); });
+  } catch (const std::system_error& e) {
+    no_thread = e.what();
+  }
+  if (!no_thread.empty() && (workers.empty() || !printer.joinable())) {
+    pipeline.close();
+    for (auto& w : workers) w.join();
+    if (printer.joinable()) printer.join();
+    std::fprintf(err,
+                 "%s: cannot start the threads the batch needs (%s): raise the limit on processes "
+                 "(ulimit -u) or on memory (ulimit -v), or run with fewer jobs (-j)\n",
+                 kProgramName, no_thread.c_str());
+    return 1;
+  }
+  if (!no_thread.empty())
+    std::fprintf(err, "%s: only %zu of %d threads could be started (%s): the batch runs on %zu\n",
+                 kProgramName, workers.size(), worker_count, no_thread.c_str(), workers.size());
 
   bool read_ok = true;
   if (!options.cubes.empty()) {

@@ -32,6 +32,10 @@ struct Outcome {
   std::string note;
 };
 
+// The request that solves a cube of facelets as the options say, on this many threads (no cancel
+// flag or progress yet).
+SolveRequest request_for(std::string_view facelets, const Options& options, int threads = 1);
+
 // Solves one (trimmed) input as the options say; length is the input's full length, text at
 // least its first 54 bytes when length is 54. A search stops early once *cancel reads true.
 // threads: how many threads the search of this cube may use (the answer is the same).

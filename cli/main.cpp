@@ -7,8 +7,12 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <new>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "batch.h"
@@ -19,7 +23,37 @@
 #error "QUORVEL_VERSION must be defined by the build"
 #endif
 
+namespace {
+
+// The last resort for memory or threads that the system refuses where nothing could fall back
+// (on any thread): a line that says what ran out and what to do, and status 1, instead of a
+// bare abort.
+[[noreturn]] void on_terminate() {
+  std::string line = std::string(quorvel_cli::kProgramName) + ": ";
+  try {
+    if (const std::exception_ptr e = std::current_exception()) std::rethrow_exception(e);
+    line += "stopped by an internal error";
+  } catch (const std::bad_alloc&) {
+    line += "out of memory: free memory or raise the limit on it (ulimit -v) and run again";
+  } catch (const std::system_error& e) {
+    line += std::string("the system refused a thread or memory (") + e.what() +
+            "): raise the limit on processes (ulimit -u) or on memory (ulimit -v), or run with "
+            "fewer jobs (-j)";
+  } catch (const std::exception& e) {
+    line += std::string("stopped by an internal error (") + e.what() + ")";
+  } catch (...) {
+    line += "stopped by an internal error";
+  }
+  line += "\n";
+  const ssize_t written = write(STDERR_FILENO, line.data(), line.size());
+  (void)written;
+  std::_Exit(1);
+}
+
+}  // namespace
+
 int run_program(const std::vector<std::string_view>& args) {
+  std::set_terminate(on_terminate);
   // Before anything opens a file: a closed standard descriptor must not be handed out again.
   if (!open_standard_descriptors()) return 1;
 

@@ -1,8 +1,11 @@
 #include "options.h"
 
+#include <quorvel/choice.h>
 #include <quorvel/cube.h>
 #include <quorvel/moves.h>
+#include <quorvel/partial.h>
 #include <quorvel/search.h>
+#include <quorvel/system.h>
 
 #include <algorithm>
 #include <charconv>
@@ -10,7 +13,6 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <thread>
 
 #include "batch.h"
 
@@ -72,6 +74,14 @@ enum class Key {
   Plain,
   Optimal,
   AllShortest,
+  Mask,
+  Moves,
+  Metric,
+  Extra,
+  Count,
+  Slices,
+  Lengths,
+  Quick,
   BuildTables,
   Bench,
   NoProgress,
@@ -112,8 +122,9 @@ const OptionSpec kSpecs[] = {
      "solve the cube these moves make from the solved cube,\n"
      "such as \"R U' F2\" (may be given more than once)"},
     {Key::Jobs, 'j', "jobs", "N",
-     "solve N cubes at a time; a single cube given as an\nargument is searched on up to N (at most "
-     "2) threads\n(default: number of cores)"},
+     "solve N cubes at a time; a single cube given as an\nargument is searched on up to N (at "
+     "most "
+     "2) threads\n(default: the processors it may use)"},
     {Key::Optimal, 'O', "optimal", nullptr,
      "give each cube's shortest answer (fewest face turns),\n"
      "proven; without -t there is no time limit, with it the\n"
@@ -121,8 +132,40 @@ const OptionSpec kSpecs[] = {
      "says what was proven"},
     {Key::AllShortest, 0, "all", nullptr,
      "with --optimal: every shortest answer of each cube, one\n"
-     "per line in move order (at most " +
-         std::to_string(kMaxShortestAnswers) + "), then an empty line"},
+     "per line in move order, then an empty line; at most " +
+         std::to_string(kMaxShortestAnswers) + "\n(--all=N: at most N, " +
+         range_text(1, kMostShortestAnswers) + "), and standard error says\nwhen a list is cut"},
+    {Key::Mask, 0, "mask", "NAME",
+     "with --optimal: grey each cube down to a named part and\n"
+     "give its shortest answer: cross, xcross, f2l-pair,\n"
+     "2x2x2, 2x2x3, first-block, f2l, oll, ll, with a face,\n"
+     "slot or piece (cross:D, xcross:D:FR, 2x2x2:DLB); NAME:any\n"
+     "tries each and gives the best. Facelets with X (grey,\n"
+     "any colour) are partial cubes too"},
+    {Key::Moves, 0, "moves", "SET",
+     "with --optimal: answers use only these faces or turns\n"
+     "(\"R U\", \"U D R2 L2 F2 B2\"); a cube they cannot solve\n"
+     "is refused at once, saying why"},
+    {Key::Metric, 0, "metric", "ftm|qtm",
+     "with --optimal: fewest face turns (ftm, the default) or\n"
+     "fewest quarter turns (qtm: a half turn counts two)"},
+    {Key::Extra, 0, "extra", "K",
+     "with --optimal: list every answer up to K (0 to 2) moves\n"
+     "longer than the shortest, by length, then in move order,\n"
+     "then an empty line; standard error says how many there are"},
+    {Key::Count, 0, "count", "N",
+     "with --all or --extra: list at most N answers (default " +
+         std::to_string(kMaxShortestAnswers) + ")"},
+    {Key::Slices, 0, "slices", nullptr,
+     "with --optimal or --quick: write turns of opposite faces\n"
+     "that turn the middle layer as one slice move (M, E, S)"},
+    {Key::Lengths, 0, "lengths", nullptr,
+     "with --optimal or --quick: follow each answer with its\n"
+     "length in face, quarter and slice turns"},
+    {Key::Quick, 0, "quick", "N",
+     "the N best two-phase answers found within -t seconds\n"
+     "(default 1), shortest first, then an empty line: several\n"
+     "short answers without the proof"},
     {Key::BuildTables, 0, "build-tables", nullptr,
      "build and save every table in the cache directory, then\n"
      "exit (the extra speed tables take several seconds)"},
@@ -187,16 +230,65 @@ std::string apply(const OptionSpec& entry, std::string_view name, std::string_vi
       return "";
     }
     case Key::Scramble: {
-      std::vector<int> moves;
-      std::size_t bad = 0;
-      if (!parse_moves(value, moves, &bad)) {
-        return "invalid moves '" + shown(value) + "' for " + std::string(name) + ": character '" +
-               shown(value.substr(bad, 1)) + "' at position " + std::to_string(bad + 1) +
-               " is not part of a move (a face letter U R F D L B, then nothing, 2 or ')";
+      if (value.find_first_not_of(" \t.,") == std::string::npos) {
+        return "no moves given with " + std::string(name) +
+               ": give at least one move (or the solved cube's facelets to solve it)";
       }
-      o.cubes.push_back(facelets_after_moves(moves));
+      const MoveTextReading read = read_move_text(value);
+      if (!read.ok) {
+        return "invalid moves '" + shown(value) + "' for " + std::string(name) + ": character '" +
+               shown(value.substr(read.error_pos, 1)) + "' at position " +
+               std::to_string(read.error_pos + 1) + " " + read.problem +
+               " (a face letter U R F D L B, then nothing, 2 or '; wide, slice and whole-cube "
+               "turns, groups and comments are read too)";
+      }
+      o.cubes.push_back(read.facelets);
       return "";
     }
+    case Key::Mask: {
+      std::string error;
+      if (expand_mask_name(value, &error).empty())
+        return "invalid mask for " + std::string(name) + ": " + error;
+      o.mask = std::string(value);
+      return "";
+    }
+    case Key::Moves: {
+      std::string error;
+      if (!choice::parse_move_set(value, &error))
+        return "invalid move set '" + shown(value) + "' for " + std::string(name) + ": " + error;
+      o.moves = std::string(value);
+      return "";
+    }
+    case Key::Metric:
+      if (value == "qtm" || value == "ftm") {
+        o.quarter_turns = value == "qtm";
+        return "";
+      }
+      return "invalid metric '" + shown(value) + "' for " + std::string(name) +
+             " (expects ftm, fewest face turns, or qtm, fewest quarter turns)";
+    case Key::Extra:
+      if (auto v = parse_int(value, 0, 2)) {
+        o.extra = *v;
+        return "";
+      }
+      return "invalid extra length '" + shown(value) + "' for " + std::string(name) +
+             " (expects 0, 1 or 2 moves beyond the shortest)";
+    case Key::Count:
+      if (auto v = parse_int(value, 1, kMaxShortestAnswers)) {
+        o.count = *v;
+        return "";
+      }
+      return "invalid answer count '" + shown(value) + "' for " + std::string(name) +
+             " (expects a whole number from " + range_text(1, kMaxShortestAnswers) + ")";
+    case Key::Quick:
+      if (auto v = parse_int(value, 1, kMaxShortestAnswers)) {
+        o.quick = *v;
+        return "";
+      }
+      return "invalid answer count '" + shown(value) + "' for " + std::string(name) +
+             " (expects a whole number from " + range_text(1, kMaxShortestAnswers) + ")";
+    case Key::Slices: o.slices = true; return "";
+    case Key::Lengths: o.lengths = true; return "";
     case Key::Random:
       if (auto v = parse_u64(value)) {
         o.random_count = *v;
@@ -214,7 +306,15 @@ std::string apply(const OptionSpec& entry, std::string_view name, std::string_vi
     case Key::NoMark: o.mark_phases = false; return "";
     case Key::Plain: o.plain = true; return "";
     case Key::Optimal: o.optimal = true; return "";
-    case Key::AllShortest: o.all_shortest = true; return "";
+    case Key::AllShortest:
+      o.all_shortest = true;
+      if (value.empty()) return "";
+      if (auto v = parse_int(value, 1, kMostShortestAnswers)) {
+        o.all_cap = *v;
+        return "";
+      }
+      return "invalid answer count '" + shown(value) + "' for " + std::string(name) +
+             " (expects a whole number from " + range_text(1, kMostShortestAnswers) + ")";
     case Key::BuildTables: o.build_tables = true; return "";
     case Key::Bench: o.bench = true; return "";
     case Key::NoProgress: o.progress = false; return "";
@@ -229,14 +329,15 @@ std::string apply(const OptionSpec& entry, std::string_view name, std::string_vi
 ParseResult parse_arguments(const std::vector<std::string_view>& args) {
   ParseResult result;
   Options& o = result.options;
-  o.jobs = static_cast<int>(std::clamp(std::thread::hardware_concurrency(),
-                                       static_cast<unsigned>(kMinJobs),
-                                       static_cast<unsigned>(kMaxJobs)));
+  o.jobs =
+      static_cast<int>(std::clamp(platform::usable_processors(), static_cast<unsigned>(kMinJobs),
+                                  static_cast<unsigned>(kMaxJobs)));
   auto fail = [&result](std::string message) {
     result.error = std::move(message);
     return result;
   };
 
+  int patterns = 0;  // -p given this many times
   bool options_ended = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string_view arg = args[i];
@@ -264,8 +365,11 @@ ParseResult parse_arguments(const std::vector<std::string_view>& args) {
       name = "--";
       name += shown(body);
       if (entry == nullptr) return fail("unknown option '" + name + "'");
-      if (entry->value_name == nullptr && value)
+      // --all=N is the one flag that takes a value, attached only (a cube may follow --all).
+      if (entry->value_name == nullptr && value && entry->key != Key::AllShortest)
         return fail("option '" + name + "' takes no value");
+      if (entry->key == Key::AllShortest && value && value->empty())
+        return fail("option '" + name + "' needs a number after '='");
     } else {
       for (const auto& s : kSpecs)
         if (s.short_name != 0 && arg[1] == s.short_name) entry = &s;
@@ -279,6 +383,7 @@ ParseResult parse_arguments(const std::vector<std::string_view>& args) {
     }
 
     std::string_view given;
+    if (entry->key == Key::AllShortest && value) given = *value;
     if (entry->value_name != nullptr) {
       if (value) {
         given = *value;
@@ -290,11 +395,43 @@ ParseResult parse_arguments(const std::vector<std::string_view>& args) {
     }
     std::string error = apply(*entry, name, given, o);
     if (!error.empty()) return fail(std::move(error));
+    if (entry->key == Key::Pattern && ++patterns == 2)
+      return fail("the pattern is given twice with " + name + ": give one");
   }
+  // Options that would be silently ignored together are refused, naming both.
+  if (o.random_count) {
+    const char* other = o.optimal            ? "--optimal"
+                        : o.bench            ? "--bench"
+                        : o.build_tables     ? "--build-tables"
+                        : !o.pattern.empty() ? "--pattern"
+                                             : nullptr;
+    if (other != nullptr)
+      return fail("--random prints cubes instead of solving them: it takes no " +
+                  std::string(other));
+  }
+  if (o.bench && o.build_tables)
+    return fail("--bench and --build-tables do one thing each: run them one after the other");
+  if (o.build_tables && !o.cubes.empty())
+    return fail("--build-tables builds the tables and solves nothing: give no cubes or --scramble");
+  if (o.bench && !o.cubes.empty())
+    return fail("--bench solves its own set of cubes: give no cubes or --scramble");
   if (o.random_count && !o.cubes.empty())
     return fail("--random prints cubes instead of solving them: give no cubes or --scramble");
   if (o.seed && !o.random_count) return fail("--seed is only used with --random");
   if (o.all_shortest && !o.optimal) return fail("--all lists shortest answers: give --optimal too");
+  if (!o.mask.empty() && !o.optimal)
+    return fail("--mask gives shortest answers for a part of the cube: give --optimal too");
+  const bool choosing = !o.moves.empty() || o.quarter_turns || o.extra >= 0;
+  if (choosing && !o.optimal)
+    return fail("--moves, --metric and --extra choose among shortest answers: give --optimal too");
+  if (o.count > 0 && !o.all_shortest && o.extra < 0)
+    return fail("--count caps a list of answers: give --all or --extra too");
+  if ((o.slices || o.lengths) && !o.optimal && o.quick == 0)
+    return fail(
+        "--slices and --lengths write shortest or quick answers: give --optimal or --quick");
+  if (o.quick > 0 && o.optimal)
+    return fail("--quick gives answers without the proof: it takes no --optimal");
+  if (o.quick > 0 && !o.pattern.empty()) return fail("--quick solves cubes: it takes no --pattern");
   if (o.optimal && !o.pattern.empty())
     return fail("--optimal gives shortest answers to the solved cube: it takes no --pattern");
   return result;
@@ -308,7 +445,8 @@ std::string help_text() {
       "Solves 3x3x3 cubes given as 54-letter facelet strings (faces U, R, F, D, L, B, nine\n"
       "letters each) or as --scramble moves. Without either, reads one cube per line from\n"
       "standard input. Prints one line per cube, in the order given: its answer, or an empty\n"
-      "line when it has none (the reason goes to standard error).\n"
+      "line when it has none (the reason goes to standard error); a blank input line gets an\n"
+      "empty line too.\n"
       "\n"
       "Options:\n";
   auto add_row = [&](std::string left, std::string_view help) {

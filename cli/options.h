@@ -19,8 +19,10 @@ inline constexpr int kMinMaxLength = 1;
 inline constexpr int kMaxMaxLength = kLongestAnswer;
 inline constexpr int kMinJobs = 1;
 inline constexpr int kMaxJobs = 256;
-// --all lists at most this many shortest answers of a cube.
+// --all lists at most this many shortest answers of a cube unless --all=N sets another cap
+// (1 to kMostShortestAnswers).
 inline constexpr int kMaxShortestAnswers = 1000;
+inline constexpr int kMostShortestAnswers = 1000000;
 
 struct Options {
   int max_length = kDefaultMaxLength;
@@ -28,14 +30,28 @@ struct Options {
   bool time_limit_given = false;       // -t was given (--optimal has no limit otherwise)
   bool mark_phases = true;
   std::string cache_dir = "cache";
-  std::string pattern;        // empty: solve the cubes themselves
-  int jobs = 1;               // the parser sets the number of cores unless -j is given
-  bool plain = false;         // search with the original pruning tables only
-  bool optimal = false;       // give each cube's shortest answer
-  bool all_shortest = false;  // with optimal: every shortest answer, then an empty line
-  bool build_tables = false;  // build and save every table, then exit
-  bool bench = false;         // solve the built-in benchmark cubes and print a signature
-  bool progress = true;       // show progress on standard error when it is a terminal
+  std::string pattern;                // empty: solve the cubes themselves
+  int jobs = 1;                       // the parser sets usable_processors() unless -j is given
+  bool plain = false;                 // search with the original pruning tables only
+  bool optimal = false;               // give each cube's shortest answer
+  bool all_shortest = false;          // with optimal: every shortest answer, then an empty line
+  int all_cap = kMaxShortestAnswers;  // --all lists at most this many
+  bool build_tables = false;          // build and save every table, then exit
+  bool bench = false;                 // solve the built-in benchmark cubes and print a signature
+  bool progress = true;               // show progress on standard error when it is a terminal
+  std::string mask;                   // with optimal: grey each cube down to this named part
+  // Choosing among answers (choice_answers.h): the moves allowed (--moves; every move when
+  // empty), quarter turns (--metric qtm), a list of the answers up to the shortest plus extra
+  // (--extra; -1: not given), at most count of them (--count; 0: not given), slice notation
+  // (--slices), each answer's lengths (--lengths), and the quick best two-phase answers
+  // (--quick N).
+  std::string moves;
+  bool quarter_turns = false;
+  int extra = -1;
+  int count = 0;
+  bool slices = false;
+  bool lengths = false;
+  int quick = 0;
   std::optional<std::uint64_t> random_count;  // print this many random cubes instead
   std::optional<std::uint64_t> seed;          // their seed; none: a fresh one
   bool help = false;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "cache_location.h"
+#include "saved_work.h"
 
 namespace fs = std::filesystem;
 
@@ -27,4 +28,8 @@ bool directory_is_users(const fs::path& dir) {
 
 fs::path user_cache_dir() {
   return xdg_cache_dir(std::getenv("XDG_CACHE_HOME"), std::getenv("HOME"));
+}
+
+fs::path user_state_dir() {
+  return xdg_state_dir(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"));
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "cache_location.h"
+#include "saved_work.h"
 
 namespace fs = std::filesystem;
 
@@ -28,9 +29,12 @@ bool directory_is_users(const fs::path&) {
   return true;
 }
 
-fs::path user_cache_dir() {
-  // Read from the system's UTF-16 environment, so a user name outside the ANSI code page
-  // survives (the C runtime's _wgetenv() may copy its wide environment from the ANSI one).
+namespace {
+
+// %LOCALAPPDATA%\quorvel, or empty. Read from the system's UTF-16 environment, so a user name
+// outside the ANSI code page survives (the C runtime's _wgetenv() may copy its wide environment
+// from the ANSI one).
+fs::path local_app_data_dir() {
   std::wstring value(MAX_PATH, L'\0');
   for (;;) {
     const DWORD length =
@@ -42,4 +46,15 @@ fs::path user_cache_dir() {
     }
     value.resize(length);  // the size it needs, its terminator included
   }
+}
+
+}  // namespace
+
+fs::path user_cache_dir() {
+  return local_app_data_dir();
+}
+
+// The saved work lives beside the tables' fallback, in %LOCALAPPDATA%\quorvel.
+fs::path user_state_dir() {
+  return local_app_data_dir();
 }

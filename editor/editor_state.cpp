@@ -10,19 +10,11 @@
 #include <string_view>
 #include <vector>
 
+#include "painting_text.h"
+
 namespace {
 
 constexpr size_t kResultLimit = 511;  // the result text keeps at most this many characters
-
-constexpr bool is_blank(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
-
-std::string_view trim(std::string_view text) {
-  while (!text.empty() && is_blank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && is_blank(text.back())) text.remove_suffix(1);
-  return text;
-}
 
 // After every change of the painting: a solve of the old painting is no longer wanted, and the
 // live check looks at the new one.
@@ -49,34 +41,14 @@ void replace_painting(EditorState& state, const Stickers& next) {
   painting_changed(state);
 }
 
-// Text that is a facelet string or a move sequence becomes the painting; anything else leaves
-// it and says why in one line.
-void apply_text(EditorState& state, std::string_view text, const char* what) {
-  const std::string_view t = trim(text);
-  if (t.empty()) {
-    state.notice = std::string(what) + ": there is no text to read.";
-    return;
-  }
-  const bool facelet_letters = t.size() == 54 && t.find_first_not_of(kFaceLetters) == t.npos;
-  if (facelet_letters) {
-    replace_painting(state, stickers_of_facelets(t));
-    return;
-  }
-  std::vector<int> moves;
-  size_t bad = 0;
-  if (parse_moves(t, moves, &bad)) {
-    replace_painting(state, stickers_of_facelets(facelets_after_moves(moves)));
-    return;
-  }
-  const auto c = static_cast<unsigned char>(t[bad]);
-  char shown[32] = "a special character";
-  if (c >= 0x21 && c < 0x7F) std::snprintf(shown, sizeof shown, "'%c'", c);
-  char line[160];
-  std::snprintf(line, sizeof line,
-                "%s: neither a 54-letter facelet string nor moves (%s at position %zu is no "
-                "move).",
-                what, shown, bad + 1);
-  state.notice = line;
+// Text that names a painting becomes the painting; anything else leaves it and says why in one
+// line. True when the painting was read.
+bool apply_text(EditorState& state, std::string_view text, const char* what) {
+  const PaintingText read = read_painting_text(text, what);
+  if (read.ok) replace_painting(state, read.stickers);
+  // After the change, which clears the notice: a turned-back cube is said.
+  state.notice = read.note;
+  return read.ok;
 }
 
 // Says that a text is refused for its length (what: "Paste" or "Scramble").
@@ -86,13 +58,27 @@ void refuse_long_text(EditorState& state, const char* what) {
       std::string(what) + ": the text is too long; the limit is 1,048,576 bytes (1 MiB).";
 }
 
+}  // namespace
+
+std::string invalid_cube_reason(const Stickers& stickers) {
+  const auto unpainted = std::count(stickers.begin(), stickers.end(), kUnpainted);
+  if (unpainted == 0) return {};
+  if (unpainted == 1) return "1 sticker is not painted yet.";
+  return std::to_string(unpainted) + " stickers are not painted yet.";
+}
+
+namespace {
+
 void start_solve(EditorState& state) {
   if (state.solving) return;  // the same painting is being solved already
   state.reason.clear();
   std::optional<std::string> facelets = painting_facelets(state.stickers);
   if (!facelets) {
     state.result = "Invalid cube!";
+    state.answered_facelets.clear();
+    state.reason = invalid_cube_reason(state.stickers);
     state.answer_outdated = false;
+    state.held_shorter.clear();
     return;
   }
   state.solving = RunningSolve{state.next_job_id++, *facelets, state.now};
@@ -121,6 +107,8 @@ void finish_solve(EditorState& state, int job_id, const std::string& facelets, c
     state.answered_facelets.clear();
   }
   state.answer_outdated = false;
+  state.answer_optimal = false;
+  state.held_shorter.clear();
   ++state.answers_received;
   if (state.notice == kCopyOutdatedNotice || state.notice == kCopyNoAnswerNotice) {
     state.notice.clear();
@@ -139,48 +127,92 @@ void follow_shorter_search(EditorState& state, const ShorterProgress& p) {
     state.table_offered_for = state.shorter_job_id;
   }
   if (state.shorter_for_answer != state.answers_received) return;
-  // Answers count only while the painting is the one searched for.
-  if (p.answers_found > state.shorter_answers_shown && !state.answered_facelets.empty()) {
-    show_shorter_answer(state, p.answer);
+  // A search's end is taken over once: what the window says after it (a click on a greyed
+  // Shorter) is not overwritten by the same end every frame.
+  if (p.end != ShorterEnd::Running) {
+    if (state.shorter_end_taken == state.shorter_job_id) return;
+    state.shorter_end_taken = state.shorter_job_id;
+  }
+  // Answers count only while the painting is the one searched for. A person playing the answer
+  // back keeps it (and their place in it) until they are back at the painting or ask.
+  if (p.answers_found > state.shorter_answers_shown && answer_current(state)) {
+    if (playback::in_playback(state.player) || state.player.playing) {
+      state.held_shorter = p.answer;
+    } else {
+      show_shorter_answer(state, p.answer);
+    }
   }
   state.shorter_answers_shown = p.answers_found;
+  // The status stays with the answer's painting (shown whenever that painting is).
   state.shorter_status = shorter_status_text(p);
+  if (p.end == ShorterEnd::Optimal || p.end == ShorterEnd::Solved) state.answer_optimal = true;
+}
+
+bool answer_current(const EditorState& state) {
+  return !state.answered_facelets.empty() && !state.answer_outdated;
+}
+
+bool shorter_available(const EditorState& state) {
+  return state.shorter_running ||
+         (answer_current(state) && !state.player.steps.empty() && !state.answer_optimal);
+}
+
+std::string moves_with_article(int moves) {
+  // Spoken, 8, 11, 18 and the eighties begin with a vowel.
+  const bool vowel = moves == 8 || moves == 11 || moves == 18 || (moves >= 80 && moves < 90);
+  return (vowel ? "an " : "a ") + std::to_string(moves) + "-move";
+}
+
+std::string held_shorter_offer(const EditorState& state) {
+  if (state.held_shorter.empty() || !answer_current(state)) return "";
+  const auto steps = parse_answer(state.held_shorter);
+  const int moves = steps ? static_cast<int>(steps->size()) : 0;
+  return moves_with_article(moves) + " answer is ready: Enter shows it";
 }
 
 void follow_table_build(EditorState& state, const TableBuildProgress& p) {
   if (!p.started) return;
   state.table_building = p.running;
-  char line[64] = "";
   if (p.running) {
-    const int percent = static_cast<int>(100.0 * p.fraction);
-    if (p.seconds_left >= 0) {
-      const int minutes = static_cast<int>(std::ceil(p.seconds_left / 60.0));
-      std::snprintf(line, sizeof line, "building table: %d%%, %d min left", percent, minutes);
-    } else {
-      std::snprintf(line, sizeof line, "building table: %d%%", percent);
-    }
-  } else if (!p.built) {
-    std::snprintf(line, sizeof line, "table build failed");
+    // As the command line says it: how far, and how long it may still take.
+    state.table_status =
+        "building table: " + std::to_string(static_cast<int>(100.0 * p.fraction)) + "%";
+    if (p.seconds_left >= 0) state.table_status += ", " + build_time_text(p.seconds_left) + " left";
+  } else if (p.built) {
+    state.table_status = "faster table ready: Shorter uses it";
+  } else if (p.cancelled) {
+    state.table_status = "table build stopped: nothing was saved";
+  } else {
+    state.table_status = "table build failed";
   }
-  state.table_status = line;
+}
+
+std::string build_time_text(double seconds) {
+  if (seconds < 60) return "less than a minute";
+  return "about " + std::to_string(static_cast<int>(std::ceil(seconds / 60.0))) + " min";
 }
 
 std::string table_offer_text(int64_t bytes, int build_seconds) {
-  // Megabytes of 10^6 bytes, rounded; minutes rounded up.
+  // Megabytes of 10^6 bytes, rounded.
   const long long megabytes = std::llround(static_cast<double>(bytes) / 1e6);
-  const int minutes = (build_seconds + 59) / 60;
-  return "Build faster table (" + std::to_string(megabytes) + " MB, about " +
-         std::to_string(minutes) + " min)";
+  return "Build faster table (" + std::to_string(megabytes) + " MB, " +
+         build_time_text(build_seconds) + ")";
 }
 
 void show_shorter_answer(EditorState& state, const std::string& answer) {
   state.result = answer.substr(0, kResultLimit);
+  state.held_shorter.clear();
   playback::load_answer(state.player, state.result);
 }
 
 void advance_time(EditorState& state, float dt) {
   follow_painting(state);
   playback::play_tick(state.player, dt, state.stickers);
+  // Back at the painting: the shorter answer held back takes the shown one's place.
+  if (!state.held_shorter.empty() && answer_current(state) &&
+      !playback::in_playback(state.player) && !state.player.playing) {
+    show_shorter_answer(state, state.held_shorter);
+  }
 }
 
 bool screen_moves(const EditorState& state) {
@@ -188,8 +220,9 @@ bool screen_moves(const EditorState& state) {
          state.shorter_running || state.table_building || state.speed_tables_building ||
          state.effects.start_solve.has_value() || state.effects.cancel_solve ||
          state.effects.start_shorter.has_value() || state.effects.cancel_shorter ||
-         state.effects.start_table_build.has_value() || state.effects.copy_text.has_value() ||
-         state.effects.read_clipboard.has_value() || state.effects.quit;
+         state.effects.start_table_build.has_value() || state.effects.cancel_table_build ||
+         state.effects.copy_text.has_value() || state.effects.read_clipboard.has_value() ||
+         state.effects.quit || state.now < state.copied_until;
 }
 
 Stickers shown_stickers(const EditorState& state) {
@@ -198,14 +231,20 @@ Stickers shown_stickers(const EditorState& state) {
 }
 
 void follow_painting(EditorState& state) {
-  if (state.answered_facelets.empty() ||
-      painting_facelets(state.stickers) == state.answered_facelets) {
+  if (state.answered_facelets.empty()) return;
+  const bool same = painting_facelets(state.stickers) == state.answered_facelets;
+  if (same && state.answer_outdated) {
+    // The painting the answer solves is back (an undo, or the same cube pasted): the answer is
+    // its own again, to play back and shorten.
+    state.answer_outdated = false;
+    playback::load_answer(state.player, state.result);
     return;
   }
+  if (same || state.answer_outdated) return;
   // The answer no longer belongs to the painting: nothing to play back or shorten any more, and
   // the text under "Solution:" is marked as an earlier painting's.
-  state.answered_facelets.clear();
   state.answer_outdated = true;
+  state.held_shorter.clear();
   playback::leave_playback(state.player);
   if (state.shorter_running) state.effects.cancel_shorter = true;
 }
@@ -236,7 +275,14 @@ void update(EditorState& state, const Action& action) {
       state.stroke_open = false;
       state.stroke_recorded = false;
       break;
-    case ActionKind::Solve: start_solve(state); break;
+    case ActionKind::Solve:
+      // With a shorter answer held back, Enter shows it (the painting's answer is in already).
+      if (!state.held_shorter.empty() && answer_current(state)) {
+        show_shorter_answer(state, state.held_shorter);
+      } else {
+        start_solve(state);
+      }
+      break;
     case ActionKind::CancelSolve:
       if (state.solving) {
         state.solving.reset();
@@ -272,7 +318,11 @@ void update(EditorState& state, const Action& action) {
       replace_painting(state, next);
       break;
     }
-    case ActionKind::SetPainting: replace_painting(state, stickers_of_facelets(action.text)); break;
+    case ActionKind::SetPainting:
+      // A cube given whole: the scramble field no longer names the painting.
+      state.field_text.clear();
+      replace_painting(state, stickers_of_facelets(action.text));
+      break;
     case ActionKind::PasteRequest: state.effects.read_clipboard = action.value; break;
     case ActionKind::Paste: {
       const std::string& t = action.text;
@@ -286,7 +336,7 @@ void update(EditorState& state, const Action& action) {
           update(state, {ActionKind::TypeText, 0, 0, line});
         }
       } else {
-        apply_text(state, t, "Paste");
+        if (apply_text(state, t, "Paste")) state.field_text.clear();
       }
       break;
     }
@@ -313,28 +363,40 @@ void update(EditorState& state, const Action& action) {
       break;
     case ActionKind::ApplyField: apply_text(state, state.field_text, "Scramble"); break;
     case ActionKind::Play:
-      if (!state.answered_facelets.empty()) {
+      if (answer_current(state)) {
         playback::play_command(state.player, static_cast<playback::PlayCommand>(action.value),
                                state.stickers);
       }
       break;
     case ActionKind::CopyAnswer:
-      if (!state.answered_facelets.empty()) {
+      if (answer_current(state)) {
         if (auto steps = parse_answer(state.result)) {
           state.effects.copy_text = playback::moves_line(*steps);
+          state.copied = "Copied the answer";
+          state.copied_until = state.now + kCopiedSeconds;
         }
       } else {
         state.notice = state.answer_outdated ? kCopyOutdatedNotice : kCopyNoAnswerNotice;
       }
       break;
     case ActionKind::CopyFacelets:
-      if (auto facelets = painting_facelets(state.stickers))
+      if (auto facelets = painting_facelets(state.stickers)) {
         state.effects.copy_text = std::move(facelets);
+        state.copied = "Copied the painting";
+        state.copied_until = state.now + kCopiedSeconds;
+      } else {
+        state.notice = "Ctrl+Shift+C copied nothing: " + invalid_cube_reason(state.stickers);
+      }
       break;
     case ActionKind::Shorter:
       if (state.shorter_running) {
         state.effects.cancel_shorter = true;
-      } else if (!state.answered_facelets.empty() && !state.player.steps.empty()) {
+      } else if (answer_current(state) && state.answer_optimal) {
+        // Proven shortest already: nothing to search for.
+        if (auto steps = parse_answer(state.result)) {
+          state.shorter_status = std::to_string(steps->size()) + " moves, optimal: none is shorter";
+        }
+      } else if (answer_current(state) && !state.player.steps.empty()) {
         state.shorter_job_id = state.next_job_id++;
         state.effects.start_shorter =
             ShorterStart{state.shorter_job_id, state.answered_facelets, state.result};
@@ -350,6 +412,9 @@ void update(EditorState& state, const Action& action) {
         state.effects.start_table_build = state.table_job_id;
       }
       break;
+    case ActionKind::StopTableBuild:
+      if (state.table_building) state.effects.cancel_table_build = true;
+      break;
     case ActionKind::OrbitStart: state.orbiting = true; break;
     case ActionKind::Orbit:
       if (state.orbiting) {
@@ -359,5 +424,9 @@ void update(EditorState& state, const Action& action) {
       break;
     case ActionKind::OrbitEnd: state.orbiting = false; break;
     case ActionKind::ResetView: state.orbit = playback::Orbit{}; break;
+    case ActionKind::PlayTo:
+      if (answer_current(state)) playback::play_to(state.player, action.value, state.stickers);
+      break;
+    case ActionKind::TurnSpeed: playback::change_turn_speed(state.player, action.value); break;
   }
 }

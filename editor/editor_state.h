@@ -52,6 +52,7 @@ struct Effects {
   std::optional<ShorterStart> start_shorter;
   bool cancel_shorter = false;           // stop the search for shorter answers
   std::optional<int> start_table_build;  // the job id of a build of the large table
+  bool cancel_table_build = false;       // stop it (the cache is left as it was)
   std::optional<std::string> copy_text;  // put on the clipboard
   // Read the clipboard (in the background) and paste it: kPasteToPainting or kPasteToField.
   std::optional<int> read_clipboard;
@@ -74,6 +75,9 @@ struct EditorState {
   bool field_focused = false;
 
   std::string notice;  // one line about the last paste or field entry that changed nothing
+  // What the last copy put on the clipboard ("Copied: ..."), shown until copied_until (state.now).
+  std::string copied;
+  double copied_until = 0;
   Diagnosis diagnosis = diagnose(unpainted_stickers());  // of the painting as it is
 
   std::optional<RunningSolve> solving;  // the job whose answer is awaited
@@ -86,8 +90,15 @@ struct EditorState {
 
   // The painting that the answer in result belongs to; empty when result holds no answer.
   std::string answered_facelets;
-  // result holds an answer to an earlier painting (the painting changed after it came).
+  // result holds an answer to an earlier painting (the painting changed after it came). The
+  // answer still belongs to answered_facelets: once that painting is back (an undo), it is the
+  // painting's answer again, with its playback and its status under Shorter.
   bool answer_outdated = false;
+  // The answer shown is proven shortest (or the cube is solved): Shorter has nothing to look for.
+  bool answer_optimal = false;
+  // A shorter answer that came while the person plays the shown one back: held until they are
+  // back at the painting, or ask for it (Enter), so that their place in the answer stays.
+  std::string held_shorter;
   // Answers of solves so far: the search for shorter answers, what it finds and how it ends
   // belong to the answer it was asked for, and a newer answer shows none of it.
   int answers_received = 0;
@@ -100,6 +111,7 @@ struct EditorState {
   // The search for shorter answers: the job whose progress is copied in every frame, and
   // what it shows.
   int shorter_job_id = 0;
+  int shorter_end_taken = 0;  // the shorter_job_id whose end was taken over
   bool shorter_running = false;
   std::string shorter_status;  // what the search is doing or how it ended; empty before one
 
@@ -127,19 +139,22 @@ enum class ActionKind {
   PasteRequest,  // value: where the clipboard's text goes (kPasteToPainting, kPasteToField)
   Paste,  // value: where; text: the clipboard's text (a facelet string or moves for the painting;
           // its first line for the field)
-  FocusField,    // value: 1 to give the scramble field the focus, 0 to take it away
-  TypeText,      // text: characters typed into the field
-  Backspace,     // deletes the field's last character
-  ApplyField,    // the field's text, read as Paste reads text
-  Play,          // value: a playback::PlayCommand
-  CopyAnswer,    // the answer as one line of moves
-  CopyFacelets,  // the painting's 54-letter facelet string
-  Shorter,       // look for shorter answers, or stop looking
-  BuildTable,    // take the offer to build the large table
-  OrbitStart,    // the right button was pressed over the 3D view
-  Orbit,         // value, value2: the mouse moved this far with the right button held
+  FocusField,      // value: 1 to give the scramble field the focus, 0 to take it away
+  TypeText,        // text: characters typed into the field
+  Backspace,       // deletes the field's last character
+  ApplyField,      // the field's text, read as Paste reads text
+  Play,            // value: a playback::PlayCommand
+  CopyAnswer,      // the answer as one line of moves
+  CopyFacelets,    // the painting's 54-letter facelet string
+  Shorter,         // look for shorter answers, or stop looking
+  BuildTable,      // take the offer to build the large table
+  StopTableBuild,  // stop that build
+  OrbitStart,      // the right button was pressed over the 3D view
+  Orbit,           // value, value2: the mouse moved this far with the right button held
   OrbitEnd,
   ResetView,  // a double click of the right button over the 3D view
+  PlayTo,     // value: the step to show (a click on a move of the solution line)
+  TurnSpeed,  // value: -1 slower, +1 faster turns in the 3D view
 };
 
 struct Action {
@@ -150,6 +165,20 @@ struct Action {
 };
 
 void update(EditorState& state, const Action& action);
+
+// Whether the text under "Solution:" is an answer to the painting as it is now.
+bool answer_current(const EditorState& state);
+
+// Whether Shorter (or Shift+Enter) has something to do: stop a search, or start one for an
+// answer not yet proven shortest.
+bool shorter_available(const EditorState& state);
+
+// The offer of a shorter answer held back during playback ("an 18-move answer is ready: Enter
+// shows it"); empty when none is held.
+std::string held_shorter_offer(const EditorState& state);
+
+// "a 17-move" or "an 18-move": the article that a number of moves takes when spoken.
+std::string moves_with_article(int moves);
 
 // Drops the answer (and so playback and the search for shorter ones) once the painting is no
 // longer the one it answers, whatever changed it.
@@ -168,7 +197,8 @@ bool screen_moves(const EditorState& state);
 // current step.
 Stickers shown_stickers(const EditorState& state);
 
-// A shorter answer found in the background replaces the shown one (playback starts over).
+// A shorter answer found in the background replaces the shown one (playback starts over). The
+// search's answers go through follow_shorter_search, which holds them back during playback.
 void show_shorter_answer(EditorState& state, const std::string& answer);
 
 // Takes over what the search for shorter answers reports (once a frame): whether it runs, and,
@@ -179,12 +209,24 @@ void follow_shorter_search(EditorState& state, const ShorterProgress& progress);
 void follow_table_build(EditorState& state, const TableBuildProgress& progress);
 
 // The caption of the offer to build the large table, with its size and build time
-// (optimal_table::bytes() and optimal_table::typical_build_seconds()).
+// (optimal_table::bytes() and optimal_table::typical_build_seconds(); a build beside a running
+// proof shares the processors with it and takes about twice as long).
 std::string table_offer_text(int64_t bytes, int build_seconds);
+// The time a build takes in words: "less than a minute", "about 3 min".
+std::string build_time_text(double seconds);
+// The caption of the button that stops a running build.
+inline constexpr const char* kStopTableBuildCaption = "Stop building the table";
+
+// Why a painting is no cube the solver can take (the reason under "Invalid cube!"): how many
+// stickers are not painted yet; empty when all are.
+std::string invalid_cube_reason(const Stickers& stickers);
 
 // Under an answer to an earlier painting, in the line a refusal's reason takes.
 inline constexpr const char* kOutdatedAnswerNote =
     "This answer is for an earlier painting: click Solve Cube to solve this one.";
+
+// How long "Copied" shows after a copy, in seconds.
+inline constexpr double kCopiedSeconds = 2.0;
 
 // The one-line notices of a Ctrl+C that found nothing to copy.
 inline constexpr const char* kCopyOutdatedNotice =

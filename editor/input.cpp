@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "answer_line.h"
 #include "raylib.h"
 
 // raylib's desktop back end (RGFW) keeps only whether a mouse button is down at the end of a
@@ -116,6 +117,9 @@ void keyboard_actions(const EditorState& state, int backspaces, InputMemory& mem
   for (const auto& [key, command] : kPlayKeys) {
     repeat(times(key), {ActionKind::Play, static_cast<int>(command)});
   }
+  // The turn speed: - slower, + (or =, its key) faster.
+  repeat(times(KEY_MINUS) + times(KEY_KP_SUBTRACT), {ActionKind::TurnSpeed, -1});
+  repeat(times(KEY_EQUAL) + times(KEY_KP_ADD), {ActionKind::TurnSpeed, 1});
 
   if (control_down()) {
     repeat(times(KEY_C), {shift_down() ? ActionKind::CopyFacelets : ActionKind::CopyAnswer});
@@ -190,11 +194,38 @@ std::vector<Action> gather_actions(const Layout& layout, const EditorState& stat
       actions.push_back({ActionKind::Play, static_cast<int>(kButtonCommands[i])});
     }
   }
+  if (pressed && contains(layout.slower_button, mouse_x, mouse_y)) {
+    actions.push_back({ActionKind::TurnSpeed, -1});
+  }
+  if (pressed && contains(layout.faster_button, mouse_x, mouse_y)) {
+    actions.push_back({ActionKind::TurnSpeed, 1});
+  }
+  // A click on a move of the solution line goes to the cube after it.
+  if (pressed && !state.player.steps.empty()) {
+    for (size_t i = 0; i < state.player.steps.size(); ++i) {
+      const Box b =
+          answer_move_box(state.result, state.player.steps[i], layout.text_x, layout.result_y);
+      if (contains(b, mouse_x, mouse_y)) {
+        actions.push_back({ActionKind::PlayTo, static_cast<int>(i) + 1});
+      }
+    }
+  }
   if (pressed && contains(layout.shorter_button, mouse_x, mouse_y)) {
     actions.push_back({ActionKind::Shorter});
   }
-  if (pressed && state.table_offer && contains(layout.table_offer, mouse_x, mouse_y)) {
-    actions.push_back({ActionKind::BuildTable});
+  if (pressed && contains(layout.copy_answer, mouse_x, mouse_y)) {
+    actions.push_back({ActionKind::CopyAnswer});
+  }
+  if (pressed && contains(layout.copy_painting, mouse_x, mouse_y)) {
+    actions.push_back({ActionKind::CopyFacelets});
+  }
+  // The offer's place holds the Stop button of a running build.
+  if (pressed && contains(layout.table_offer, mouse_x, mouse_y)) {
+    if (state.table_building) {
+      actions.push_back({ActionKind::StopTableBuild});
+    } else if (state.table_offer) {
+      actions.push_back({ActionKind::BuildTable});
+    }
   }
 
   // The 3D view: drag with the right button to turn it, double-click it to turn it back.

@@ -83,6 +83,19 @@ struct Layout {
   int keys_hint_y = 0;
   // While the speed tables are being built: a small note in the top left corner.
   int tables_note_x = 8, tables_note_y = 8;
+  // Left of the grids: the hidden faces' view with its caption, and the turn speed control (a
+  // slower and a faster button, the time of a quarter turn between them).
+  Box hidden_view{12, 90, 170, 170};
+  int hidden_caption_y = 264;
+  int speed_label_y = 300;
+  Box slower_button{12, 316, 36, 28};
+  Box faster_button{146, 316, 36, 28};
+  int speed_text_y = 320;
+  // Ctrl+C and Ctrl+Shift+C as buttons, right of the move in words, and the line saying what a
+  // copy took.
+  Box copy_answer{770, 488, 105, 30};
+  Box copy_painting{880, 488, 110, 30};
+  int copied_x = 770, copied_y = 524;
 };
 
 // The tool buttons, in the order of Layout::tools.

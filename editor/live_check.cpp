@@ -3,6 +3,8 @@
 #include <quorvel/cube.h>
 #include <quorvel/limits.h>
 
+#include "turned_face.h"
+
 namespace {
 
 // The grid of each face letter U, R, F, D, L, B.
@@ -62,7 +64,9 @@ void check_counts(Diagnosis& d) {
 
 // One kind of piece of a reading, its corners or its edges (piece[i]: the cubie that position i
 // shows, -1 for none): marks the positions that show no real piece and those whose piece occurs
-// twice, and names the pieces seen twice or not at all. Returns how many show no real piece.
+// twice, and names the pieces seen twice, and those not seen at all when every position of the
+// kind shows a real piece (a piece that cannot be read may be any of them, so none is known to
+// be missing then). Returns how many show no real piece.
 template <std::size_t N, typename Facelets, typename Name>
 int check_kind(const int8_t (&piece)[N], Facelets facelets_of, Name name_of, Diagnosis& d,
                std::vector<std::string>& twice, std::vector<std::string>& missing) {
@@ -76,7 +80,7 @@ int check_kind(const int8_t (&piece)[N], Facelets facelets_of, Name name_of, Dia
   for (int j = 0; j < count; ++j) {
     int seen = 0;
     for (int i = 0; i < count; ++i) seen += piece[i] == j;
-    if (seen == 0) missing.push_back("the " + name_of(j));
+    if (seen == 0 && unknown == 0) missing.push_back("the " + name_of(j));
     if (seen < 2) continue;
     twice.push_back("the " + name_of(j));
     for (int i = 0; i < count; ++i) {
@@ -105,7 +109,7 @@ void check_pieces(std::string_view facelets, Diagnosis& d) {
   if (!twice.empty()) {
     std::string line =
         join_words(twice) + (twice.size() == 1 ? " occurs" : " occur") + " twice (marked)";
-    if (!missing.empty() && unknown == 0) line += "; missing: " + join_words(missing);
+    if (!missing.empty()) line += "; missing: " + join_words(missing);
     line[0] = 'T';
     d.lines.push_back(line + ".");
   }
@@ -130,6 +134,12 @@ Diagnosis diagnose(const Stickers& stickers) {
   d.solved_cube = facelets == kSolved;
   if (check_centres(facelets, d)) return d;
   if (d.status == SolveStatus::Solved) return d;
+  // One face painted turned rings six pieces and a duplicate; the turn is the one thing to say.
+  if (const std::optional<TurnedFace> turned = find_turned_face(facelets)) {
+    d.lines.push_back(turned_face_line(*turned));
+    for (int cell = 0; cell < 9; ++cell) d.marked[9 * turned->face + cell] = cell != 4;
+    return d;
+  }
 
   if (d.status == SolveStatus::WrongCounts) check_counts(d);
   check_pieces(facelets, d);

@@ -12,6 +12,7 @@
 #include <quorvel/system.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -26,10 +27,14 @@
 #include "display_check.h"
 #include "draw.h"
 #include "editor_state.h"
+#include "hidden_view.h"
 #include "input.h"
 #include "layout.h"
 #include "raylib.h"
+#include "saved_work.h"
 #include "solve_job.h"
+#include "ui_font.h"
+#include "window_scale.h"
 
 // raylib's desktop back end (RGFW) keeps an exit key of its own, Escape, which SetExitKey does
 // not change; the window takes Escape itself, so that it first cancels a running solve.
@@ -46,6 +51,21 @@ void RGFW_waitForEvent(int32_t wait_ms);
 namespace {
 
 constexpr int kFramesPerSecond = 67;
+
+// A request to end the program from outside (a logout, kill, Ctrl+C in the terminal): the frame
+// loop ends as if the window were closed, so the work is saved.
+volatile std::sig_atomic_t g_close_requested = 0;
+extern "C" void request_close(int) {
+  g_close_requested = 1;
+}
+void close_on_signals() {
+  std::signal(SIGTERM, request_close);
+  std::signal(SIGINT, request_close);
+#ifdef SIGHUP
+  std::signal(SIGHUP, request_close);
+#endif
+}
+
 // An idle window draws a frame at least this often, in case something changed unseen.
 constexpr int32_t kIdleWaitMs = 1000;
 // Frames drawn after a wait before the next one: the event that ends a wait is read at the end of
@@ -65,7 +85,15 @@ bool input_arrived() {
     if (IsMouseButtonPressed(b) || IsMouseButtonReleased(b)) return true;
   }
   const Vector2 moved = GetMouseDelta();
-  return moved.x != 0.0f || moved.y != 0.0f || GetMouseWheelMove() != 0.0f || WindowShouldClose();
+  return moved.x != 0.0f || moved.y != 0.0f || GetMouseWheelMove() != 0.0f || IsWindowResized() ||
+         WindowShouldClose();
+}
+
+// The render texture of the 3D view for a frame fit: the view's size in the frame, times the
+// scale when the frame is enlarged, so that the cube stays sharp.
+int cube_view_pixels(const Layout& layout, const FrameFit& fit) {
+  const float scale = fit.scale > 1.0f ? fit.scale : 1.0f;
+  return static_cast<int>(static_cast<float>(layout.cube_view.w) * scale + 0.5f);
 }
 
 }  // namespace
@@ -77,13 +105,26 @@ int main() {
     std::fputs(kNoDisplayMessage, stderr);
     return 1;
   }
+  // The window opens at the frame's size, or at the size that fits the screen, and may be resized
+  // and maximised: the frame scales to fit it.
+  // (The work area is read under the start's watch: a display that stops answering ends the
+  // program there too.)
   watch_window_start();
-  InitWindow(kWindowWidth, kWindowHeight, "Quorvel's Cube Solver");
+  const WorkArea work_area = screen_work_area();
+  const WindowSize opening = opening_size(work_area);
+  SetConfigFlags(FLAG_WINDOW_RESIZABLE);
+  InitWindow(opening.width, opening.height, "Quorvel's Cube Solver");
   window_start_done();
   release_display_check();
   if (!IsWindowReady()) {
     std::fputs("quorvel: the window could not be opened.\n", stderr);
     return 1;
+  }
+  // A window smaller or larger than the frame is placed where it fits, decorations and all (a
+  // window manager may centre the window without them).
+  if (opening.width != kWindowWidth || opening.height != kWindowHeight) {
+    const WindowPosition at = opening_position(work_area, opening);
+    SetWindowPosition(at.x, at.y);
   }
   SetTargetFPS(kFramesPerSecond);
   // Escape first cancels a running solve (see the update step), then closes the window.
@@ -92,10 +133,19 @@ int main() {
   count_presses();
 
   EditorState state;
+  // The last run's work, shown again (or a note that its file could not be read).
+  const std::filesystem::path state_dir = user_state_dir();
+  if (!load_work(state_dir, state) && !state.notice.empty()) {
+    std::fprintf(stderr, "quorvel: %s (%s)\n", state.notice.c_str(),
+                 (state_dir / kSavedWorkFile).string().c_str());
+  }
+  close_on_signals();
   InputMemory input;
-  const Layout first_layout = make_layout(GetScreenHeight());
-  const RenderTexture2D cube_view =
-      LoadRenderTexture(first_layout.cube_view.w, first_layout.cube_view.h);
+  const Layout layout = make_layout(kWindowHeight);
+  FrameFit fit = fit_frame(GetScreenWidth(), GetScreenHeight());
+  int cube_view_size = cube_view_pixels(layout, fit);
+  RenderTexture2D cube_view = LoadRenderTexture(cube_view_size, cube_view_size);
+  SetTextureFilter(cube_view.texture, TEXTURE_FILTER_BILINEAR);
   SolveJobs jobs;
   build_speed_tables_after_first_answer();
   // QUORVEL_TIMING=1: one line on standard error per answer, its time since the click.
@@ -107,7 +157,7 @@ int main() {
   int frames_before_waiting = kFramesAfterWaking;
 
   // Frame loop
-  while (!WindowShouldClose() && !state.effects.quit) {
+  while (!WindowShouldClose() && !state.effects.quit && g_close_requested == 0) {
     // Input and update
     state.now = GetTime();
     state.speed_tables_building = speed_tables_building();
@@ -123,7 +173,16 @@ int main() {
         clipboard.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
       update(state, {ActionKind::Paste, clipboard_target, 0, clipboard.get()});
     }
-    const Layout layout = make_layout(GetScreenHeight());
+    // The frame as the window's size shows it; the mouse is read in the frame's coordinates.
+    fit = fit_frame(GetScreenWidth(), GetScreenHeight());
+    SetMouseOffset(-fit.left, -fit.top);
+    SetMouseScale(1.0f / fit.scale, 1.0f / fit.scale);
+    if (const int size = cube_view_pixels(layout, fit); size != cube_view_size) {
+      UnloadRenderTexture(cube_view);
+      cube_view_size = size;
+      cube_view = LoadRenderTexture(size, size);
+      SetTextureFilter(cube_view.texture, TEXTURE_FILTER_BILINEAR);
+    }
     const Vector2 mouse = GetMousePosition();
     for (const Action& action : gather_actions(layout, state, mouse.x, mouse.y, input)) {
       update(state, action);
@@ -137,6 +196,7 @@ int main() {
       cancel_jobs(jobs, JobKind::Shorter);
     }
     if (state.effects.cancel_solve) cancel_jobs(jobs, JobKind::FirstAnswer);
+    if (state.effects.cancel_table_build) cancel_jobs(jobs, JobKind::TableBuild);
     if (const auto& job = state.effects.start_solve) {
       start_job(jobs, job->job_id, job->facelets, kMaxLength, kTimeLimit, window_table_dir());
     }
@@ -149,7 +209,7 @@ int main() {
     // Draw
     // clang-format off
     BeginDrawing();
-      draw_frame(state, layout, cube_view);
+      draw_frame(state, layout, cube_view, fit);
     EndDrawing();
     // clang-format on
 
@@ -184,6 +244,10 @@ int main() {
   }
 
   // De-initialisation
+  // The work is kept for the next start, however the window closed.
+  if (const std::string why = save_work(state_dir, saved_work_of(state)); !why.empty()) {
+    std::fprintf(stderr, "quorvel: the painting was not saved: %s\n", why.c_str());
+  }
   // A search for shorter answers lets go within a fraction of a second, a table build within a
   // second (leaving the cache as it was): both are waited for.
   cancel_jobs(jobs, JobKind::Shorter);
@@ -191,7 +255,9 @@ int main() {
   wait_for_jobs(jobs, JobKind::Shorter, std::chrono::seconds(5));
   wait_for_jobs(jobs, JobKind::TableBuild, std::chrono::seconds(5));
   close_clipboard();
+  unload_hidden_view();
   UnloadRenderTexture(cube_view);
+  unload_ui_fonts();
   CloseWindow();
   // A solve still running is cancelled and left to the exit (which is safe at any moment, also
   // while tables are being built or written), so closing never waits for the solver.

@@ -4,6 +4,7 @@
 #include <quorvel/moves.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <utility>
 
@@ -80,27 +81,29 @@ std::array<int, 3> turn_clockwise(const std::array<int, 3>& v, int face) {
   return {n[0] * dot - cross[0], n[1] * dot - cross[1], n[2] * dot - cross[2]};
 }
 
-float turn_seconds(int move) {
-  return 0.25f * static_cast<float>(std::abs(move_angle(move)) / 90);
+float turn_seconds(int move, float quarter_seconds) {
+  return quarter_seconds * static_cast<float>(std::abs(move_angle(move)) / 90);
 }
 
-void start_turn(TurnAnimation& turn, const Stickers& before, int move) {
+void start_turn(TurnAnimation& turn, const Stickers& before, int move, float quarter_seconds) {
   turn.active = true;
   turn.before = before;
   turn.move = move;
   turn.elapsed = 0.0f;
+  turn.quarter_seconds = quarter_seconds;
 }
 
 void advance_turn(TurnAnimation& turn, float dt) {
   if (!turn.active) return;
   turn.elapsed += dt;
-  if (turn.elapsed >= turn_seconds(turn.move)) turn.active = false;
+  if (turn.elapsed >= turn_seconds(turn.move, turn.quarter_seconds)) turn.active = false;
 }
 
 float turn_angle_now(const TurnAnimation& turn) {
   if (!turn.active) return 0.0f;
   // Eased in and out, so a turn starts and stops gently.
-  const float t = std::clamp(turn.elapsed / turn_seconds(turn.move), 0.0f, 1.0f);
+  const float t =
+      std::clamp(turn.elapsed / turn_seconds(turn.move, turn.quarter_seconds), 0.0f, 1.0f);
   return static_cast<float>(move_angle(turn.move)) * t * t * (3.0f - 2.0f * t);
 }
 
@@ -110,12 +113,24 @@ void orbit_by(Orbit& orbit, float dx, float dy) {
 }
 
 void load_answer(Player& player, std::string_view answer) {
+  const int speed = player.speed;
   player = Player{};
+  player.speed = speed;
   if (auto steps = parse_answer(answer)) player.steps = std::move(*steps);
 }
 
 void leave_playback(Player& player) {
-  player = Player{};
+  load_answer(player, "");
+}
+
+void change_turn_speed(Player& player, int steps) {
+  player.speed = std::clamp(player.speed + steps, 0, kTurnSpeedCount - 1);
+}
+
+std::string turn_speed_text(const Player& player) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%.2f s", static_cast<double>(kTurnSpeeds[player.speed]));
+  return text;
 }
 
 void back_to_painting(Player& player) {
@@ -130,12 +145,13 @@ namespace {
 void go_to(Player& player, int k, const Stickers& painted) {
   const int n = static_cast<int>(player.steps.size());
   k = std::clamp(k, 0, n);
+  const float quarter = kTurnSpeeds[player.speed];
   if (k == player.step + 1) {
     start_turn(player.turn, after_steps(painted, player.steps, player.step),
-               player.steps[player.step].move);
+               player.steps[player.step].move, quarter);
   } else if (k == player.step - 1) {
     start_turn(player.turn, after_steps(painted, player.steps, player.step),
-               inverse_move(player.steps[k].move));
+               inverse_move(player.steps[k].move), quarter);
   } else if (k != player.step) {
     player.turn.active = false;
   }
@@ -143,6 +159,12 @@ void go_to(Player& player, int k, const Stickers& painted) {
 }
 
 }  // namespace
+
+void play_to(Player& player, int k, const Stickers& painted) {
+  if (player.steps.empty()) return;
+  player.playing = false;
+  go_to(player, k, painted);
+}
 
 void play_command(Player& player, PlayCommand command, const Stickers& painted) {
   if (player.steps.empty()) return;

@@ -60,17 +60,26 @@ bool in_layer(const std::array<int, 3>& cubie, int face);
 // looking at that face.
 std::array<int, 3> turn_clockwise(const std::array<int, 3>& v, int face);
 
+// Seconds a quarter turn takes in the 3D view, slow enough to follow with a cube in hand; the
+// speed control steps through kTurnSpeeds (seconds per quarter turn, slowest first).
+inline constexpr float kDefaultQuarterSeconds = 0.35f;
+inline constexpr float kTurnSpeeds[] = {1.0f, 0.7f, 0.5f, 0.35f, 0.25f, 0.15f};
+inline constexpr int kTurnSpeedCount = 6;
+inline constexpr int kDefaultTurnSpeed = 3;  // kTurnSpeeds[3] == kDefaultQuarterSeconds
+
 // A face turn in progress in the 3D view: the stickers before it, the move, how far it got.
 struct TurnAnimation {
   bool active = false;
   Stickers before{};
   int move = 0;
   float elapsed = 0.0f;  // seconds since it began
+  float quarter_seconds = kDefaultQuarterSeconds;
 };
 
-// Seconds a move takes in the view: a quarter of a second per quarter turn.
-float turn_seconds(int move);
-void start_turn(TurnAnimation& turn, const Stickers& before, int move);
+// Seconds a move takes in the view: quarter_seconds per quarter turn.
+float turn_seconds(int move, float quarter_seconds = kDefaultQuarterSeconds);
+void start_turn(TurnAnimation& turn, const Stickers& before, int move,
+                float quarter_seconds = kDefaultQuarterSeconds);
 // Lets dt seconds pass; the animation ends (active false) when the turn is complete.
 void advance_turn(TurnAnimation& turn, float dt);
 // How far round the layer is, in degrees about the face's normal, eased in and out.
@@ -93,7 +102,16 @@ struct Player {
   bool playing = false;
   float wait = 0.0f;  // autoplay: seconds until the next step once the turn has ended
   TurnAnimation turn;
+  int speed = kDefaultTurnSpeed;  // index into kTurnSpeeds; kept from one answer to the next
 };
+
+// The speed control: one step slower (-1) or faster (+1), within kTurnSpeeds.
+void change_turn_speed(Player& player, int steps);
+// "0.35 s": a quarter turn's time at the player's speed.
+std::string turn_speed_text(const Player& player);
+// Goes straight to step k (after the k-th move; 0 is the painting), as a click on a move of the
+// solution line does: autoplay stops, and a single step forward or back is shown turning.
+void play_to(Player& player, int k, const Stickers& painted);
 
 // Seconds autoplay rests between two moves.
 inline constexpr float kPauseBetweenMoves = 0.35f;

@@ -60,8 +60,12 @@ void search_shorter(const std::string& facelets, const std::string& shown_answer
   };
   send();
 
+  // With the large table at hand the proof takes seconds: it goes first, as the two-phase steps
+  // would only keep it waiting (it finds any shorter answer they would).
+  const bool large_table_at_hand =
+      symmetry::ready() && (optimal_table::ready() || optimal_table::load(table_dir.c_str()));
   // Two-phase answers of ever fewer moves, until a step finds none or the time is over.
-  for (int length = p.shortest - 1; length >= 0;) {
+  for (int length = large_table_at_hand ? -1 : p.shortest - 1; length >= 0;) {
     const int elapsed = static_cast<int>(
         std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count());
     if (elapsed >= kTwoPhaseSeconds) break;
@@ -114,7 +118,17 @@ void search_shorter(const std::string& facelets, const std::string& shown_answer
     p.proven_below = op.length;
     send();
   };
-  const OptimalResult r = solve_optimal(facelets, best, request);
+  OptimalResult r = solve_optimal(facelets, best, request);
+  // What was proven counts only on a large table known sound when the proof ended: a damaged one
+  // is dropped (confirm() says so on standard error) and the proof made again without it; the
+  // window then offers to build the table again.
+  if (!p.without_large_table && !optimal_table::confirm()) {
+    p.without_large_table = true;
+    p.trying = std::max(0, optimal_lower_bound(facelets));
+    p.proven_below = p.trying;
+    send();
+    r = solve_optimal(facelets, best, request);
+  }
   p.proven_below = r.proven_below;
   if (r.moves.size() < best.size()) {
     // The shortest-answer search's answer, written as quorvel-solve --optimal writes it.
@@ -138,7 +152,9 @@ std::string shorter_status_text(const ShorterProgress& p) {
       } else if (p.stage == ShorterStage::Waiting) {
         std::snprintf(line, sizeof line, "waiting for tables: %d s", seconds);
       } else {
-        std::snprintf(line, sizeof line, "proving %d: %d s", p.trying, seconds);
+        // Every shorter length is ruled out so far; this one is being searched.
+        std::snprintf(line, sizeof line, "no answer under %d moves so far; checking %d: %d s",
+                      p.trying, p.trying, seconds);
       }
       break;
     case ShorterEnd::Optimal:

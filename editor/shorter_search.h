@@ -1,9 +1,10 @@
 // Looking for ever shorter answers to one cube, and then for the proof that one is shortest.
-// First the two-phase search, one move shorter than the answer shown, then one shorter than
-// that, and so on, for at most 30 seconds: it gives shorter answers fast, and each is the solver's
-// own for its length (the first answer of at most that many moves, as `quorvel-solve -n LENGTH`
-// gives). Then the shortest-answer search from the shortest answer found, which either finds a
-// shorter one or proves that there is none. It runs on a job's thread (see solve_job.h) and
+// Without the large table: first the two-phase search, one move shorter than the answer shown,
+// then one shorter than that, and so on, for at most 30 seconds: it gives shorter answers fast,
+// and each is the solver's own for its length (the first answer of at most that many moves, as
+// `quorvel-solve -n LENGTH` gives). Then (at once when the large table is there, which makes the
+// proof take seconds) the shortest-answer search from the shortest answer found, which either
+// finds a shorter one or proves that there is none. It runs on a job's thread (see solve_job.h) and
 // reports each change; the window shows the newest report.
 #ifndef QUORVEL_EDITOR_SHORTER_SEARCH_H
 #define QUORVEL_EDITOR_SHORTER_SEARCH_H

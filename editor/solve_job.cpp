@@ -118,6 +118,7 @@ void start_table_job(SolveJobs& jobs, int job_id, const std::string& table_dir) 
     std::lock_guard<std::mutex> lock(slot->mutex);
     slot->table.running = false;
     slot->table.built = built;
+    slot->table.cancelled = !built && slot->cancel.load();
     slot->done = true;
   }).detach();
 }

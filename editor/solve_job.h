@@ -34,6 +34,7 @@ struct TableBuildProgress {
   bool started = false;
   bool running = false;
   bool built = false;          // it ended with the table ready
+  bool cancelled = false;      // it was stopped (nothing was saved)
   double fraction = 0.0;       // 0 to 1
   double seconds_left = -1.0;  // negative while there is no estimate
 };

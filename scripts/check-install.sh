@@ -43,7 +43,7 @@ expected=(
   lib/cmake/quorvel/quorvelConfig.cmake lib/cmake/quorvel/quorvelConfigVersion.cmake
   lib/cmake/quorvel/quorvelTargets.cmake lib/pkgconfig/quorvel.pc
   share/applications/quorvel.desktop share/icons/hicolor/scalable/apps/quorvel.svg
-  share/man/man1/quorvel-solve.1.gz
+  share/man/man1/quorvel-solve.1.gz share/doc/quorvel/dejavu-fonts-copyright
 )
 for f in "${expected[@]}"; do
   [ -f "$stage/$f" ] || fail "cmake --install did not install $f"

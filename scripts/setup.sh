@@ -38,6 +38,10 @@ packages=(
   libx11-dev libxrandr-dev libxi-dev libxcursor-dev libxinerama-dev libxext-dev
   libgl-dev libgl1-mesa-dev libgl1-mesa-dri
   xvfb xdotool x11-utils xclip libxdamage-dev libstb-dev
+  # a window manager for the window's test on a small screen
+  openbox
+  # the font built into the window for the texts it adds
+  fonts-dejavu-core
   # raylib's source package (dpkg-source, patch), the man page, and the install and packaging
   # checks of test.sh (desktop-file-validate, GNU parallel; file for cpack's shared-library
   # dependencies of the .deb)

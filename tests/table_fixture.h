@@ -3,12 +3,14 @@
 #ifndef QUORVEL_TESTS_TABLE_FIXTURE_H
 #define QUORVEL_TESTS_TABLE_FIXTURE_H
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 
 #include "coordcube.h"
 #include "symmetry_tables.h"
+#include "table_registry.h"
 #include "temp_files.h"
 
 namespace table_fixture {
@@ -54,6 +56,23 @@ inline const std::string& shared_tables_dir() {
     return d;
   }();
   return dir;
+}
+
+// Copies the shared tables into the directory `to` (made when missing), all but the
+// shortest-answer search's large table (1.7 GB, which a test of the speed tables has no use
+// for) and the temporary files of a build under way.
+inline void copy_shared_tables(const std::string& to) {
+  namespace fs = std::filesystem;
+  fs::create_directories(to);
+  for (const fs::directory_entry& e : fs::directory_iterator(shared_tables_dir())) {
+    const std::string name = e.path().filename().string();
+    if (!e.is_regular_file() || name.find(".tmp") != std::string::npos) continue;
+    const bool large = std::any_of(TABLES.begin(), TABLES.end(), [&name](const TableInfo& t) {
+      return t.kind == TableKind::Optimal && name == t.name;
+    });
+    if (large) continue;
+    fs::copy_file(e.path(), fs::path(to) / name);
+  }
 }
 #endif
 

@@ -422,12 +422,20 @@ TEST_F(FastSearch, TablesOfRandomBytesAreNeverReadOutsideThem) {
   }
 }
 
-// The benchmark's answers never change unless the enumeration is meant to.
+// The benchmark's answers never change unless the enumeration is meant to: the two-phase
+// search's (its last line), and the shortest-answer search's on one thread with the phase-1
+// bound, whose node count changes too when its bound or its order does.
 TEST_F(FastSearch, BenchSignatureIsStable) {
   const auto run = runSolver({"--bench", "-c", sharedDir()});
   ASSERT_EQ(0, run.status) << run.err;
   const std::string last = run.out.substr(run.out.rfind("signature:"));
   EXPECT_NE(std::string::npos, last.find(" answers 616e332f423c3904\n")) << run.out;
+  EXPECT_NE(std::string::npos,
+            run.out.find("shortest answers: cubes 16 (phase-1 bound, one thread), unproven 0\n"))
+      << run.out;
+  EXPECT_NE(std::string::npos,
+            run.out.find("\nshortest-answer signature: nodes 346164 answers 651c3ecd3abb2a29\n"))
+      << run.out;
 }
 
 #ifdef __linux__
@@ -494,7 +502,7 @@ TEST_F(FastSearch, CopiedCacheIsReadBackOntoHugePages) {
   for (const bool onDiskFirst : {true, false}) {
     SCOPED_TRACE(onDiskFirst ? "copy on disk before the first run" : "first run on a fresh copy");
     const std::string dir = table_fixture::temp_dir() + "/cache";
-    fs::copy(sharedDir(), dir);
+    table_fixture::copy_shared_tables(dir);
     forgetHugePageFailure(dir);
     if (onDiskFirst) writeOut(dir);
     const auto first = runSolver({"-c", dir, cube_testing::kSolved});
@@ -540,7 +548,7 @@ long long fileBytesOnHugePages(const std::string& path) {
 // as it finds it, on small pages.
 TEST_F(FastSearch, ARunWithACubeOnItsCommandLineLeavesACopiedCacheOnItsPages) {
   const std::string dir = table_fixture::temp_dir() + "/cache";
-  fs::copy(sharedDir(), dir);
+  table_fixture::copy_shared_tables(dir);
   writeOut(dir);
   const std::string phase1 = dir + "/" + symmetry::EXTRA_TABLES[1].name;
   ASSERT_EQ(0, fileBytesOnHugePages(phase1));
@@ -631,7 +639,7 @@ TEST_F(FastSearch, AFirstRunOnACopiedCacheRecordsWhatItCheckedInOneWrite) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const std::string dir = table_fixture::temp_dir() + "/cache";
-    fs::copy(sharedDir(), dir);
+    table_fixture::copy_shared_tables(dir);
     fs::remove(dir + "/" + TABLE_IDENTITY_FILE);
     std::vector<std::string> args = {"-c", dir};
     args.insert(args.end(), c.args.begin(), c.args.end());
@@ -652,7 +660,7 @@ TEST_F(FastSearch, ADamagedSpeedTableInACopiedCacheIsNeverRecorded) {
   for (const symmetry::ExtraTable& damaged : symmetry::EXTRA_TABLES) {
     SCOPED_TRACE(damaged.name);
     const std::string dir = table_fixture::temp_dir() + "/cache";
-    fs::copy(sharedDir(), dir);
+    table_fixture::copy_shared_tables(dir);
     const std::string path = dir + "/" + damaged.name;
     fs::permissions(path, fs::perms::owner_write, fs::perm_options::add);
     {
@@ -698,7 +706,7 @@ TEST_F(FastSearch, ACubeOnTheCommandLineIsAnsweredRightOnSpeedTablesOfAnyBytes) 
       const std::string& cube = cubes[next++];
       SCOPED_TRACE(std::string(table.name) + ", " + damage.what + ", " + cube);
       const std::string dir = table_fixture::temp_dir() + "/cache";
-      fs::copy(sharedDir(), dir);
+      table_fixture::copy_shared_tables(dir);
       const std::string path = dir + "/" + table.name;
       fs::permissions(path, fs::perms::owner_write, fs::perm_options::add);
       const auto size = static_cast<double>(fs::file_size(path));
@@ -731,7 +739,7 @@ TEST_F(FastSearch, ACubeOnTheCommandLineIsAnsweredRightOnSpeedTablesOfAnyBytes) 
 // huge pages.
 TEST_F(FastSearch, BuiltTablesStartOnHugePages) {
   const std::string dir = table_fixture::temp_dir() + "/cache";
-  fs::copy(sharedDir(), dir);
+  table_fixture::copy_shared_tables(dir);
   for (const symmetry::ExtraTable& t : symmetry::EXTRA_TABLES) fs::remove(dir + "/" + t.name);
   process::Options options;
   options.timeout = std::chrono::minutes(15);  // seconds, but minutes on a loaded machine
@@ -808,7 +816,7 @@ TEST(TableInit, EveryTableBuiltFromScratchIsCorrect) {
 // --build-tables says which tables it could not save, and why, and fails.
 TEST_F(FastSearch, BuildTablesReportsTablesItCouldNotSave) {
   const std::string dir = table_fixture::temp_dir() + "/cache";
-  fs::copy(sharedDir(), dir);
+  table_fixture::copy_shared_tables(dir);
   fs::remove(dir + "/twistMove");
   fs::create_directory(dir + "/twistMove");
   const auto run = runSolver({"--build-tables", "-c", dir});
@@ -823,7 +831,7 @@ TEST_F(FastSearch, BuildTablesReportsTablesItCouldNotSave) {
 // not-found messages of a first build: the next run finds them ready and says nothing.
 TEST_F(FastSearch, UnusableExtraTableInAnArgumentRunIsRebuiltOnce) {
   const std::string dir = table_fixture::temp_dir() + "/cache";
-  fs::copy(sharedDir(), dir);
+  table_fixture::copy_shared_tables(dir);
   fs::resize_file(dir + "/Phase2_CornerUDEdge_NearDepth", 100);
   const auto run = runSolver({"-c", dir, cube_testing::kSolved});
   EXPECT_EQ(0, run.status) << run.err;
@@ -848,7 +856,7 @@ TEST_F(FastSearch, SpeedTableOverwrittenUnderABatchNeitherCrashesNorAnswersWrong
   for (const char* name : {"SymmetryTables", "Phase2_CornerUDEdge_Near"}) {
     SCOPED_TRACE(name);
     const std::string dir = table_fixture::temp_dir() + "/cache";
-    fs::copy(sharedDir(), dir);
+    table_fixture::copy_shared_tables(dir);
     process::Options options;
     options.input_pipe = true;
     process::Child batch =
@@ -893,7 +901,7 @@ TEST_F(FastSearch, SpeedTableOverwrittenUnderABatchNeitherCrashesNorAnswersWrong
 // A damaged extra table is rebuilt like the others, and the answers stay the same.
 TEST_F(FastSearch, DamagedExtraTableIsRebuilt) {
   const std::string dir = table_fixture::temp_dir() + "/cache";
-  fs::copy(sharedDir(), dir);
+  table_fixture::copy_shared_tables(dir);
   {
     std::fstream f(dir + "/Phase2_CornerUDEdge_NearDepth",
                    std::ios::in | std::ios::out | std::ios::binary);

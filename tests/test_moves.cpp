@@ -1,6 +1,7 @@
 // Move text: reading it (also as an answer, with where each move stands), writing it, and the
 // plain words for a move.
 #include <gtest/gtest.h>
+#include <quorvel/cube.h>
 #include <quorvel/moves.h>
 
 #include <string>
@@ -156,6 +157,90 @@ TEST(MoveWords, SayWhichFaceAndWhichWayInPlainWords) {
       {17, "B': turn the back face a quarter turn counterclockwise, as you look at the back face"},
   };
   for (const auto& [move, words] : cases) EXPECT_EQ(describe_move(move), words);
+}
+
+// Move text as people paste it: each text makes the cube that face turns alone make (read by
+// parse_moves), held the standard way, and says whether the whole cube had to be turned back.
+TEST(PastedMoveText, MakesTheCubeItsTurnsMake) {
+  const struct {
+    std::string_view text;
+    std::string_view face_turns;  // the same cube, held the standard way
+    bool turned_whole;
+  } cases[] = {
+      {"U U2 U' R R2 R' F F2 F' D D2 D' L L2 L' B B2 B'",
+       "U U2 U' R R2 R' F F2 F' D D2 D' L L2 L' B B2 B'", false},
+      {"R2' R3 U1", "R2 R' U", false},
+      {"R\u2019 U\u2018", "R' U'", false},
+      // Wide turns in both spellings: a face and the middle layer, which leaves the centres
+      // turned as after the opposite face's turn and a whole-cube turn.
+      {"r", "L", true},
+      {"Rw", "L", true},
+      {"Rw2", "L2", true},
+      {"r'", "L'", true},
+      {"u d f b l", "D U B F R", true},
+      {"Uw", "D", true},
+      {"Fw'", "B'", true},
+      {"Lw2", "R2", true},
+      {"Dw Bw", "U L", true},  // after Dw the left face is in front: Bw turns it
+      // Slices: M as L, E as D, S as F.
+      {"M", "R L'", true},
+      {"M'", "R' L", true},
+      {"E2", "U2 D2", true},
+      {"S", "F' B", true},
+      {"x y z x2 y' z'", "", true},
+      // A turn after a whole-cube turn turns the face that is now there.
+      {"y R U R'", "B U B'", true},
+      {"x U", "F", true},
+      {"z U", "L", true},
+      // Back where they were: no whole turn was needed.
+      {"r U r'", "L F L'", false},
+      {"x x'", "", false},
+      // Groups: repeated, inverted, nested.
+      {"(R U R' U')3", "R U R' U' R U R' U' R U R' U'", false},
+      {"(R U)2'", "U' R' U' R'", false},
+      {"((R)2 U)2", "R2 U R2 U", false},
+      {"(R U R' U')9999", "R U R' U' R U R' U' R U R' U'", false},  // order 6
+      {"((R U R' U')9999)9999", "R U R' U' R U R' U' R U R' U'", false},
+      // Comments and separators.
+      {"R U [the first pair] F {pair} B // a note R\nD", "R U F B D", false},
+      {"R U . F, B", "R U F B", false},
+      {"", "", false},
+  };
+  for (const auto& c : cases) {
+    const MoveTextReading r = read_move_text(c.text);
+    ASSERT_TRUE(r.ok) << '"' << c.text << "\": '" << c.text.substr(r.error_pos, 1) << "' "
+                      << r.problem;
+    std::vector<int> moves;
+    ASSERT_TRUE(parse_moves(c.face_turns, moves)) << c.face_turns;
+    EXPECT_EQ(r.facelets, facelets_after_moves(moves)) << '"' << c.text << '"';
+    EXPECT_EQ(r.turned_whole, c.turned_whole) << '"' << c.text << '"';
+  }
+}
+
+TEST(PastedMoveText, RefusesAtTheCharacterAtFaultAndSaysWhy) {
+  const struct {
+    std::string_view text;
+    std::size_t error_pos;
+    std::string_view problem;
+  } cases[] = {
+      {"R U q", 4, "is no move"},
+      {"2R", 0, "is no move"},
+      {"Mw", 1, "is no move"},
+      {"R U W", 4, "is no move"},
+      {"(R U", 0, "opens a group that is never closed"},
+      {"((R U) F", 0, "opens a group that is never closed"},
+      {"R)", 1, "closes no group"},
+      {"R [the end", 2, "opens a comment that is never closed"},
+      {"R {x", 2, "opens a comment that is never closed"},
+      {"R12345", 1, "is a count over 9999"},
+      {"(R)10000", 3, "is a count over 9999"},
+  };
+  for (const auto& c : cases) {
+    const MoveTextReading r = read_move_text(c.text);
+    EXPECT_FALSE(r.ok) << '"' << c.text << '"';
+    EXPECT_EQ(r.error_pos, c.error_pos) << '"' << c.text << '"';
+    EXPECT_EQ(r.problem, c.problem) << '"' << c.text << '"';
+  }
 }
 
 }  // namespace

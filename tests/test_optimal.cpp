@@ -63,6 +63,53 @@ TEST_F(Optimal, LengthsAreTheTrueDistancesOfCubesNearSolved) {
   }
 }
 
+// The farthest a cube's twist, flip and slice get from the phase-2 group is 12 moves. This
+// cube is 12 from it along the U-D axis (twist 1106, flip 7, the slice edges home), and 12
+// from solved: the exact walk must go the whole way, the two-phase search's exact bound must
+// take it (fewer phase-1 nodes than the plain bounds), and the shortest answer is proven.
+TEST_F(Optimal, ACubeTwelveMovesFromThePhaseTwoGroup) {
+  const std::string scramble = "R' U F' L2 D' F' U F2 R' D2 U' R'";
+  const CubieCube cube = cubeAfter(moves_of(scramble));
+  EXPECT_EQ(axis_phase1_distances(cube), (std::array<int, 3>{12, 10, 9}));
+  EXPECT_EQ(optimal_lower_bound(cube), 12);
+
+  const std::string facelets = facelets_of(cube);
+  SearchStats plain, fast;
+  for (auto [kind, stats] :
+       {std::pair{SearchKind::Plain, &plain}, std::pair{SearchKind::Fast, &fast}}) {
+    SolveStatus status = SolveStatus::Solved;
+    char* text = solve_cube(facelets, 24, 60, 0, sharedDir().c_str(), &status, kind, stats);
+    ASSERT_NE(text, nullptr) << static_cast<int>(status);
+    EXPECT_EQ(apply_moves(facelets, text), kSolved) << text;
+    free(text);
+  }
+  EXPECT_LT(fast.phase1Nodes, plain.phase1Nodes);
+
+  const OptimalResult r = solve_optimal(cube, {}, OptimalRequest{});
+  EXPECT_EQ(r.end, OptimalEnd::Proven);
+  EXPECT_EQ(r.moves.size(), 12u) << moves_to_string(r.moves);
+  EXPECT_EQ(r.proven_below, 12);
+  CubieCube after = cube;
+  apply_moves(after, r.moves);
+  EXPECT_TRUE(same(after, solved())) << moves_to_string(r.moves);
+}
+
+// Of a node's children, the two axes farther from their goals are read only for those the
+// nearest axis leaves room (a child at that axis's distance `remaining` is doomed already):
+// pinned on one thread, on bounds of the phase-1 distances alone, for a fixed cube. (The
+// search takes the nodes of one level in runs: the run where the answer is found is searched
+// whole, and counted.)
+TEST_F(Optimal, TheOtherAxesAreReadOnlyForChildrenTheTightestAxisKeeps) {
+  OptimalRequest request;
+  request.threads = 1;
+  const OptimalResult r =
+      solve_optimal(cubeAfter(moves_of("F2 U' R D2 B L' U2 F' R2 D L U B2")), {}, request);
+  ASSERT_EQ(r.end, OptimalEnd::Proven);
+  EXPECT_EQ(r.moves.size(), 13u);
+  EXPECT_EQ(r.nodes, 9722u);
+  EXPECT_EQ(r.entries, 186460u);
+}
+
 TEST_F(Optimal, TurningTheCubeTurnsItsThreeAxes) {
   // Three turns about the corner axis are no turn at all.
   const CubieCube thrice = turned(turned(turned(cubeAfter(moves_of("R U F' L2 D B'")))));

@@ -171,9 +171,10 @@ TEST(TableCache, RebuildReplacesTheFileInsteadOfRewritingIt) {
   EXPECT_EQ(1u, fs::hard_link_count(path));
 }
 
-// Leftover temporary files of interrupted saves are removed, but only where the writer is
-// certainly gone: a locked file (a live writer) and a freshly written one stay, and so does
-// anything not named like a table's temporary file.
+// Leftover temporary files of interrupted saves are removed at the next start, but only where
+// the writer is certainly gone: a locked file (a live writer) stays, and so does anything not
+// named like a table's temporary file. A writer makes and locks its file under the directory's
+// lock, so an unlocked one is a dead writer's however fresh (a build killed a moment ago).
 TEST(TableCache, LeftoverTemporaryFilesOfDeadWritersAreRemoved) {
   const std::string dir = copyOfGoodCache();
   const auto old = fs::file_time_type::clock::now() - std::chrono::minutes(10);
@@ -194,7 +195,7 @@ TEST(TableCache, LeftoverTemporaryFilesOfDeadWritersAreRemoved) {
   EXPECT_EQ(0, run.status) << run.err;
   EXPECT_FALSE(fs::exists(dead));
   EXPECT_TRUE(fs::exists(live));
-  EXPECT_TRUE(fs::exists(fresh));
+  EXPECT_FALSE(fs::exists(fresh));
   EXPECT_TRUE(fs::exists(other));
 }
 

@@ -2,6 +2,7 @@
 #include "options.h"
 
 #include <gtest/gtest.h>
+#include <quorvel/system.h>
 
 #include <cstdlib>
 #include <ostream>
@@ -10,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "affinity_testing.h"
 #include "batch.h"
 #include "coordcube.h"
 #include "cube_testing.h"
@@ -22,10 +24,11 @@ namespace quorvel_cli {
 void PrintTo(const Options& o, std::ostream* os) {
   *os << "{max_length " << o.max_length << ", time_limit " << o.time_limit
       << (o.time_limit_given ? " (given)" : "") << ", optimal " << o.optimal << ", all "
-      << o.all_shortest << ", mark_phases " << o.mark_phases << ", cache_dir '" << o.cache_dir
-      << "', pattern '" << o.pattern << "', jobs " << o.jobs << ", plain " << o.plain
-      << ", build_tables " << o.build_tables << ", bench " << o.bench << ", progress " << o.progress
-      << ", random " << (o.random_count ? std::to_string(*o.random_count) : "-") << ", seed "
+      << o.all_shortest << " (cap " << o.all_cap << "), mark_phases " << o.mark_phases
+      << ", cache_dir '" << o.cache_dir << "', pattern '" << o.pattern << "', jobs " << o.jobs
+      << ", plain " << o.plain << ", build_tables " << o.build_tables << ", bench " << o.bench
+      << ", progress " << o.progress << ", random "
+      << (o.random_count ? std::to_string(*o.random_count) : "-") << ", seed "
       << (o.seed ? std::to_string(*o.seed) : "-") << ", help " << o.help << ", version "
       << o.version << ", cubes [";
   for (const auto& c : o.cubes) *os << " '" << c << "'";
@@ -108,6 +111,15 @@ TEST(ParseArguments, AcceptsEveryFormAndRejectsBadValues) {
        {"-j3", "-O", "--all", "X"},
        with([](Options& o) { o.optimal = true, o.all_shortest = true, o.cubes = {"X"}; }),
        ""},
+      {"choosing among answers",
+       {"-j3", "-O", "--moves", "R U", "--metric=qtm", "--extra", "2", "--count", "7", "--slices",
+        "--lengths", "X"},
+       with([](Options& o) {
+         o.optimal = true, o.moves = "R U", o.quarter_turns = true, o.extra = 2, o.count = 7,
+         o.slices = true, o.lengths = true, o.cubes = {"X"};
+       }),
+       ""},
+      {"quick answers", {"-j3", "--quick", "4"}, with([](Options& o) { o.quick = 4; }), ""},
       {"plain search",
        {"-j3", "--plain", "X"},
        with([](Options& o) { o.plain = true, o.cubes = {"X"}; }),
@@ -144,7 +156,7 @@ TEST(ParseArguments, AcceptsEveryFormAndRejectsBadValues) {
        with([&](Options& o) { o.pattern = pattern; }),
        ""},
       {"scrambles in order with cubes",
-       {"-j3", "A", "--scramble", "R U' F2", "B", "--scramble=RU'F2 .", "--scramble", ""},
+       {"-j3", "A", "--scramble", "R U' F2", "B", "--scramble=RU'F2 .", "--scramble", "R R'"},
        with([](Options& o) {
          const std::string scrambled = cube_testing::apply_moves(kSolved, "R U' F2");
          o.cubes = {"A", scrambled, "B", scrambled, kSolved};
@@ -153,6 +165,10 @@ TEST(ParseArguments, AcceptsEveryFormAndRejectsBadValues) {
       {"scramble pasted with typographic apostrophes",
        {"-j3", "--scramble", "R U\u2019 F2 D\u2018 L\u2032"},
        with([](Options& o) { o.cubes = {cube_testing::apply_moves(kSolved, "R U' F2 D' L'")}; }),
+       ""},
+      {"scramble as people paste it: wide turns, a repeat, a comment",
+       {"-j3", "--scramble", "r U r' (R U)2 [done]"},
+       with([](Options& o) { o.cubes = {cube_testing::apply_moves(kSolved, "L F L' R U R U")}; }),
        ""},
       {"random", {"-j3", "--random", "5"}, with([](Options& o) { o.random_count = 5; }), ""},
       {"random with seed",
@@ -200,10 +216,13 @@ TEST(ParseArguments, AcceptsEveryFormAndRejectsBadValues) {
        "corner piece is twisted"},
       {"pattern flipped", {"-p", solved_with_swaps({{5, 10}})}, {}, "edge piece is flipped"},
       {"scramble with a bad letter",
-       {"--scramble", "R U x"},
+       {"--scramble", "R U q"},
        {},
-       "invalid moves 'R U x' for --scramble: character 'x' at position 5 is not part of a move"},
-      {"scramble with two powers", {"--scramble=R2'"}, {}, "character ''' at position 3"},
+       "invalid moves 'R U q' for --scramble: character 'q' at position 5 is no move"},
+      {"scramble with an open group",
+       {"--scramble=R (U F"},
+       {},
+       "character '(' at position 3 opens a group that is never closed"},
       {"scramble missing", {"--scramble"}, {}, "'--scramble' needs a value"},
       {"random count text", {"--random", "x"}, {}, "invalid cube count 'x' for --random"},
       {"random count negative", {"--random", "-1"}, {}, "invalid cube count '-1'"},
@@ -211,11 +230,46 @@ TEST(ParseArguments, AcceptsEveryFormAndRejectsBadValues) {
       {"seed alone", {"--seed", "3"}, {}, "--seed is only used with --random"},
       {"all alone", {"--all"}, {}, "--all lists shortest answers: give --optimal too"},
       {"optimal with a pattern", {"-O", "-p", kSolved}, {}, "it takes no --pattern"},
+      {"bad move set",
+       {"-O", "--moves", "R X"},
+       {},
+       "invalid move set 'R X' for --moves: character 'X' at position 3"},
+      {"moves alone", {"--moves", "R U"}, {}, "give --optimal too"},
+      {"bad metric", {"-O", "--metric", "htm"}, {}, "invalid metric 'htm' for --metric"},
+      {"extra too large", {"-O", "--extra", "3"}, {}, "expects 0, 1 or 2"},
+      {"count without a list", {"-O", "--count", "3"}, {}, "give --all or --extra too"},
+      {"slices alone", {"--slices"}, {}, "give --optimal or --quick"},
+      {"quick and optimal", {"-O", "--quick", "2"}, {}, "it takes no --optimal"},
       {"random with a cube", {"--random", "1", kSolved}, {}, "give no cubes or --scramble"},
       {"random with a scramble",
        {"--scramble", "R", "--random", "1"},
        {},
        "give no cubes or --scramble"},
+      {"empty scramble", {"--scramble", ""}, {}, "no moves given with --scramble"},
+      {"blank scramble", {"--scramble= . "}, {}, "no moves given with --scramble"},
+      {"two patterns", {"-p", kSolved, "-p", kSolved}, {}, "the pattern is given twice with -p"},
+      {"random and optimal",
+       {"--random", "2", "-O"},
+       {},
+       "--random prints cubes instead of "
+       "solving them: it takes no --optimal"},
+      {"random and bench", {"--bench", "--random=2"}, {}, "it takes no --bench"},
+      {"random and build", {"--build-tables", "--random", "3"}, {}, "it takes no --build-tables"},
+      {"random and pattern", {"--random", "3", "-p", kSolved}, {}, "it takes no --pattern"},
+      {"bench and build", {"--bench", "--build-tables"}, {}, "--bench and --build-tables do one"},
+      {"build with a cube",
+       {"--build-tables", kSolved},
+       {},
+       "--build-tables builds the tables "
+       "and solves nothing: give no cubes"},
+      {"bench with a scramble", {"--bench", "--scramble", "R"}, {}, "--bench solves its own"},
+      {"all with a cap",
+       {"-j3", "-O", "--all=5"},
+       with([](Options& o) { o.optimal = true, o.all_shortest = true, o.all_cap = 5; }),
+       ""},
+      {"all cap zero", {"-O", "--all=0"}, {}, "invalid answer count '0' for --all"},
+      {"all cap empty", {"-O", "--all="}, {}, "'--all' needs a number after '='"},
+      {"all cap too big", {"-O", "--all=1000001"}, {}, "from 1 to 1000000"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -229,12 +283,54 @@ TEST(ParseArguments, AcceptsEveryFormAndRejectsBadValues) {
   }
 }
 
+// The request the command line makes: --optimal has no time limit unless -t is given, and
+// a move limit is the search's own (the solved cube: an argument of its own).
+TEST(ParseArguments, TheRequestCarriesTheLimitsAsGiven) {
+  const struct {
+    std::vector<std::string_view> args;
+    SolveGoal goal;
+    int time_limit;
+    int max_length;
+    int all_answers;
+  } cases[] = {
+      {{}, SolveGoal::FirstAnswer, 30, 24, 0},
+      {{"-t", "5", "-n", "20"}, SolveGoal::FirstAnswer, 5, 20, 0},
+      {{"-O"}, SolveGoal::Shortest, -1, 24, 0},
+      {{"-O", "-n", "18"}, SolveGoal::Shortest, -1, 18, 0},
+      {{"-O", "-t", "30"}, SolveGoal::Shortest, 30, 24, 0},
+      {{"-O", "-t", "0"}, SolveGoal::Shortest, 0, 24, 0},
+      {{"-O", "--all"}, SolveGoal::Shortest, -1, 24, 1001},
+      {{"-O", "--all=3"}, SolveGoal::Shortest, -1, 24, 4},
+  };
+  for (const auto& c : cases) {
+    const auto r = parse_arguments(c.args);
+    ASSERT_TRUE(r.ok()) << r.error;
+    const SolveRequest request = quorvel_cli::request_for(kSolved, r.options);
+    EXPECT_EQ(request.goal, c.goal) << c.args.size();
+    EXPECT_EQ(request.time_limit, c.time_limit) << c.args.size();
+    EXPECT_EQ(request.max_length, c.max_length) << c.args.size();
+    EXPECT_EQ(request.all_answers, c.all_answers) << c.args.size();
+  }
+}
+
 TEST(ParseArguments, DefaultJobsIsAtLeastOne) {
   const auto r = parse_arguments({});
   ASSERT_TRUE(r.ok());
   EXPECT_GE(r.options.jobs, 1);
   EXPECT_TRUE(r.options.cubes.empty());
 }
+
+#ifdef __linux__
+// As many cubes at a time as the processors the program may run on (taskset, a container's
+// processors), not all the machine's.
+TEST(ParseArguments, DefaultJobsAreTheProcessorsTheProgramMayUse) {
+  const auto jobs = [] { return parse_arguments({}).options.jobs; };
+  EXPECT_EQ(affinity_testing::in_narrowed_child(1, jobs), 1);
+  if (affinity_testing::allowed_processors() >= 2 && platform::usable_processors() >= 2) {
+    EXPECT_EQ(affinity_testing::in_narrowed_child(2, jobs), 2);
+  }
+}
+#endif
 
 std::vector<InputLine> split(std::string_view bytes) {
   LineAssembler a;

@@ -3,8 +3,10 @@
 #include "progress.h"
 
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <unistd.h>
+#ifndef _WIN32
+#include <poll.h>
+#endif
 
 #include <chrono>
 #include <string>

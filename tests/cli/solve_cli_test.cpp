@@ -4,14 +4,17 @@
 #include <gtest/gtest.h>
 #include <quorvel/search.h>
 #include <quorvel/tables.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <random>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <utility>
@@ -104,8 +107,8 @@ TEST_F(SolveCli, ArgumentsAndStandardInputGiveTheSameAnswers) {
   EXPECT_EQ(lines_of(by_args.out)[0], "U R U' R' .");
   EXPECT_EQ(cube_testing::apply_moves(b, lines_of(by_args.out)[1]), kSolved);
 
-  // Blank lines, surrounding blanks and CRLF endings; no final newline.
-  const Outcome by_stdin = run({}, "\n  " + a + " \t\r\n\r\n\t" + b);
+  // Surrounding blanks and CRLF endings; no final newline.
+  const Outcome by_stdin = run({}, "  " + a + " \t\r\n\t" + b);
   EXPECT_EQ(by_stdin.status, 0) << by_stdin.err;
   EXPECT_EQ(by_stdin.out, by_args.out);
 }
@@ -123,8 +126,9 @@ TEST_F(SolveCli, RefusalsNameTheInputAndTheReason) {
                             std::string(100'000, 'B') + "\n" + good + "\n";
   const Outcome r = run({}, input);
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.out, "U' .\n\n\n\n\nU' .\n");
+  EXPECT_EQ(r.out, "U' .\n\n\n\n\n\nU' .\n");
   EXPECT_EQ(own_lines(r.err),
+            "quorvel-solve: line 2: the line is blank: no cube to solve\n"
             "quorvel-solve: line 3: expected exactly 54 letters, got 3\n"
             "quorvel-solve: line 4: a corner piece is twisted\n"
             "quorvel-solve: line 5: character byte 0x00 at position 4 is not one of U R F D L B\n"
@@ -233,6 +237,48 @@ TEST_F(SolveCli, UsageErrorsExitWithTwoAndPrintNothingOnStandardOutput) {
   }
 }
 
+TEST_F(SolveCli, PartialCubesAndMasksGetTheShortestAnswerForWhatIsPainted) {
+  // The D cross after a scramble, and after one that leaves it solved; with :any every face's
+  // length goes to standard error.
+  const Outcome cross = run({"--optimal", "--mask", "cross:D", "--scramble", "R2 D F2",
+                             "--mask=cross:D", "--scramble", "U"});
+  EXPECT_EQ(cross.status, 0) << cross.err;
+  EXPECT_EQ(cross.out, "F2 D' R2\n\n");
+  EXPECT_NE(own_lines(cross.err).find("argument 2: the painted part is already solved"),
+            std::string::npos)
+      << cross.err;
+  const Outcome any = run({"--optimal", "--mask", "cross:any", "--scramble", "R2 D F2"});
+  EXPECT_EQ(any.status, 0);
+  EXPECT_EQ(any.out, "F2 D'\n");
+  EXPECT_EQ(own_lines(any.err),
+            "quorvel-solve: argument 1: shortest per part: cross:U 3, cross:R 3, cross:F 3, "
+            "cross:D 3, cross:L 2, cross:B 3\n");
+  // Grey stickers in a facelet string; a painting no cube shows names its stickers.
+  std::string painted(54, 'X');
+  for (int f : {4, 13, 22, 31, 40, 49, 1, 46}) painted[f] = kSolved[f];
+  std::string wrong = painted;
+  wrong[46] = 'D';
+  const Outcome grey = run({"--optimal", painted, wrong});
+  EXPECT_EQ(grey.status, 1);
+  EXPECT_EQ(grey.out, "\n\n");
+  EXPECT_EQ(own_lines(grey.err),
+            "quorvel-solve: argument 1: the painted part is already solved\n"
+            "quorvel-solve: argument 2: the ringed stickers match no real piece of the cube (two "
+            "opposite colours, a colour twice, or a corner's colours in mirrored order): repaint "
+            "them (stickers U2 and B2)\n");
+  // A pair is asked for on a solved cross only.
+  const Outcome pair = run({"--optimal", "--mask", "f2l-pair:D:FR", "--scramble", "F"});
+  EXPECT_EQ(pair.status, 1);
+  EXPECT_EQ(pair.out, "\n");
+  EXPECT_EQ(own_lines(pair.err),
+            "quorvel-solve: argument 1: --mask f2l-pair:D:FR: f2l-pair:D:FR is for a cube whose "
+            "cross on D is solved, and this cube's is not: solve the cross first, or ask for "
+            "xcross:D:FR (the cross and the pair together)\n");
+  // A mask needs --optimal, and a name it knows.
+  EXPECT_EQ(run({"--mask", "cross", kSolved}).status, 2);
+  EXPECT_EQ(run({"--optimal", "--mask", "cross:Q", kSolved}).status, 2);
+}
+
 TEST_F(SolveCli, HelpAndVersion) {
   const Outcome v = run({"--version"});
   EXPECT_EQ(v.status, 0);
@@ -325,10 +371,19 @@ TEST_F(SolveCli, ColdCacheKeepsProgressOffStandardOutput) {
   EXPECT_TRUE(fs::exists(cold));
 }
 
-TEST_F(SolveCli, EmptyInputSolvesNothing) {
-  const Outcome r = run({}, "\n \r\n");
-  EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out, "");
+// Every input line gives one output line, a blank one an empty answer and a note: the answers
+// stay in step with the lines the reasons name.
+TEST_F(SolveCli, BlankLinesGetAnEmptyAnswerLineEach) {
+  EXPECT_EQ(run({}, "").out, "");
+  const std::string cube = cube_testing::apply_moves(kSolved, "U");
+  const Outcome r = run({}, "\n" + cube + "\n \r\nBAD\n" + cube);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "\nU' .\n\n\nU' .\n");
+  EXPECT_EQ(own_lines(r.err),
+            "quorvel-solve: line 1: the line is blank: no cube to solve\n"
+            "quorvel-solve: line 3: the line is blank: no cube to solve\n"
+            "quorvel-solve: line 4: expected exactly 54 letters, got 3\n");
+  EXPECT_EQ(run({}, "\n \r\n").status, 0);
 }
 
 // With SIGPIPE ignored, a reader that goes away shows only as failed writes: the batch must stop
@@ -547,11 +602,228 @@ TEST_F(SolveCli, TableCutShortUnderABatchEndsItNamingTheTable) {
     EXPECT_EQ(cube_testing::apply_moves(cubes[i], answers[i]), kSolved) << "line " << i + 1;
 }
 
+// The tables of the suite's cache copied into a new cache directory, without the large table:
+// with the speed tables (built there by a first shortest-answer run), or only the twelve of
+// the search (which then reads them from their own files).
+fs::path copy_of_speed_tables(const fs::path& from, bool speed = true) {
+  const fs::path copy = temp_files::temp_dir() + "/cache";
+  fs::create_directories(copy);
+  for (const fs::directory_entry& e : fs::directory_iterator(from)) {
+    const std::string name = e.path().filename().string();
+    const bool speed_table = name == "SymmetryTables" || name.starts_with("Phase");
+    if (e.is_regular_file() && name.find(".tmp") == std::string::npos &&
+        name != "TableIdentities" && !name.starts_with("Optimal_") && (speed || !speed_table))
+      fs::copy_file(e.path(), copy / name);
+  }
+  return copy;
+}
+
+// Writes bytes over a table file of cache at offset, then makes the cache's record of the file's
+// identity match the file as it is now: damage the cache cannot see (bit rot leaves the
+// identity as it was).
+void rot_in_place(const fs::path& cache, const std::string& table, std::int64_t offset,
+                  const std::string& bytes) {
+  const fs::path path = cache / table;
+  fs::permissions(path, fs::perms::owner_write, fs::perm_options::add);
+  fs::permissions(cache / "TableIdentities", fs::perms::owner_write, fs::perm_options::add);
+  const int fd = open(path.c_str(), O_WRONLY);
+  ASSERT_GE(fd, 0) << path;
+  EXPECT_EQ(pwrite(fd, bytes.data(), bytes.size(), offset), ssize_t(bytes.size()));
+  close(fd);
+  struct stat st {};
+  ASSERT_EQ(stat(path.c_str(), &st), 0);
+  std::string record;
+  for (const std::string& line :
+       lines_of(temp_files::read_file((cache / "TableIdentities").string()))) {
+    std::istringstream fields(line);
+    std::vector<std::string> f;
+    for (std::string w; fields >> w;) f.push_back(w);
+    if (f.size() != 7 || f[0] != table) {
+      record += line + "\n";
+      continue;
+    }
+    f[4] = std::to_string(st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec);
+    f[5] = std::to_string(st.st_ctim.tv_sec * 1000000000LL + st.st_ctim.tv_nsec);
+    for (size_t i = 0; i < f.size(); ++i) record += f[i] + (i + 1 < f.size() ? " " : "\n");
+  }
+  temp_files::write_file((cache / "TableIdentities").string(), record);
+}
+
+// A speed table damaged where the cache cannot see it (its recorded identity made to match, as
+// after bit rot) gives no lower bound for a cube: the proof ends at once and says so, with or
+// without a move limit, and never blames a time limit that was not set. (The cube is in the
+// phase-2 group, so the two-phase answer needs no phase-1 distance; its turned views do.)
+TEST_F(SolveCli, TablesThatGiveNoBoundSaySoNotATimeLimit) {
+  const std::string cube = cube_testing::apply_moves(kSolved, "U R2 D' F2");
+  ASSERT_EQ(run({"-O", cube}).out, "F2 D R2 U'\n");  // the speed tables are in the suite's cache
+  const fs::path copy = copy_of_speed_tables(dir_ / "cache");
+  ASSERT_EQ(run({"-O", cube}, "", copy.string()).out, "F2 D R2 U'\n");  // identities recorded
+
+  // Every distance entry made invalid, unseen by the cache.
+  rot_in_place(copy, "Phase1_FlipSliceTwist_Dist3", 0,
+               std::string(fs::file_size(copy / "Phase1_FlipSliceTwist_Dist3"), '\xff'));
+
+  const std::string no_bound =
+      "the search tables give no lower bound for this cube, so a table may be damaged: rebuild "
+      "them with --build-tables (and --optimal for the large table)\n";
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string out, note;
+  };
+  const Case cases[] = {
+      {{"-O", cube}, 0, "F2 D R2 U'\n", "not proven shortest: " + no_bound},
+      {{"-O", "-n", "3", cube}, 1, "\n", no_bound},
+  };
+  for (const Case& c : cases) {
+    const Outcome r = run(c.args, "", copy.string());
+    EXPECT_EQ(r.status, c.status) << r.err;
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_NE(own_lines(r.err).find("quorvel-solve: argument 1: " + c.note), std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.err.find("time limit"), std::string::npos) << r.err;
+  }
+}
+
+// Memory and threads the system refuses end in a message that says what ran out and what to do,
+// and status 1, or in a fallback that gives the same answers; never in a bare abort. No thread at
+// all can be had under a stack size (each thread's reservation) above the limit on the address
+// space.
+TEST_F(SolveCli, MemoryAndThreadLimitsGiveAMessageOrAFallback) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizers reserve more address space than these limits allow";
+#endif
+  if (std::system("prlimit --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "no prlimit";
+  const std::string cube = cube_testing::apply_moves(kSolved, "R U F D L B R2");
+  ASSERT_EQ(run({"-O", cube}).status, 0);  // the speed tables are in the suite's cache
+  const fs::path cache = copy_of_speed_tables(dir_ / "cache");
+  const std::vector<std::string> no_memory = {"--as=1000000000"};
+  const std::vector<std::string> no_threads = {"--as=600000000", "--stack=1000000000"};
+  struct Case {
+    std::vector<std::string> limits, args;
+    std::string input;
+    int status;
+    std::string out, err;
+  };
+  const Case cases[] = {
+      {no_memory,
+       {"--build-tables", "--optimal"},
+       "",
+       1,
+       "",
+       "Not enough memory to build the optimal table (1692 MB): shortest answers are searched "
+       "without it. Free memory or raise the limit on it (ulimit -v), then run --build-tables "
+       "--optimal again.\nquorvel-solve: the optimal table could not be built\n"},
+      {no_threads,
+       {"-j", "4"},
+       cube + "\n" + cube + "\n",
+       1,
+       "",
+       "quorvel-solve: cannot start the threads the batch needs (Resource temporarily "
+       "unavailable): raise the limit on processes (ulimit -u) or on memory (ulimit -v), or run "
+       "with fewer jobs (-j)\n"},
+      // One cube is solved on this thread: its search's helpers are done without.
+      {no_threads, {"-j", "4", cube}, "", 0, "R2 B' L' D' F' U' R' .\n", ""},
+      {no_threads, {"-O", cube}, "", 0, "R2 B' L' D' F' U' R'\n", ""},
+      // Sound speed tables that cannot be mapped are not called damaged, nor rebuilt.
+      {{"--as=60000000"},
+       {"--scramble", "R U F"},
+       "",
+       0,
+       "F' U' R' .\n",
+       "Cache tables in " + cache.string() +
+           " cannot be mapped into memory (not enough address space: is a limit such as ulimit "
+           "-v set?): the search runs without its speed tables in this run. Raise the limit to "
+           "use them.\n"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> argv = {"prlimit"};
+    argv.insert(argv.end(), c.limits.begin(), c.limits.end());
+    argv.insert(argv.end(), {"--", QUORVEL_SOLVE_BIN, "-c", cache.string()});
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    const Outcome r = process::run(argv, c.input, kRunTimeout);
+    SCOPED_TRACE(argv.back());
+    EXPECT_EQ(r.signal, 0) << r.err;
+    EXPECT_EQ(r.status, c.status) << r.err;
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("damaged"), std::string::npos) << r.err;
+  }
+}
+
+// Tables that lead to wrong answers while their files look as they did when checked (bit rot)
+// are hashed again by the next run, which rebuilds the damaged one, as the refusals say.
+TEST_F(SolveCli, TablesFoundWrongAreCheckedAndRebuiltByTheNextRun) {
+  ASSERT_EQ(run({"--plain", kSolved}).status, 0);  // the twelve are in the suite's cache
+  const fs::path cache = copy_of_speed_tables(dir_ / "cache", false);
+  const std::string table = "Slice_Twist_Prun";
+  const std::string good = temp_files::read_file((cache / table).string());
+  const std::vector<std::string> cubes = random_facelet_set(30, 5);
+  std::string input;
+  for (const std::string& c : cubes) input += c + "\n";
+  ASSERT_EQ(run({"--plain", cubes[0]}, "", cache.string()).status, 0);  // identities recorded
+  rot_in_place(cache, table, 0, std::string(131 * 4096, '\0'));
+
+  const Outcome damaged = run({"--plain", "-j", "2"}, input, cache.string());
+  EXPECT_EQ(damaged.status, 1) << damaged.err;
+  EXPECT_NE(damaged.err.find(": the answer found does not solve the cube: the cache tables seem "
+                             "damaged (the next run checks and rebuilds them)\n"),
+            std::string::npos)
+      << damaged.err;
+
+  const Outcome next = run({"--plain", "-j", "2"}, input, cache.string());
+  EXPECT_EQ(next.status, 0) << next.err;
+  const auto answers = lines_of(next.out);
+  ASSERT_EQ(answers.size(), cubes.size()) << next.out;
+  for (size_t i = 0; i < cubes.size(); ++i)
+    EXPECT_EQ(cube_testing::apply_moves(cubes[i], answers[i]), kSolved) << "line " << i + 1;
+  EXPECT_TRUE(temp_files::read_file((cache / table).string()) == good) << "not rebuilt";
+}
+
+// A cache directory that cannot be written (a read-only mount: even root cannot write there) is
+// not given advice to build the large table in it.
+TEST_F(SolveCli, AReadOnlyCacheIsNotAdvisedToBuildThere) {
+  const std::string cube = cube_testing::apply_moves(kSolved, "R U F");
+  ASSERT_EQ(run({"-O", cube}).status, 0);  // the speed tables are in the suite's cache
+  const fs::path cache = copy_of_speed_tables(dir_ / "cache");
+  ASSERT_EQ(run({"-O", cube}, "", cache.string()).status, 0);  // identities recorded
+  const fs::path mounted = temp_files::temp_dir();
+  // In a mount namespace of its own, which ends with the run.
+  const auto read_only = [&](const std::string& args) {
+    const std::string script = "mount --bind " + cache.string() + " " + mounted.string() +
+                               " && mount -o remount,bind,ro " + mounted.string() + " && exec " +
+                               QUORVEL_SOLVE_BIN + " -c " + mounted.string() + " " + args;
+    return process::run({"unshare", "-m", "sh", "-c", script}, "", kRunTimeout);
+  };
+  if (read_only("--version").status != 0) GTEST_SKIP() << "no read-only mount can be made here";
+  struct Case {
+    std::string args;
+    int status;
+    std::string out, err;
+  };
+  const Case cases[] = {
+      {"-O " + cube, 0, "F' U' R'\n",
+       "quorvel-solve: the optimal table is not built, so shortest answers take longer; the "
+       "cache directory " +
+           mounted.string() + " cannot be written, so build it (1692 MB, about "},
+      {"--build-tables --optimal", 1, "",
+       "quorvel-solve: the cache directory " + mounted.string() +
+           " cannot be written, so the optimal table cannot be saved there: build it with "
+           "--build-tables --optimal -c DIR in a directory that can\n"},
+  };
+  for (const Case& c : cases) {
+    const Outcome r = read_only(c.args);
+    EXPECT_EQ(r.status, c.status) << c.args << "\n" << r.err;
+    EXPECT_EQ(r.out, c.out) << c.args;
+    EXPECT_NE(r.err.find(c.err), std::string::npos) << c.args << "\n" << r.err;
+  }
+}
+
 // Scrambles are solved like cube arguments, each giving its line in the order given; the
 // reference rows that name their scramble give their reference answer this way too.
 TEST_F(SolveCli, ScramblesAreSolvedInOrderWithCubes) {
   const std::string cube = cube_testing::apply_moves(kSolved, "F2 D L'");
-  const Outcome mixed = run({"--scramble", "R U R' U'", cube, "--scramble=FRU", "--scramble", ""});
+  const Outcome mixed = run({"--scramble", "R U R' U'", cube, "--scramble=FRU", kSolved});
   EXPECT_EQ(mixed.status, 0) << mixed.err;
   const auto lines = lines_of(mixed.out);
   ASSERT_EQ(lines.size(), 4u) << mixed.out;
@@ -617,6 +889,76 @@ TEST_F(SolveCli, OptimalGivesShortestAnswersAndSaysWhatIsNotProven) {
       << limited.err;
 
   EXPECT_EQ(run({"--all", kSolved}).status, 2);
+}
+
+// A list of --all that reaches its cap says so: the first answers in move order, then how many
+// were listed and that more exist; a list under the cap says nothing.
+TEST_F(SolveCli, AllSaysWhenItsListIsCut) {
+  const std::string both = "R2 L2 U2 D2";  // two shortest answers: U2 D2 R2 L2, R2 L2 U2 D2
+  const Outcome cut = run({"-O", "--all=1", "--scramble", both});
+  EXPECT_EQ(cut.status, 0) << cut.err;
+  EXPECT_EQ(cut.out, "U2 D2 R2 L2\n\n");
+  EXPECT_NE(own_lines(cut.err).find("quorvel-solve: argument 1: more than 1 shortest answers of 4 "
+                                    "moves: the list is cut after the first 1 in move order "
+                                    "(--all=N lists up to N)\n"),
+            std::string::npos)
+      << cut.err;
+  const Outcome whole = run({"-O", "--all=2", "--scramble", both});
+  EXPECT_EQ(whole.out, "U2 D2 R2 L2\nR2 L2 U2 D2\n\n");
+  EXPECT_EQ(own_lines(whole.err).find("cut"), std::string::npos) << whole.err;
+}
+
+// --optimal writes each answer once it and those before it are done, while the cube after it is
+// still being proven (the superflip, 20 moves, without the large table: a long search).
+TEST_F(SolveCli, OptimalAnswersAreWrittenWhileLaterCubesAreProven) {
+  const std::string hard =
+      cube_testing::apply_moves(kSolved, "U R2 F B R B2 R U2 L B2 R U' D' R2 F R' L B2 U2 F2");
+  process::Options options;
+  options.input_pipe = true;
+  options.timeout = kRunTimeout;
+  process::Child child = process::start(
+      {QUORVEL_SOLVE_BIN, "-c", (dir_ / "cache").string(), "-O", "-j", "1"}, options);
+  ASSERT_GT(child.pid, 0) << child.failure;
+  const std::string lines = cube_testing::apply_moves(kSolved, "R U") + "\n" +
+                            cube_testing::apply_moves(kSolved, "F D'") + "\n" + hard + "\n";
+  ASSERT_EQ(write(child.input, lines.data(), lines.size()), ssize_t(lines.size()));
+  const auto deadline = std::chrono::steady_clock::now() + kRunTimeout;
+  while (lines_of(temp_files::read_file(child.out_path)).size() < 2 &&
+         std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  const auto answers = lines_of(temp_files::read_file(child.out_path));
+  ASSERT_GE(answers.size(), 2u) << "the first two answers were held back";
+  EXPECT_EQ(answers[0], "U' R'");
+  EXPECT_EQ(answers[1], "D F'");
+  kill(child.pid, SIGTERM);
+  child.close_input();
+  process::wait(child);
+}
+
+// Choosing among answers: a move set refuses a cube it cannot solve with the reason, and its
+// answers use its moves; lists end with an empty line and standard error counts them; quarter
+// turns, slice notation and lengths are written as asked.
+TEST_F(SolveCli, ChoosingAmongAnswers) {
+  const Outcome ru =
+      run({"-O", "--moves", "R U", "--scramble", "R U R' U R U2 R'", "--scramble", "R U F"});
+  EXPECT_EQ(ru.status, 1);
+  EXPECT_EQ(ru.out, "R U2 R' U' R U' R'\n\n");
+  EXPECT_NE(own_lines(ru.err).find("argument 2: the moves U R cannot solve this cube: the DLF "
+                                   "corner is at UFL, where they never take it"),
+            std::string::npos)
+      << ru.err;
+
+  const Outcome list = run({"-O", "--extra", "0", "--count", "1", "--scramble", "R2 L2 U2 D2"});
+  EXPECT_EQ(list.status, 0) << list.err;
+  EXPECT_EQ(list.out, "U2 D2 R2 L2\n\n");
+  EXPECT_NE(own_lines(list.err).find("argument 1: 2 answers of 4 moves, the first 1 listed"),
+            std::string::npos)
+      << list.err;
+
+  const Outcome qtm =
+      run({"-O", "--metric", "qtm", "--slices", "--lengths", "--scramble", "R L' U2"});
+  EXPECT_EQ(qtm.status, 0) << qtm.err;
+  EXPECT_EQ(qtm.out, "U2 M'  (3 face, 4 quarter, 2 slice turns)\n");
 }
 
 // --random prints uniformly random solvable cubes without touching the tables; a seed repeats

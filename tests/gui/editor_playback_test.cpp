@@ -176,16 +176,31 @@ TEST(EditorPlayback, AProofWithoutTheLargeTableOffersToBuildItOnce) {
   t.fraction = 0.425;
   t.seconds_left = 150;
   follow_table_build(a.state, t);
-  EXPECT_EQ(a.state.table_status, "building table: 42%, 3 min left");
+  EXPECT_EQ(a.state.table_status, "building table: 42%, about 3 min left");
+  t.seconds_left = 40;
+  follow_table_build(a.state, t);
+  EXPECT_EQ(a.state.table_status, "building table: 42%, less than a minute left");
+  // The offer's place is the build's Stop button.
+  update(a.state, {ActionKind::StopTableBuild});
+  EXPECT_TRUE(a.state.effects.cancel_table_build);
   t.running = false;
+  t.cancelled = true;
+  follow_table_build(a.state, t);
+  EXPECT_EQ(a.state.table_status, "table build stopped: nothing was saved");
+  a.state.effects = Effects{};
+  update(a.state, {ActionKind::StopTableBuild});
+  EXPECT_FALSE(a.state.effects.cancel_table_build) << "nothing to stop";
+  t.cancelled = false;
   follow_table_build(a.state, t);
   EXPECT_EQ(a.state.table_status, "table build failed");
   t.built = true;
   follow_table_build(a.state, t);
-  EXPECT_EQ(a.state.table_status, "");
+  EXPECT_EQ(a.state.table_status, "faster table ready: Shorter uses it");
   // The offer's size in megabytes of 10^6 bytes, rounded; its time in minutes, rounded up.
   EXPECT_EQ(table_offer_text(832'600'000, 301), "Build faster table (833 MB, about 6 min)");
   EXPECT_EQ(table_offer_text(1'400'000'000, 240), "Build faster table (1400 MB, about 4 min)");
+  EXPECT_EQ(table_offer_text(1'692'401'664, 24),
+            "Build faster table (1692 MB, less than a minute)");
 }
 
 // After the painting changes, the old answer stays where it is but is marked as an earlier
@@ -225,6 +240,132 @@ TEST(EditorPlayback, AnAnswerToAnEarlierPaintingIsMarkedAndCopiesNothing) {
   update(fresh, {ActionKind::CopyAnswer});
   EXPECT_FALSE(fresh.effects.copy_text);
   EXPECT_EQ(fresh.notice, kCopyNoAnswerNotice);
+}
+
+// An answer belongs to the painting it solves: while another painting is shown its status under
+// Shorter is hidden and it cannot be played; once that painting is back (undo, or the same cube
+// given again) it is the painting's answer again, status and all.
+TEST(EditorPlayback, AnAnswerIsThePaintingsOwnWheneverThatPaintingIsBack) {
+  const std::string other = cube_testing::apply_moves(cube_testing::kSolved, "L D2 B");
+  struct Case {
+    const char* label;
+    std::vector<Action> away, back;
+    bool field_cleared;  // the scramble field no longer names the painting
+  };
+  const Case cases[] = {
+      {"a stroke, then undo",
+       {{ActionKind::SelectColour, 5}, {ActionKind::Paint, 0}, {ActionKind::EndStroke}},
+       {{ActionKind::Undo}},
+       false},
+      {"a random cube, then undo",
+       {{ActionKind::SetPainting, 0, 0, other}},
+       {{ActionKind::Undo}},
+       true},
+      {"a paste, then the same cube pasted",
+       {{ActionKind::Paste, kPasteToPainting, 0, "F2 D"}},
+       {{ActionKind::Paste, kPasteToPainting, 0, "R U' F2"}},
+       true},
+  };
+  for (const Case& c : cases) {
+    Answered a;
+    a.state.field_text = "R U' F2";
+    update(a.state, {ActionKind::Shorter});
+    ShorterProgress p;
+    p.started = true;
+    p.end = ShorterEnd::Optimal;
+    p.shortest = 3;
+    follow_shorter_search(a.state, p);
+    ASSERT_EQ(a.state.shorter_status, "3 moves, optimal") << c.label;
+    for (const Action& action : c.away) update(a.state, action);
+    advance_time(a.state, 0.02f);
+    EXPECT_TRUE(a.state.answer_outdated) << c.label;
+    EXPECT_FALSE(shorter_available(a.state)) << c.label;
+    EXPECT_EQ(a.state.field_text.empty(), c.field_cleared) << c.label;
+    for (const Action& action : c.back) update(a.state, action);
+    advance_time(a.state, 0.02f);
+    EXPECT_FALSE(a.state.answer_outdated) << c.label;
+    EXPECT_EQ(a.state.shorter_status, "3 moves, optimal") << c.label;
+    update(a.state, a.play(PlayCommand::Forward));
+    EXPECT_EQ(a.state.player.step, 1) << c.label << ": the answer plays again";
+  }
+}
+
+// Once an answer is proven shortest Shorter has nothing to do: it starts no search and says so.
+TEST(EditorPlayback, AProvenAnswerLeavesShorterNothingToDo) {
+  Answered a;
+  EXPECT_TRUE(shorter_available(a.state));
+  update(a.state, {ActionKind::Shorter});
+  ASSERT_TRUE(a.state.effects.start_shorter);
+  a.state.effects = Effects{};
+  ShorterProgress p;
+  p.started = true;
+  p.end = ShorterEnd::Optimal;
+  p.shortest = 3;
+  follow_shorter_search(a.state, p);
+  EXPECT_FALSE(shorter_available(a.state));
+  update(a.state, {ActionKind::Shorter});
+  EXPECT_FALSE(a.state.effects.start_shorter);
+  follow_shorter_search(a.state, p);  // the next frame copies the same end again
+  EXPECT_EQ(a.state.shorter_status, "3 moves, optimal: none is shorter");
+  // A new answer (here the same painting solved again) may be shortened again.
+  update(a.state, {ActionKind::Solve});
+  finish_solve(a.state, a.state.solving->job_id, a.facelets, "F2 U . R' ", SolveStatus::Solved);
+  EXPECT_TRUE(shorter_available(a.state));
+}
+
+// A shorter answer that comes while the person plays the answer back does not take their place
+// away: it is offered, and shown when they ask (Enter) or are back at the painting. At the
+// painting it is shown at once.
+TEST(EditorPlayback, AShorterAnswerDuringPlaybackWaitsForThePerson) {
+  const std::string shorter = "F2 . U R' ";  // same length, but stands for a shorter one here
+  struct Case {
+    const char* label;
+    int steps_taken;           // before the answer comes
+    std::vector<Action> then;  // what the person does next
+    bool shown;
+    int step_after;
+  };
+  const Case cases[] = {
+      {"at the painting", 0, {}, true, 0},
+      {"in the middle, stepping on",
+       2,
+       {{ActionKind::Play, static_cast<int>(PlayCommand::Forward)}},
+       false,
+       3},
+      {"in the middle, Enter", 2, {{ActionKind::Solve}}, true, 0},
+      {"in the middle, back Home",
+       2,
+       {{ActionKind::Play, static_cast<int>(PlayCommand::Home)}},
+       true,
+       0},
+  };
+  for (const Case& c : cases) {
+    Answered a;
+    update(a.state, {ActionKind::Shorter});
+    for (int i = 0; i < c.steps_taken; ++i) update(a.state, a.play(PlayCommand::Forward));
+    ShorterProgress p;
+    p.started = true;
+    p.answers_found = 1;
+    p.answer = shorter;
+    follow_shorter_search(a.state, p);
+    advance_time(a.state, 0.02f);
+    if (c.steps_taken > 0) {
+      EXPECT_EQ(a.state.result, "F2 U . R' ") << c.label;
+      EXPECT_EQ(a.state.player.step, c.steps_taken) << c.label;
+      EXPECT_EQ(held_shorter_offer(a.state), "a 3-move answer is ready: Enter shows it") << c.label;
+    }
+    for (const Action& action : c.then) update(a.state, action);
+    advance_time(a.state, 0.02f);
+    EXPECT_EQ(a.state.result, c.shown ? shorter : "F2 U . R' ") << c.label;
+    EXPECT_EQ(a.state.player.step, c.step_after) << c.label;
+    EXPECT_EQ(held_shorter_offer(a.state).empty(), c.shown) << c.label;
+    EXPECT_FALSE(a.state.solving.has_value()) << c.label << ": Enter solved again";
+  }
+  EXPECT_EQ(moves_with_article(18), "an 18-move");
+  EXPECT_EQ(moves_with_article(8), "an 8-move");
+  EXPECT_EQ(moves_with_article(11), "an 11-move");
+  EXPECT_EQ(moves_with_article(17), "a 17-move");
+  EXPECT_EQ(moves_with_article(1), "a 1-move");
 }
 
 TEST(EditorPlayback, RightDragTurnsTheViewAndADoubleClickResetsIt) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "layout.h"
+#include "painting_text.h"
 #include "scramble.h"
 
 namespace {
@@ -154,32 +155,47 @@ TEST(EditorUpdate, APasteNewOrRandomEndsTheRedoHistory) {
   }
 }
 
+// A facelet string in the palette's colour letters.
+std::string colour_letters(const std::string& facelets) {
+  std::string colours = facelets;
+  for (char& c : colours) c = "WRGYOB"[kFaceLetters.find(c)];
+  return colours;
+}
+
 struct PasteCase {
-  const char* text;
-  const char* facelets;  // the painting afterwards; null: unchanged, with a notice
-  const char* notice_part = "";
+  std::string text;
+  std::string facelets;  // the painting afterwards; empty: unchanged, with a notice
+  std::string notice_part = "";
 };
 
 TEST(EditorUpdate, PasteReadsFaceletStringsAndMovesAndSaysWhyNot) {
   const PasteCase cases[] = {
-      {"UUUUUUUUURRRRRRRRRFFFFFFFFFDDDDDDDDDLLLLLLLLLBBBBBBBBB", kSolvedFacelets.c_str()},
-      {" \tUUUUUUFFFUBBRRRRRRRRRFFDFFDDDBDDBDDBFFDLLLLLLLLLUBBUBB\r\n", kAfterRU.c_str()},
-      {"R U", kAfterRU.c_str()},
-      {"RU", kAfterRU.c_str()},
-      {"R . U\n", kAfterRU.c_str()},
-      {"R U U\u2019 U", kAfterRU.c_str()},  // a typographic apostrophe from a web page
-      {"R X U", nullptr, "'X' at position 3"},
-      {"r u", nullptr, "'r' at position 1"},
-      {"   ", nullptr, "no text"},
-      {"", nullptr, "no text"},
+      {"UUUUUUUUURRRRRRRRRFFFFFFFFFDDDDDDDDDLLLLLLLLLBBBBBBBBB", kSolvedFacelets},
+      {" \tUUUUUUFFFUBBRRRRRRRRRFFDFFDDDBDDBDDBFFDLLLLLLLLLUBBUBB\r\n", kAfterRU},
+      {"R U", kAfterRU},
+      {"RU", kAfterRU},
+      {"R . U\n", kAfterRU},
+      {"R U U\u2019 U", kAfterRU},  // a typographic apostrophe from a web page
+      {"(R U)1 [a comment]", kAfterRU},
+      // The palette's colour letters, face by face as a facelet string.
+      {"WWWWWWWWWRRRRRRRRRGGGGGGGGGYYYYYYYYYOOOOOOOOOBBBBBBBBB", kSolvedFacelets},
+      {colour_letters(kAfterRU), kAfterRU},
+      // Turns that move the centres: the cube is held the standard way again, and said so.
+      {"r u", after_moves("L B"), kTurnedWholeNote},
+      {"R X U", "", "'X' at position 3 is no move"},
+      {"(R U", "", "'(' at position 1 opens a group that is never closed"},
+      {"WWWWWWWWWRRRRRRRRRGGGGGGGGGYYYYYYYYYOOOOOOOOOBBBBBBBBX", "",
+       "'W' at position 1 is no move"},
+      {"   ", "", "no text"},
+      {"", "", "no text"},
   };
   for (const PasteCase& c : cases) {
     EditorState state = painted(kSolvedFacelets);
     state.undo.clear();
     update(state, {ActionKind::Paste, 0, 0, c.text});
-    if (c.facelets != nullptr) {
+    if (!c.facelets.empty()) {
       EXPECT_EQ(painting_facelets(state.stickers), c.facelets) << "paste '" << c.text << "'";
-      EXPECT_EQ(state.notice, "") << "paste '" << c.text << "'";
+      EXPECT_EQ(state.notice, c.notice_part) << "paste '" << c.text << "'";
     } else {
       EXPECT_EQ(painting_facelets(state.stickers), kSolvedFacelets) << "paste '" << c.text << "'";
       EXPECT_NE(state.notice.find(c.notice_part), std::string::npos)
@@ -257,15 +273,34 @@ TEST(EditorUpdate, APasteAsksForTheClipboardAndItsTextGoesWhereAsked) {
   EXPECT_EQ(painting_facelets(state.stickers), after_moves("R U F D"));
 }
 
-TEST(EditorUpdate, SolveOfAnIncompletePaintingSaysInvalidAndAsksNothing) {
+TEST(EditorUpdate, SolveOfAnIncompletePaintingSaysInvalidAndWhyAndAsksNothing) {
   EditorState state = painted(kSolvedFacelets);
   state.stickers[53] = kUnpainted;
   state.reason = "old reason";
   update(state, {ActionKind::Solve});
   EXPECT_EQ(state.result, "Invalid cube!");
-  EXPECT_EQ(state.reason, "");
+  EXPECT_EQ(state.reason, "1 sticker is not painted yet.");
   EXPECT_FALSE(state.effects.start_solve.has_value());
   EXPECT_FALSE(state.solving.has_value());
+  for (int f : {0, 9, 18, 27, 36, 45}) state.stickers[f] = kUnpainted;
+  update(state, {ActionKind::Solve});
+  EXPECT_EQ(state.reason, "7 stickers are not painted yet.");
+  // Ctrl+Shift+C says the same when it finds no cube to copy.
+  update(state, {ActionKind::CopyFacelets});
+  EXPECT_FALSE(state.effects.copy_text.has_value());
+  EXPECT_EQ(state.notice, "Ctrl+Shift+C copied nothing: 7 stickers are not painted yet.");
+}
+
+TEST(EditorUpdate, ACopySaysCopiedForAWhile) {
+  EditorState state = painted(kSolvedFacelets);
+  state.now = 100.0;
+  update(state, {ActionKind::CopyFacelets});
+  EXPECT_EQ(state.effects.copy_text, std::optional<std::string>(kSolvedFacelets));
+  EXPECT_EQ(state.copied, "Copied the painting");
+  state.effects = Effects{};
+  EXPECT_TRUE(screen_moves(state)) << "the note must go away without input";
+  state.now = 100.0 + kCopiedSeconds;
+  EXPECT_FALSE(screen_moves(state));
 }
 
 TEST(EditorUpdate, ASolveIsAJobWhoseAnswerIsShownOnlyWhileAwaited) {

@@ -70,7 +70,9 @@ constexpr Rgb kBlack{0, 0, 0};
 constexpr Rgb kWhiteText{255, 255, 255};
 constexpr Rgb kGreenText{0, 228, 48};
 constexpr Rgb kButton{200, 200, 200};
-constexpr Rgb kReason{255, 161, 0};
+// The texts the window adds: reasons and the live check's lines, hints.
+constexpr Rgb kReason{255, 190, 90};
+constexpr Rgb kHint{200, 200, 200};
 
 // Palette in swatch order, with its letters.
 constexpr Rgb kPalette[6] = {{255, 255, 255}, {253, 249, 0}, {230, 41, 55},
@@ -131,6 +133,18 @@ int count_not(const Shot& shot, Rect r, Rgb want) {
 
 int count_of(const Shot& shot, Rect r, Rgb want) {
   return r.w * r.h - count_not(shot, r, want);
+}
+
+// Pixels of r within tolerance of want in every channel (the edges of smoothed text).
+int count_near(const Shot& shot, Rect r, Rgb want, int tolerance) {
+  int n = 0;
+  for (int y = r.y; y < r.y + r.h; ++y)
+    for (int x = r.x; x < r.x + r.w; ++x) {
+      const Rgb c = shot.at(x, y);
+      n += std::abs(c.r - want.r) <= tolerance && std::abs(c.g - want.g) <= tolerance &&
+           std::abs(c.b - want.b) <= tolerance;
+    }
+  return n;
 }
 
 // The inside of a cell or swatch, kept clear of its frame.
@@ -276,11 +290,12 @@ bool in_path(const std::string& tool) {
 
 // Starts an Xvfb server on a free display number; returns its name (":N"), or "" when it did not
 // come up.
-std::string start_xvfb(pid_t& pid) {
+// The screen is 1280 x 1024 unless given ("WIDTHxHEIGHTxDEPTH").
+std::string start_xvfb(pid_t& pid, const std::string& screen = "1280x1024x24") {
   int fds[2];
   if (pipe(fds) != 0) return "";
-  pid = spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x1024x24",
-               "-nolisten", "tcp"});
+  pid = spawn(
+      {"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen, "-nolisten", "tcp"});
   close(fds[1]);
   std::string number;
   pollfd p{fds[0], POLLIN, 0};
@@ -308,20 +323,31 @@ class XServer : public ::testing::Environment {
       missing_ = "Xvfb or xdotool is not installed (scripts/setup.sh installs both)";
       return;
     }
-    display_name_ = start_xvfb(pid_);
+    // QUORVEL_GUI_SCREEN and QUORVEL_GUI_WINDOW_MANAGER (set by quorvel_gui_small_screen): the
+    // screen's size, and a window manager to run on it.
+    const char* screen = std::getenv("QUORVEL_GUI_SCREEN");
+    const char* manager = std::getenv("QUORVEL_GUI_WINDOW_MANAGER");
+    display_name_ = screen != nullptr ? start_xvfb(pid_, screen) : start_xvfb(pid_);
     if (display_name_.empty()) {
       failure_ = "Xvfb did not report a display number";
       return;
     }
     setenv("DISPLAY", display_name_.c_str(), 1);
+    // The windows keep their saved work here, not in the user's own state directory.
+    setenv("XDG_STATE_HOME", (work_dir_ / "state").c_str(), 1);
     // A window that vanishes between lookup and screenshot must not end the test program.
     XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
     display_ = XOpenDisplay(display_name_.c_str());
-    if (display_ == nullptr) failure_ = "cannot open the Xvfb display " + display_name_;
+    if (display_ == nullptr) {
+      failure_ = "cannot open the Xvfb display " + display_name_;
+      return;
+    }
+    if (manager != nullptr && manager[0] != '\0') start_window_manager(manager);
   }
 
   void TearDown() override {
     if (display_ != nullptr) XCloseDisplay(display_);
+    stop(manager_pid_);
     stop(pid_);
     std::error_code ec;
     fs::remove_all(work_dir_, ec);
@@ -331,8 +357,36 @@ class XServer : public ::testing::Environment {
   const std::string& failure() const { return failure_; }
   Display* display() const { return display_; }
   const fs::path& work_dir() const { return work_dir_; }
+  bool managed() const { return manager_pid_ > 0; }
 
  private:
+  // Starts the window manager and waits until it has taken the screen (it names its check
+  // window on the root window).
+  void start_window_manager(const std::string& manager) {
+    if (!in_path(manager)) {
+      missing_ = manager + " is not installed (scripts/setup.sh installs openbox)";
+      return;
+    }
+    manager_pid_ = spawn({manager}, {{"DISPLAY", display_name_.c_str()}});
+    const Atom check = XInternAtom(display_, "_NET_SUPPORTING_WM_CHECK", False);
+    const auto end = std::chrono::steady_clock::now() + 20s;
+    while (std::chrono::steady_clock::now() < end) {
+      Atom type = 0;
+      int format = 0;
+      unsigned long items = 0, after = 0;
+      unsigned char* data = nullptr;
+      const bool found =
+          XGetWindowProperty(display_, DefaultRootWindow(display_), check, 0, 1, False,
+                             AnyPropertyType, &type, &format, &items, &after, &data) == Success &&
+          items > 0;
+      if (data != nullptr) XFree(data);
+      if (found) return;
+      std::this_thread::sleep_for(20ms);
+    }
+    failure_ = manager + " did not take the screen";
+  }
+
+  pid_t manager_pid_ = -1;
   pid_t pid_ = -1;
   std::string display_name_, missing_, failure_;
   Display* display_ = nullptr;
@@ -445,11 +499,19 @@ void key(const std::string& name, const std::vector<std::string>& mods = {}) {
 // A window of one of the test's programs, with its process.
 class AppWindow {
  public:
+  // any_size: the window may have any size (else it must be the frame's 1000 x 900). Each window
+  // keeps its saved work in a state directory of its own unless env names one.
   AppWindow(const std::vector<std::string>& argv, const std::string& title,
-            const fs::path& cwd = {}, std::vector<std::pair<std::string, const char*>> env = {}) {
+            const fs::path& cwd = {}, std::vector<std::pair<std::string, const char*>> env = {},
+            bool any_size = false) {
     log_ = g_server->work_dir() / ("log-" + std::to_string(++count_) + ".txt");
     const int fd = open(log_.c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0644);
     env.emplace_back("DISPLAY", std::getenv("DISPLAY"));
+    state_dir_ = (g_server->work_dir() / ("state-" + std::to_string(count_))).string();
+    if (std::none_of(env.begin(), env.end(),
+                     [](const auto& e) { return e.first == "XDG_STATE_HOME"; })) {
+      env.emplace_back("XDG_STATE_HOME", state_dir_.c_str());
+    }
     pid_ = spawn(argv, env, cwd.empty() ? g_server->work_dir() : cwd, fd, fd);
     close(fd);
     // The program's own top-level window: viewable and of the size it asked for.
@@ -465,7 +527,7 @@ class AppWindow {
             const ::Window id = std::stoul(line);
             XWindowAttributes a;
             if (XGetWindowAttributes(g_server->display(), id, &a) && a.map_state == IsViewable &&
-                a.width == 1000 && a.height == 900) {
+                (any_size || (a.width == 1000 && a.height == 900))) {
               id_ = id;
               return true;
             }
@@ -579,6 +641,7 @@ class AppWindow {
   pid_t pid_ = -1;
   ::Window id_ = 0;
   fs::path log_;
+  std::string state_dir_;
   static inline int count_ = 0;
 };
 
@@ -679,6 +742,9 @@ void click_solve(const AppWindow& w, std::chrono::milliseconds timeout) {
   watch_frames(w.id(), 1);
 }
 
+// How many pixels of r differ between two screenshots that both hold it.
+int pixels_differing(const Shot& a, const Shot& b, Rect r);
+
 // Draws texts (and rectangles) with the probe, returns its screenshot.
 Shot render_expected(const std::vector<std::string>& items, Rect must_show, Rgb colour) {
   std::vector<std::string> argv = {QUORVEL_PROBE_EXE, "80,80,80"};
@@ -696,6 +762,12 @@ Shot render_expected(const std::vector<std::string>& items, Rect must_show, Rgb 
 std::string text_item(int x, int y, Rgb c, const std::string& text, int size = 20) {
   return "T|" + std::to_string(x) + "|" + std::to_string(y) + "|" + std::to_string(size) + "|" +
          std::to_string(c.r) + "|" + std::to_string(c.g) + "|" + std::to_string(c.b) + "|" + text;
+}
+// A text the window adds, in its own font (17 pixels, or the small 14).
+std::string ui_item(int x, int y, Rgb c, const std::string& text, int size = 17) {
+  std::string item = text_item(x, y, c, text, size);
+  item[0] = 'U';
+  return item;
 }
 
 // Compares region r of two screenshots pixel for pixel; keeps both pictures on a mismatch.
@@ -1005,10 +1077,9 @@ TEST(EditorWindow, StartScreenShowsPaletteGridsAndLabels) {
   EXPECT_EQ(count_not(s, kResultLine, kBackground), 0);
   EXPECT_EQ(count_not(s, kReasonLine, kBackground), 0);
   // Each grid has its small grey neighbour labels above its right end and beside its left side.
-  const Rgb hint{170, 170, 170};
   for (const Grid& g : kGrids) {
-    EXPECT_GT(count_of(s, {g.x + 90, g.y - 16, 58, 14}, hint), 10) << g.name << " top label";
-    EXPECT_GT(count_of(s, {g.x - 16, g.y, 14, 148}, hint), 10) << g.name << " left label";
+    EXPECT_GT(count_near(s, {g.x + 90, g.y - 17, 58, 15}, kHint, 30), 10) << g.name << " top label";
+    EXPECT_GT(count_near(s, {g.x - 17, g.y, 15, 148}, kHint, 30), 10) << g.name << " left label";
   }
   w.close_now();
 
@@ -1093,11 +1164,13 @@ TEST(EditorWindow, SolvingAnUnpaintedCubeSaysInvalid) {
   ASSERT_TRUE(wait_for_start(w));
   click_solve(w, 10s);
   const Shot s = w.shot();
-  EXPECT_EQ(count_not(s, kReasonLine, kBackground), 0) << "no reason line for an unpainted cube";
   w.close_now();
   const Shot want =
-      render_expected({text_item(120, 590, kGreenText, "Invalid cube!")}, kResultLine, kGreenText);
+      render_expected({text_item(120, 590, kGreenText, "Invalid cube!"),
+                       ui_item(120, 615, kReason, "54 stickers are not painted yet.")},
+                      kResultLine, kGreenText);
   EXPECT_TRUE(same_pixels(s, want, kResultLine, "Invalid cube"));
+  EXPECT_TRUE(same_pixels(s, want, kReasonLine, "why the cube is invalid"));
 }
 
 TEST(EditorWindow, SolvesThePaintedSolvedCube) {
@@ -1136,11 +1209,11 @@ TEST(EditorWindow, TenWhiteStickersGetNoSolutionAndAReason) {
   const Answer a = solve_directly(facelets);
   ASSERT_FALSE(a.solved);
   EXPECT_EQ(a.status, SolveStatus::WrongCounts);
-  const Shot want = render_expected(
-      {text_item(120, 590, kGreenText, "No solution!"),
-       text_item(50, 648, kReason,
-                 "Each colour needs nine stickers; painted: 10 white and 8 green.")},
-      kResultLine, kGreenText);
+  const Shot want =
+      render_expected({text_item(120, 590, kGreenText, "No solution!"),
+                       ui_item(50, 648, kReason,
+                               "Each colour needs nine stickers; painted: 10 white and 8 green.")},
+                      kResultLine, kGreenText);
   EXPECT_TRUE(same_pixels(s, want, kResultLine, "No solution"));
   EXPECT_TRUE(same_pixels(s, want, kReasonLine, "no second reason"));
   EXPECT_TRUE(same_pixels(s, want, {40, 646, 900, 24}, "the reason in plain words"));
@@ -1258,11 +1331,11 @@ TEST(EditorWindow, PastesAFaceletStringOrMovesAndTypesAScramble) {
   // The field: Tab gives it the focus, the typing goes there, Enter applies it.
   w.key("Tab");
   run({"xdotool", "type", "--delay", "90", "F R2"});
-  sleep_for(150ms);
+  frames_pass();
   w.key("Return");
   EXPECT_TRUE(shows_facelets(w, after_moves("F R2"))) << "typed scramble";
   const Rect field{444, 780, 540, 24};
-  EXPECT_GT(count_of(w.grab(field), field, kWhiteText), 20) << "the field keeps its text";
+  EXPECT_GT(count_near(w.grab(field), field, kWhiteText, 40), 20) << "the field keeps its text";
   // A click elsewhere takes the focus away: the letters pick colours again.
   w.click(900, 300);
   w.key("b");
@@ -1411,7 +1484,7 @@ TEST(EditorWindow, TheFirstSolveRunsAtTheWindowsPriorityAndTheTablesBelowIt) {
   ASSERT_TRUE(
       wait_until([&] { return count_of(w.grab(kResultLine), kResultLine, kGreenText) > 0; }, 120s));
   const Rect note{8, 8, 200, 10};
-  const Rgb grey{170, 170, 170};
+  const Rgb grey = kHint;
   EXPECT_TRUE(wait_until([&] { return count_of(w.grab(note), note, grey) > 0; }, 3s))
       << "no note that the speed tables are being built";
   std::map<int, ThreadUse> threads;
@@ -1452,6 +1525,71 @@ TEST(EditorWindow, ClosingTheWindowEndsWithStatusZero) {
   ASSERT_TRUE(code.has_value()) << "still running a minute after the window was closed";
   EXPECT_EQ(*code, 0) << w.log();
   EXPECT_EQ(w.log().find("Sanitizer"), std::string::npos) << w.log();
+}
+
+// The work is kept when the window closes: a painting solved and closed with Escape is back at
+// the next start with its answer, its undo steps and a note; a damaged file gives empty grids
+// and a note instead.
+TEST(EditorWindow, ThePaintingAndItsAnswerAreBackAfterClosing) {
+  REQUIRE_X();
+  REQUIRE_XCLIP();
+  const fs::path state = fresh_dir("kept-work");
+  const std::vector<std::pair<std::string, const char*>> env = {{"XDG_STATE_HOME", state.c_str()}};
+  const std::string scrambled = after_moves("R U F' D2");
+  const Rect note{50, 646, 900, 24};
+  auto note_shown = [](const AppWindow& w, const Rect& r) {
+    return count_not(w.grab(r), r, kBackground) > 0;
+  };
+  {
+    AppWindow w({QUORVEL_EXE}, "Quorvel's Cube Solver", {}, env);
+    ASSERT_TRUE(wait_for_start(w));
+    set_clipboard(scrambled);
+    w.chord({"ctrl"}, "v");
+    ASSERT_TRUE(shows_facelets(w, scrambled));
+    w.key("Return");
+    ASSERT_TRUE(wait_until(
+        [&] { return count_of(w.grab(kResultLine), kResultLine, kGreenText) > 0; }, 120s));
+    w.key("Escape");
+    const std::optional<int> code = wait_exit(w.pid(), 20s);
+    ASSERT_TRUE(code.has_value()) << "Escape did not close the window";
+    EXPECT_EQ(*code, 0) << w.log();
+  }
+  ASSERT_TRUE(fs::is_regular_file(state / "quorvel" / "last-painting.txt"));
+  {
+    AppWindow w({QUORVEL_EXE}, "Quorvel's Cube Solver", {}, env);
+    ASSERT_TRUE(wait_for_start(w));
+    EXPECT_TRUE(shows_facelets(w, scrambled)) << "the painting is not back";
+    EXPECT_GT(count_of(w.grab(kResultLine), kResultLine, kGreenText), 0)
+        << "the answer is not back";
+    EXPECT_TRUE(note_shown(w, note)) << "no note that the painting is back";
+    // The answer plays back at once, and undo goes on: the paste is undone, the note goes.
+    w.key("Right");
+    EXPECT_TRUE(wait_until([&] { return shown_facelets(w) != scrambled; }, 3s)) << "no playback";
+    w.chord({"ctrl"}, "z");
+    EXPECT_TRUE(shows_facelets(w, std::string(54, '.'))) << "undo history not back";
+    EXPECT_TRUE(wait_until([&] { return !note_shown(w, note); }, 3s));
+    w.request_close();  // closed by the window manager's button: kept as well
+    ASSERT_TRUE(wait_exit(w.pid(), 20s).has_value());
+  }
+  {
+    AppWindow w({QUORVEL_EXE}, "Quorvel's Cube Solver", {}, env);
+    ASSERT_TRUE(wait_for_start(w));
+    EXPECT_TRUE(shows_facelets(w, std::string(54, '.')));
+    w.chord({"ctrl"}, "y");  // redo: the paste again, as it was kept
+    EXPECT_TRUE(shows_facelets(w, scrambled)) << "redo history not back";
+    w.key("Escape");
+    ASSERT_TRUE(wait_exit(w.pid(), 20s).has_value());
+  }
+  // A damaged file: empty grids and a note, no crash.
+  std::ofstream(state / "quorvel" / "last-painting.txt", std::ios::binary | std::ios::trunc)
+      << "quorvel saved work 1\nselected 0\npainting WWW";
+  {
+    AppWindow w({QUORVEL_EXE}, "Quorvel's Cube Solver", {}, env);
+    ASSERT_TRUE(wait_for_start(w));
+    EXPECT_EQ(shown_facelets(w), std::string(54, '.'));
+    EXPECT_TRUE(wait_until([&] { return note_shown(w, note); }, 3s)) << "no note about the file";
+    EXPECT_NE(w.log().find("could not be read"), std::string::npos) << w.log();
+  }
 }
 
 // The SHA-256 of each of the twelve cache files, from the reference vectors.
@@ -1828,8 +1966,8 @@ TEST(Playback, ShowsTheMoveInWordsHighlightedAndCounted) {
   std::istringstream in(moves_of(p.answer));
   std::string first, second;
   in >> first >> second;
-  const Shot want = render_expected({text_item(270, 540, kWhiteText, "2 / " + std::to_string(n)),
-                                     text_item(40, 462, kWhiteText, words_for(second))},
+  const Shot want = render_expected({ui_item(270, 540, kWhiteText, "2 / " + std::to_string(n)),
+                                     ui_item(40, 462, kWhiteText, words_for(second))},
                                     {270, 540, 80, 20}, kWhiteText);
   EXPECT_TRUE(same_pixels(s, want, {260, 535, 200, 24}, "move counter"));
   EXPECT_TRUE(same_pixels(s, want, {30, 458, 960, 26}, "move in words"));
@@ -1837,6 +1975,92 @@ TEST(Playback, ShowsTheMoveInWordsHighlightedAndCounted) {
   EXPECT_GT(count_of(s, kResultLine, dark), 40) << "no highlight";
   EXPECT_EQ(count_of(s, {100, 588, 18 + 10 * static_cast<int>(first.size()), 25}, dark), 0)
       << "the first move is highlighted, not the second";
+}
+
+// As people paste moves: wide, slice and whole-cube turns, a repeat and a comment make the cube
+// they make, held the standard way, and the window says it turned the cube back; the palette's
+// colour letters read as the painting they name. Ctrl+R afterwards empties the scramble field.
+TEST(EditorWindow, ReadsMovesAsPeoplePasteThemAndColourLetters) {
+  REQUIRE_X();
+  REQUIRE_XCLIP();
+  AppWindow w = start_editor();
+  ASSERT_TRUE(wait_for_start(w));
+  set_clipboard("y (R U R' U')2 [twice] M2");
+  w.chord({"ctrl"}, "v");
+  EXPECT_TRUE(shows_facelets(w, after_moves("B U B' U' B U B' U' F2 B2")))
+      << "pasted moves with a rotation, a repeat, a comment and a slice";
+  const Rect notice{50, 646, 900, 24};
+  EXPECT_TRUE(wait_until([&] { return count_of(w.grab(notice), notice, kReason) > 0; }, 3s))
+      << "no word that the cube was turned back";
+
+  std::string colours = after_moves("R U F");
+  for (char& c : colours) c = "WRGYOB"[std::string_view("URFDLB").find(c)];
+  set_clipboard(colours);
+  w.chord({"ctrl"}, "v");
+  EXPECT_TRUE(shows_facelets(w, after_moves("R U F"))) << "pasted colour letters";
+
+  w.key("Tab");
+  run({"xdotool", "type", "--delay", "90", "r U"});
+  frames_pass();
+  w.key("Return");
+  EXPECT_TRUE(shows_facelets(w, after_moves("L F"))) << "typed wide turn";
+  const Rect field{444, 780, 540, 24};
+  ASSERT_GT(count_of(w.grab(field), field, kWhiteText), 10);
+  w.key("Tab");
+  w.chord({"ctrl"}, "r");
+  EXPECT_TRUE(wait_until([&] { return count_of(w.grab(field), field, kWhiteText) == 0; }, 3s))
+      << "a random cube leaves the old scramble in the field";
+}
+
+// Following the answer: a click on a move of the solution line shows the cube after it, and the
+// second view shows only the faces the first one hides.
+TEST(Playback, AClickOnAMoveGoesThereAndTheSecondViewShowsTheHiddenFaces) {
+  REQUIRE_X();
+  AppWindow w = start_editor();
+  SolvedPainting p;
+  ASSERT_TRUE(paint_and_solve(w, "R U F' L2 D B' R2 U' F", p));
+  const std::string moves = moves_of(p.answer);
+  // The answer's words (moves and the phase mark) stand as clusters of green columns.
+  const Shot line = w.grab(kResultLine);
+  std::vector<std::pair<int, int>> clusters;  // first and last column
+  int gap = 99;
+  for (int x = kResultLine.x; x < kResultLine.x + kResultLine.w; ++x) {
+    bool green = false;
+    for (int y = kResultLine.y; y < kResultLine.y + kResultLine.h; ++y) {
+      green |= line.at(x, y) == kGreenText;
+    }
+    if (green && gap >= 6) clusters.push_back({x, x});
+    if (green) clusters.back().second = x;
+    gap = green ? 0 : gap + 1;
+  }
+  std::vector<std::string> words;
+  std::istringstream in(p.answer);
+  for (std::string word; in >> word;) words.push_back(word);
+  ASSERT_EQ(clusters.size(), words.size()) << p.answer;
+  // The third move (counting moves, not the mark).
+  int moves_seen = 0;
+  for (size_t i = 0; i < words.size(); ++i) {
+    if (words[i] == ".") continue;
+    if (++moves_seen != 3) continue;
+    w.click((clusters[i].first + clusters[i].second) / 2, kResultLine.y + 12);
+  }
+  EXPECT_TRUE(grids_show(w, after_moves(p.facelets, moves, 3), "a click on the third move"));
+
+  // At the end, the solved cube: from below and behind only orange, blue and yellow show.
+  focus(w);
+  key("End");
+  ASSERT_TRUE(grids_show(w, cube_testing::kSolved, "End"));
+  const Rect hidden{12, 90, 170, 170};
+  ASSERT_TRUE(wait_until(
+      [&] {
+        const Shot s = w.grab(hidden);
+        return count_of(s, hidden, kPalette[3]) > 300 && count_of(s, hidden, kPalette[5]) > 300 &&
+               count_of(s, hidden, kPalette[1]) > 300;
+      },
+      5s))
+      << "the Left, Back and Down faces are not shown";
+  const Shot s = w.grab(hidden);
+  for (int k : {0, 2, 4}) EXPECT_EQ(count_of(s, hidden, kPalette[k]), 0) << "colour " << k;
 }
 
 TEST(Playback, PaintingShowsThePaintingAgainAndAChangeEndsPlayback) {
@@ -1899,7 +2123,7 @@ TEST(Playback, AnAnswerToAnEarlierPaintingSaysSoAndCtrlCSaysWhyItCopiesNothing) 
   EXPECT_EQ(count_not(w.grab(kReasonLine), kReasonLine, kBackground), 0);
   focus(w);
   key("r", {"ctrl"});
-  const Rgb grey{170, 170, 170};
+  const Rgb grey = kHint;
   ASSERT_TRUE(wait_until([&] { return count_of(w.grab(kReasonLine), kReasonLine, grey) > 0; }, 3s))
       << "no word under the old answer";
   key("c", {"ctrl"});
@@ -1910,15 +2134,125 @@ TEST(Playback, AnAnswerToAnEarlierPaintingSaysSoAndCtrlCSaysWhyItCopiesNothing) 
   w.close_now();
   const Shot want = render_expected(
       {text_item(120, 590, kGreenText, p.answer),
-       text_item(120, 615, grey,
-                 "This answer is for an earlier painting: click Solve Cube to solve this one."),
-       text_item(50, 648, kReason,
-                 "Ctrl+C copied nothing: the answer shown is for an earlier painting; solve this "
-                 "one first.")},
+       ui_item(120, 615, grey,
+               "This answer is for an earlier painting: click Solve Cube to solve this one."),
+       ui_item(50, 648, kReason,
+               "Ctrl+C copied nothing: the answer shown is for an earlier painting; solve this "
+               "one first.")},
       kResultLine, kGreenText);
   EXPECT_TRUE(same_pixels(s, want, kResultLine, "the old answer in its place"));
   EXPECT_TRUE(same_pixels(s, want, kReasonLine, "an earlier painting's answer"));
   EXPECT_TRUE(same_pixels(s, want, notice, "why Ctrl+C copied nothing"));
+}
+
+// Feedback as a person sees it: a button lightens under the pointer and darkens while pressed;
+// Redo (and Undo) are dim with nothing to redo (undo); the selected colour has a white ring
+// round it; the copy buttons copy and say so, and the note goes again.
+TEST(EditorWindow, ButtonsAndTheSelectedColourShowTheirState) {
+  REQUIRE_X();
+  REQUIRE_XCLIP();
+  AppWindow w = start_editor();
+  ASSERT_TRUE(wait_for_start(w));
+  const Rect undo{440, 822, 102, 32}, redo{552, 822, 102, 32};
+  const Rect copy_answer{770, 488, 105, 30}, copy_cube{880, 488, 110, 30};
+  const Rect copied{770, 524, 220, 22};
+  const Rgb hover{228, 228, 228}, pressed{160, 160, 160}, dim{120, 120, 120};
+  auto caption_black = [&](Rect r) {
+    return count_near(w.grab(r), {r.x + 4, r.y + 4, r.w - 8, r.h - 8}, kBlack, 50);
+  };
+  auto caption_dim = [&](Rect r) {
+    return count_near(w.grab(r), {r.x + 4, r.y + 4, r.w - 8, r.h - 8}, dim, 25);
+  };
+  // Nothing to undo or redo yet: both dim.
+  EXPECT_EQ(caption_black(undo), 0);
+  EXPECT_EQ(caption_black(redo), 0);
+  EXPECT_GT(caption_dim(redo), 10);
+  // The ring round the selected swatch, 3 to 5 pixels outside it, and none round the others.
+  auto ring = [&](int k) {
+    const Rect r = swatch_rect(k);
+    return count_of(w.grab({r.x - 6, r.y - 6, r.w + 12, r.h + 12}), {r.x - 5, r.y - 5, r.w + 10, 3},
+                    kWhiteText);
+  };
+  EXPECT_GT(ring(kWhite), 40);
+  EXPECT_EQ(ring(kBlue), 0);
+  ASSERT_TRUE(select_swatch(w, kBlue));
+  EXPECT_TRUE(wait_until([&] { return ring(kBlue) > 40 && ring(kWhite) == 0; }, 3s));
+  ASSERT_TRUE(drag_paint(w, {{kFrontGrid, 0}}, kPalette[kBlue]));
+  // One step to undo: Undo is black now, lighter under the pointer, darker while held; after it,
+  // Redo has something to do.
+  EXPECT_TRUE(wait_until([&] { return caption_black(undo) > 10; }, 3s)) << "Undo stayed dim";
+  w.move(undo.x + 10, undo.y + 6);
+  EXPECT_TRUE(wait_until([&] { return w.pixel(undo.x + 6, undo.y + 6) == hover; }, 3s));
+  w.press();
+  w.release();
+  EXPECT_TRUE(shows_facelets(w, std::string(54, '.')));
+  EXPECT_TRUE(wait_until([&] { return caption_black(redo) > 10 && caption_black(undo) == 0; }, 3s))
+      << "Redo " << caption_black(redo) << ", Undo " << caption_black(undo);
+  // New has always something to do: held, it stays darker.
+  const Rect new_button{664, 822, 102, 32};
+  w.move(new_button.x + 10, new_button.y + 6);
+  w.press();
+  EXPECT_TRUE(
+      wait_until([&] { return w.pixel(new_button.x + 6, new_button.y + 6) == pressed; }, 3s));
+  w.release();
+  EXPECT_TRUE(wait_until([&] { return w.pixel(new_button.x + 6, new_button.y + 6) == hover; }, 3s));
+
+  // The copy buttons: the cube, then the answer.
+  set_clipboard(kSolvedFacelets);
+  w.chord({"ctrl"}, "v");
+  ASSERT_TRUE(shows_facelets(w, kSolvedFacelets));
+  set_clipboard("nothing yet");
+  w.click(copy_cube.x + 50, copy_cube.y + 15);
+  EXPECT_TRUE(wait_until([&] { return clipboard() == kSolvedFacelets; }, 3s)) << clipboard();
+  EXPECT_TRUE(wait_until([&] { return count_of(w.grab(copied), copied, kWhiteText) > 0; }, 3s))
+      << "no word that the cube was copied";
+  w.move(700, 720);
+  EXPECT_TRUE(wait_until([&] { return count_not(w.grab(copied), copied, kBackground) == 0; }, 10s))
+      << "the note stays";
+  click_solve(w, 120s);
+  w.click(copy_answer.x + 50, copy_answer.y + 15);
+  EXPECT_TRUE(wait_until([&] { return clipboard() != kSolvedFacelets; }, 3s));
+  EXPECT_EQ(cube_testing::apply_moves(kSolvedFacelets, clipboard()), cube_testing::kSolved)
+      << clipboard();
+  // The Solve button's own pixels stay as drawn under the pointer; a ring shows round it.
+  w.move(kSolveButton.x + 75, kSolveButton.y + 25);
+  EXPECT_TRUE(wait_until(
+      [&] { return w.pixel(kSolveButton.x - 3, kSolveButton.y + 25) == kWhiteText; }, 3s));
+  EXPECT_EQ(w.pixel(kSolveButton.x + 5, kSolveButton.y + 45), kButton);
+}
+
+// A mistake is caught the moment it is made: one sticker of a scrambled cube painted the wrong
+// colour is ringed, with its partner stickers, and the line under the solution says why;
+// painted right again, the rings and the line go.
+TEST(EditorWindow, AWrongStickerIsRingedTheMomentItIsPainted) {
+  REQUIRE_X();
+  REQUIRE_XCLIP();
+  AppWindow w = start_editor();
+  ASSERT_TRUE(wait_for_start(w));
+  const std::string scrambled = after_moves("R U' F2 L D B' R2 U");
+  set_clipboard(scrambled);
+  w.chord({"ctrl"}, "v");
+  ASSERT_TRUE(shows_facelets(w, scrambled));
+  // The Front grid's top-left corner sticker (F1), painted in a colour it does not have.
+  const char right = scrambled[18];
+  const int wrong = swatch_of(right == 'U' ? 'D' : 'U');
+  const Rect corner = cell_rect(kFrontGrid, 0);
+  auto ringed = [&] { return w.pixel(corner.x + 7, corner.y + 24) == kBlack; };
+  const Rect line{50, 646, 900, 24};
+  auto said = [&] { return count_near(w.grab(line), line, kReason, 30) > 0; };
+  EXPECT_FALSE(ringed());
+  EXPECT_FALSE(said());
+  ASSERT_TRUE(select_swatch(w, wrong));
+  ASSERT_TRUE(drag_paint(w, {{kFrontGrid, 0}}, kPalette[wrong]));
+  EXPECT_TRUE(wait_until([&] { return ringed() && said(); }, 3s))
+      << "the wrong sticker is not ringed, or nothing says why";
+  w.move(700, 720);
+  sleep_for(200ms);
+  // README picture of a mistake: QUORVEL_README_MISTAKE_SHOT names the file to write.
+  if (const char* path = std::getenv("QUORVEL_README_MISTAKE_SHOT")) save_png(w.shot(), path);
+  ASSERT_TRUE(select_swatch(w, swatch_of(right)));
+  ASSERT_TRUE(drag_paint(w, {{kFrontGrid, 0}}, kPalette[swatch_of(right)]));
+  EXPECT_TRUE(wait_until([&] { return !ringed() && !said(); }, 3s));
 }
 
 // An idle window sleeps until input arrives, and still acts on the input at once.
@@ -2001,15 +2335,16 @@ TEST(Playback, ShorterFindsShorterAnswersInTheBackground) {
 
 // Shorter goes on to the proven shortest answer: for the cube after R U F it ends with a
 // three-move answer and "3 moves, optimal". Without the large table the window offers to build
-// it; a click starts the build, whose line then says how far it is, and the offer is gone.
-// (Closing the window stops the build.)
+// it; a click starts the build, whose line then says how far it is, and the offer's place holds
+// its Stop button, which ends it without a file. Proven, Shorter is greyed and starts nothing; its
+// status is hidden under another painting and back with the painting it belongs to.
 TEST(Playback, ShorterEndsAtTheProvenOptimumAndOffersTheLargeTable) {
   REQUIRE_X();
   AppWindow w = start_editor();
   ASSERT_TRUE(wait_for_start(w));
   w.key("Tab");
   run({"xdotool", "type", "--delay", "90", "R U F"});
-  sleep_for(150ms);
+  frames_pass();
   w.key("Return");
   const std::string facelets = after_moves("R U F");
   ASSERT_TRUE(shows_facelets(w, facelets));
@@ -2027,21 +2362,32 @@ TEST(Playback, ShorterEndsAtTheProvenOptimumAndOffersTheLargeTable) {
     std::free(three);
   }
   const int idle = caption_pixels(w);
+  // Once proven, Shorter is greyed: its caption in grey, none in black.
+  const auto greyed = [&] {
+    const Rect caption{kShorterButton.x + 4, kShorterButton.y + 4, 102, 26};
+    const Shot b = w.grab(kShorterButton);
+    return count_of(b, caption, kBlack) == 0 && count_of(b, caption, Rgb{120, 120, 120}) == idle;
+  };
   const Rect status{kShorterButton.x, 374, 220, 22};
   const Rect offer{770, 400, 220, 20};
   w.click(kShorterButton.x + 55, kShorterButton.y + 17);
   // With the speed tables ready the search may end within a frame or two, never showing Stop;
   // the proof waits for them where a first run is still building them after its first answer.
   // The offer comes with the proof.
-  ASSERT_TRUE(wait_until(
-      [&] {
-        const Shot now = w.shot();
-        return count_of(now, offer, kButton) > 1000 && caption_pixels(w) == idle;
-      },
-      300s))
-      << "the search never ended with the offer to build the large table";
+  ASSERT_TRUE(
+      wait_until([&] { return count_of(w.shot(), offer, kButton) > 1000 && greyed(); }, 300s))
+      << "the search never ended greyed, with the offer to build the large table";
   watch_frames(w.id(), 1);
   const Shot s = w.shot();
+
+  // Greyed, Shorter starts nothing: it says that there is nothing shorter.
+  w.click(kShorterButton.x + 55, kShorterButton.y + 17);
+  ASSERT_TRUE(wait_until(
+      [&] { return !same_pixels(w.shot(), s, status, "status after a click on greyed Shorter"); },
+      5s))
+      << "the status did not say why nothing happens";
+  EXPECT_TRUE(greyed()) << "a search started";
+  const Shot said = w.shot();
 
   w.click(offer.x + 110, offer.y + 10);
   const Rect build_line{770, 424, 220, 14};
@@ -2050,16 +2396,40 @@ TEST(Playback, ShorterEndsAtTheProvenOptimumAndOffersTheLargeTable) {
       << "the click started no build";
   watch_frames(w.id(), 1);
   const Shot after = w.shot();
-  EXPECT_EQ(count_of(after, offer, kButton), 0) << "the offer stayed";
+  // The offer's place holds the build's Stop button.
+  EXPECT_GT(count_of(after, offer, kButton), 1000);
+  EXPECT_GT(count_of(after, offer, kBlack), 200) << "no caption on the Stop button";
+
+  w.click(offer.x + 110, offer.y + 10);
+  const Shot stopped_want = render_expected(
+      {text_item(build_line.x, 426, kWhiteText, "table build stopped: nothing was saved", 10)},
+      build_line, kWhiteText);
+  EXPECT_TRUE(wait_until(
+      [&] { return same_pixels(w.grab(build_line), stopped_want, build_line, "stopped build"); },
+      20s))
+      << "Stop did not end the build, or the line does not say so";
+  for (const fs::directory_entry& e : fs::directory_iterator(g_server->work_dir() / "cache")) {
+    EXPECT_EQ(e.path().filename().string().rfind("Optimal_", 0), std::string::npos)
+        << "a stopped build left " << e.path();
+  }
+
+  // The status belongs to this painting: hidden under a random cube, back with an undo.
+  w.chord({"ctrl"}, "r");
+  EXPECT_TRUE(wait_until([&] { return count_of(w.grab(status), status, kWhiteText) == 0; }, 5s))
+      << "the status stayed under another painting";
+  w.chord({"ctrl"}, "z");
+  EXPECT_TRUE(wait_until([&] { return same_pixels(w.shot(), said, status, "status again"); }, 5s))
+      << "the status did not come back with the painting";
+  EXPECT_TRUE(greyed()) << "the answer did not come back as its painting's own";
   w.close_now();
 
   const Shot want = render_expected({text_item(120, 590, kGreenText, expected),
-                                     text_item(status.x, status.y, kWhiteText, "3 moves, optimal")},
+                                     ui_item(status.x, status.y, kWhiteText, "3 moves, optimal")},
                                     status, kWhiteText);
   EXPECT_TRUE(same_pixels(s, want, kResultLine, "optimal answer"));
   EXPECT_TRUE(same_pixels(s, want, status, "optimal status"));
   const Shot building = render_expected(
-      {text_item(build_line.x, 426, kWhiteText, "building table: 0%", 10)}, build_line, kWhiteText);
+      {ui_item(build_line.x, 426, kWhiteText, "building table: 0%", 14)}, build_line, kWhiteText);
   // The line's start is the same whatever the percentage: "building table: ".
   const Rect words{build_line.x, build_line.y, 70, build_line.h};
   EXPECT_TRUE(same_pixels(after, building, words, "table build status"));
@@ -2152,8 +2522,8 @@ TEST(EditorWindow, APasteIsReadWholeOrRefusedWhole) {
   EXPECT_EQ(cells_differing(s, after_moves(scramble)), std::vector<int>{});
   w.close_now();
   const Shot want = render_expected(
-      {text_item(50, 648, kReason,
-                 "Paste: the text is too long; the limit is 1,048,576 bytes (1 MiB).")},
+      {ui_item(50, 648, kReason,
+               "Paste: the text is too long; the limit is 1,048,576 bytes (1 MiB).")},
       notice, kReason);
   EXPECT_TRUE(same_pixels(s, want, notice, "notice of a paste of 10 MB"));
 }
@@ -2212,18 +2582,19 @@ TEST(EditorWindow, ALongCheckLineIsWrappedWithinTheWindow) {
     for (int x = band.x; x < band.x + band.w; ++x)
       if (s.at(x, y) == kReason) right = std::max(right, x);
   EXPECT_LT(right, 990) << "the check's text reaches the window's right edge";
-  // The same words drawn in two parts that each fit: as many pixels of the text colour.
+  // The same words drawn in two parts that each fit, in the small size: as many pixels of the
+  // text colour (a word's pixels do not depend on where in its row it stands).
   const Shot want = render_expected(
-      {text_item(50, 648, kReason,
-                 "Each colour needs nine stickers; painted: 13 white and 5 yellow."),
-       text_item(50, 672, kReason,
-                 "The white-red edge, the white-green edge, the white-orange edge and the "
-                 "white-blue edge occur twice (marked);",
-                 10),
-       text_item(50, 690, kReason,
-                 "missing: the yellow-red edge, the yellow-green edge, the yellow-orange edge and "
-                 "the yellow-blue edge.",
-                 10)},
+      {ui_item(50, 648, kReason,
+               "Each colour needs nine stickers; painted: 13 white and 5 yellow."),
+       ui_item(50, 672, kReason,
+               "The white-red edge, the white-green edge, the white-orange edge and the "
+               "white-blue edge occur twice (marked);",
+               14),
+       ui_item(50, 690, kReason,
+               "missing: the yellow-red edge, the yellow-green edge, the yellow-orange edge and "
+               "the yellow-blue edge.",
+               14)},
       {50, 648, 400, 20}, kReason);
   EXPECT_EQ(count_of(s, band, kReason), count_of(want, band, kReason));
 }
@@ -2232,20 +2603,19 @@ TEST(EditorWindow, ALongCheckLineIsWrappedWithinTheWindow) {
 // shorter answers shows, saying "already solved" instead of "none under 13 moves".
 TEST(Playback, ShorterOnTheSolvedCubeSaysItIsAlreadySolved) {
   REQUIRE_X();
+  // The status may say what the search does before it says how it ended: the words it ends with
+  // are drawn first (before the editor's window opens) and waited for.
+  const Rect status{kShorterButton.x, 374, 220, 22};
+  const Shot want = render_expected({ui_item(status.x, status.y, kWhiteText, "already solved")},
+                                    status, kWhiteText);
   AppWindow w = start_editor();
   ASSERT_TRUE(wait_for_start(w));
   ASSERT_TRUE(paint_solved(w));
   click_solve(w, 120s);
-  const Rect status{kShorterButton.x, 374, 220, 22};
   w.click(kShorterButton.x + 55, kShorterButton.y + 17);
-  ASSERT_TRUE(wait_until([&] { return count_of(w.grab(status), status, kWhiteText) > 0; }, 20s))
-      << "no status under the Shorter button";
-  watch_frames(w.id(), 1);
+  wait_until([&] { return pixels_differing(w.grab(status), want, status) == 0; }, 20s);
   const Shot s = w.shot();
   EXPECT_EQ(count_not(s, kResultLine, kBackground), 0) << "the empty answer shows no moves";
-  w.close_now();
-  const Shot want = render_expected({text_item(status.x, status.y, kWhiteText, "already solved")},
-                                    status, kWhiteText);
   EXPECT_TRUE(same_pixels(s, want, status, "shorter status of the solved cube"));
 }
 
@@ -2328,6 +2698,12 @@ void close_wine_window(AppWindow& w) {
   EXPECT_TRUE(wait_exit(w.pid(), 10s).has_value()) << "still running 10 s after closing";
   w.close_now();
   run({"wineserver", "-w"}, wine_env(), 30s);
+  // The next test's window starts with empty grids: the work this one kept is removed.
+  std::error_code ec;
+  for (const auto& user :
+       fs::directory_iterator(fs::path(wine_env()[0].second) / "drive_c" / "users", ec)) {
+    fs::remove(user.path() / "AppData" / "Local" / "quorvel" / "last-painting.txt", ec);
+  }
 }
 
 TEST(WineWindow, StartFrameMatchesLinuxAndAPastedCubeIsSolved) {
@@ -2458,6 +2834,185 @@ TEST(WineWindow, KeepsItsTablesInALocalAppDataOutsideTheAnsiCodePage) {
   close_wine_window(w);
 
   EXPECT_TRUE(tables_match_the_reference(local / "quorvel", true)) << w.log();
+}
+
+// ---------------------------------------------------------------------------------------------
+// A small screen with a window manager (quorvel_gui_small_screen: 1024 x 700, openbox)
+
+// Where the window draws the frame: scaled to fit, centred, as fit_frame does.
+struct FrameOnScreen {
+  double scale = 1;
+  int left = 0, top = 0;
+  int width = 0, height = 0;
+};
+FrameOnScreen frame_on_screen(const AppWindow& w) {
+  XWindowAttributes a{};
+  XGetWindowAttributes(g_server->display(), w.id(), &a);
+  FrameOnScreen f;
+  f.width = a.width;
+  f.height = a.height;
+  f.scale = std::min(a.width / 1000.0, a.height / 900.0);
+  f.left = static_cast<int>(std::floor((a.width - f.scale * 1000) / 2));
+  f.top = static_cast<int>(std::floor((a.height - f.scale * 900) / 2));
+  return f;
+}
+// The window pixel at the centre of a frame rectangle.
+std::pair<int, int> centre_on_screen(const FrameOnScreen& f, Rect r) {
+  return {f.left + static_cast<int>(std::lround(f.scale * (r.x + r.w / 2.0))),
+          f.top + static_cast<int>(std::lround(f.scale * (r.y + r.h / 2.0)))};
+}
+
+TEST(SmallScreen, TheWholeWindowLiesOnTheScreenAndEveryControlWorks) {
+  REQUIRE_X();
+  if (!g_server->managed()) {
+    GTEST_SKIP() << "runs in quorvel_gui_small_screen (a small screen with a window manager)";
+  }
+  REQUIRE_XCLIP();
+  Display* d = g_server->display();
+  AppWindow w({QUORVEL_EXE}, "Quorvel's Cube Solver", {}, {}, true);
+  ASSERT_TRUE(w.found()) << w.log();
+  const int screen_w = DisplayWidth(d, DefaultScreen(d));
+  const int screen_h = DisplayHeight(d, DefaultScreen(d));
+
+  // The window with its title bar and borders (once the window manager has framed it) lies on
+  // the screen.
+  const Atom extents_atom = XInternAtom(d, "_NET_FRAME_EXTENTS", False);
+  long extents[4] = {0, 0, 0, 0};  // left, right, top, bottom
+  auto read_extents = [&] {
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    const bool got = XGetWindowProperty(d, w.id(), extents_atom, 0, 4, False, AnyPropertyType,
+                                        &type, &format, &items, &after, &data) == Success &&
+                     items == 4 && data != nullptr;
+    if (got) std::memcpy(extents, data, sizeof extents);
+    if (data != nullptr) XFree(data);
+    return got && extents[2] > 0;
+  };
+  ASSERT_TRUE(wait_until(read_extents, 10s)) << "the window manager never framed the window";
+  auto on_screen = [&] {
+    read_extents();
+    int x = 0, y = 0;
+    ::Window child = 0;
+    XTranslateCoordinates(d, w.id(), DefaultRootWindow(d), 0, 0, &x, &y, &child);
+    const FrameOnScreen f = frame_on_screen(w);
+    return x - extents[0] >= 0 && y - extents[2] >= 0 && x + f.width + extents[1] <= screen_w &&
+           y + f.height + extents[3] <= screen_h;
+  };
+  EXPECT_TRUE(wait_until(on_screen, 5s)) << "the window, title bar and borders, is not all on the "
+                                            "screen";
+  FrameOnScreen f = frame_on_screen(w);
+  EXPECT_LT(f.height, screen_h) << "the window should have opened smaller than the screen";
+  EXPECT_NEAR(static_cast<double>(f.width) / f.height, 1000.0 / 900.0, 0.01)
+      << "opened in the frame's shape";
+  auto pixel_of = [&](Rect r) {
+    const auto [x, y] = centre_on_screen(f, r);
+    return w.pixel(x, y);
+  };
+  auto click_on = [&](Rect r) {
+    const auto [x, y] = centre_on_screen(f, r);
+    w.click(x, y);
+  };
+  auto shows = [&](Rect r, Rgb colour) {
+    return wait_until([&] { return pixel_of(r) == colour; }, 3s);
+  };
+  ASSERT_TRUE(shows(swatch_rect(kWhite), kPalette[kWhite])) << "the palette is not drawn";
+
+  // Every swatch picks its colour: a cell clicked next shows it.
+  for (int k = 0; k < 6; ++k) {
+    click_on(swatch_rect(k));
+    click_on(cell_rect(kUpGrid, k));
+    EXPECT_TRUE(shows(cell_rect(kUpGrid, k), kPalette[k])) << "swatch " << kPaletteLetters[k];
+  }
+  // Undo, Redo, New, Random, Paste: the row under the palette (frame coordinates of the tools).
+  const Rect tools[5] = {{440, 822, 102, 32},
+                         {552, 822, 102, 32},
+                         {664, 822, 102, 32},
+                         {776, 822, 102, 32},
+                         {888, 822, 102, 32}};
+  click_on(tools[0]);
+  EXPECT_TRUE(shows(cell_rect(kUpGrid, 5), kBackground)) << "Undo";
+  click_on(tools[1]);
+  EXPECT_TRUE(shows(cell_rect(kUpGrid, 5), kPalette[5])) << "Redo";
+  click_on(tools[2]);
+  EXPECT_TRUE(shows(cell_rect(kUpGrid, 0), kBackground) &&
+              shows(cell_rect(kFrontGrid, 4), kPalette[kGreen]))
+      << "New: only the centres";
+  click_on(tools[3]);
+  EXPECT_TRUE(wait_until(
+      [&] {
+        for (int g = 0; g < 6; ++g)
+          for (int c = 0; c < 9; ++c)
+            if (pixel_of(cell_rect(g, c)) == kBackground) return false;
+        return true;
+      },
+      3s))
+      << "Random: every sticker painted";
+  set_clipboard(kSolvedFacelets);
+  click_on(tools[4]);
+  const int grid_colour[6] = {kOrange, kWhite, kRed, kBlue, kGreen, kYellow};
+  EXPECT_TRUE(wait_until(
+      [&] {
+        for (int g = 0; g < 6; ++g)
+          for (int c = 0; c < 9; ++c)
+            if (pixel_of(cell_rect(g, c)) != kPalette[grid_colour[g]]) return false;
+        return true;
+      },
+      3s))
+      << "Paste: the solved cube";
+  // Solve Cube answers; the playback buttons right of the grids step through the answer.
+  click_on(kSolveButton);
+  const Rect result{f.left + static_cast<int>(f.scale * 120),
+                    f.top + static_cast<int>(f.scale * 590), static_cast<int>(f.scale * 500),
+                    static_cast<int>(f.scale * 20)};
+  EXPECT_TRUE(wait_until([&] { return count_of(w.grab(result), result, kGreenText) > 0; }, 60s))
+      << "Solve Cube: no answer";
+  const Rect forward{770 + 45 * 3, 266, 40, 28}, home{770, 266, 40, 28};
+  auto all_solved = [&] {
+    for (int g = 0; g < 6; ++g)
+      for (int c = 0; c < 9; ++c)
+        if (pixel_of(cell_rect(g, c)) != kPalette[grid_colour[g]]) return false;
+    return true;
+  };
+  click_on(forward);
+  EXPECT_TRUE(wait_until([&] { return !all_solved(); }, 3s)) << "the forward button";
+  click_on(home);
+  EXPECT_TRUE(wait_until(all_solved, 3s)) << "the home button";
+
+  // Maximised, the window takes the screen's work area and the frame grows with it; the hit
+  // tests follow.
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = w.id();
+  e.xclient.message_type = XInternAtom(d, "_NET_WM_STATE", False);
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = 1;  // add
+  e.xclient.data.l[1] = static_cast<long>(XInternAtom(d, "_NET_WM_STATE_MAXIMIZED_HORZ", False));
+  e.xclient.data.l[2] = static_cast<long>(XInternAtom(d, "_NET_WM_STATE_MAXIMIZED_VERT", False));
+  XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+  XFlush(d);
+  const int before = f.width;
+  ASSERT_TRUE(wait_until([&] { return frame_on_screen(w).width > before; }, 10s))
+      << "the window could not be maximised";
+  f = frame_on_screen(w);
+  EXPECT_TRUE(wait_until(on_screen, 5s)) << "maximised, the window is not all on the screen";
+  EXPECT_TRUE(shows(swatch_rect(kGreen), kPalette[kGreen])) << "the frame did not follow";
+  click_on(swatch_rect(kYellow));
+  click_on(cell_rect(kUpGrid, 0));
+  EXPECT_TRUE(shows(cell_rect(kUpGrid, 0), kPalette[kYellow])) << "painting after maximising";
+  std::error_code ec;
+  fs::create_directories(QUORVEL_GUI_ARTIFACTS, ec);
+  save_png(w.grab({0, 0, f.width, f.height}),
+           fs::path(QUORVEL_GUI_ARTIFACTS) / "small-screen-maximised.png");
+
+  // Escape closes it.
+  const auto [kx, ky] = centre_on_screen(f, {700, 700, 1, 1});
+  w.move(kx, ky);
+  key("Escape");
+  const std::optional<int> code = wait_exit(w.pid(), 20s);
+  ASSERT_TRUE(code.has_value()) << "Escape did not close the window";
+  EXPECT_EQ(*code, 0);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// The live check of a painting: what it says and which stickers it marks, for one fixture of
-// each kind of fault.
+// The live check of a painting: what it says, line for line, and which stickers it marks, for
+// one fixture of each kind of fault.
 #include "live_check.h"
 
 #include <gtest/gtest.h>
@@ -28,9 +28,9 @@ struct CheckCase {
   const char* name;
   std::string facelets;
   SolveStatus status;
-  std::vector<int> marked;            // exactly these stickers
-  std::vector<std::string> mentions;  // each said in some line
-  bool solved_cube = false;           // called the solved cube
+  std::vector<int> marked;         // exactly these stickers
+  std::vector<std::string> lines;  // exactly what is said, line by line
+  bool solved_cube = false;        // called the solved cube
 };
 
 void PrintTo(const CheckCase& c, std::ostream* os) {
@@ -49,12 +49,7 @@ TEST_P(LiveCheck, SaysWhatIsWrongAndMarksTheStickersToBlame) {
     if (d.marked[i]) marked.push_back(i);
   }
   EXPECT_EQ(marked, c.marked);
-  std::string all;
-  for (const std::string& line : d.lines) all += line + "\n";
-  for (const std::string& m : c.mentions) {
-    EXPECT_NE(all.find(m), std::string::npos) << "'" << m << "' not in:\n" << all;
-  }
-  EXPECT_EQ(d.lines.empty(), c.mentions.empty()) << all;
+  EXPECT_EQ(d.lines, c.lines);
   EXPECT_EQ(d.solved_cube, c.solved_cube);
 }
 
@@ -69,45 +64,63 @@ INSTANTIATE_TEST_SUITE_P(
                   with(kSolved, {{U5, 'F'}, {F5, 'U'}}),
                   SolveStatus::Solved,
                   {U5, F5},
-                  {"Up centre is green (should be white)", "Front centre is white",
-                   "white on top and green in front"}},
+                  {"The Up centre is green (should be white) and the Front centre is white "
+                   "(should be green).",
+                   "Hold the cube with white on top and green in front, and paint each face into "
+                   "the grid of its name."}},
         // Two stickers of the up-right-front corner exchanged: colours in mirrored order.
         CheckCase{"UnknownPiece",
                   with(kSolved, {{R1, 'F'}, {F3, 'R'}}),
                   SolveStatus::CornerMissing,
                   {U9, R1, F3},
-                  {"The marked corner shows colours that no real piece has"}},
+                  {"The marked corner shows colours that no real piece has: one of its stickers "
+                   "is wrong."}},
         // The up-front-left corner painted as a second up-right-front corner.
         CheckCase{"DuplicatedPiece",
                   with(kSolved, {{U7, 'U'}, {F1, 'R'}, {L3, 'F'}}),
                   SolveStatus::WrongCounts,
                   {U7, U9, R1, F1, F3, L3},
                   {"Each colour needs nine stickers; painted: 10 red and 8 orange.",
-                   "white-red-green corner occurs twice (marked)",
-                   "missing: the white-green-orange corner"}},
+                   "The white-red-green corner occurs twice (marked); missing: the "
+                   "white-green-orange corner."}},
         // R2 painted green: the up-right edge shows white and green, so the white-green edge
         // sits in two places, both ringed (not its home place alone).
         CheckCase{"DuplicatedEdge",
                   with(kSolved, {{R2, 'F'}}),
                   SolveStatus::WrongCounts,
                   {U6, U8, R2, F2},
-                  {"white-green edge occurs twice (marked)", "missing: the white-red edge"}},
+                  {"Each colour needs nine stickers; painted: 8 red and 10 green.",
+                   "The white-green edge occurs twice (marked); missing: the white-red edge."}},
+        // The same with the up-right-front corner's R1 and F3 exchanged: that corner can be
+        // read as no piece, so no corner is known to be missing (the white-red-green one is
+        // there, misread); every edge can be read, so the missing edge is still named.
+        CheckCase{"DuplicatedEdgeBesideAnUnknownCorner",
+                  with(kSolved, {{R1, 'F'}, {F3, 'R'}, {R2, 'F'}}),
+                  SolveStatus::WrongCounts,
+                  {U6, U8, U9, R1, R2, F2, F3},
+                  {"Each colour needs nine stickers; painted: 8 red and 10 green.",
+                   "The marked corner shows colours that no real piece has: one of its stickers "
+                   "is wrong.",
+                   "The white-green edge occurs twice (marked); missing: the white-red edge."}},
         CheckCase{"TwistedCorner",
                   with(kSolved, {{U9, 'F'}, {R1, 'U'}, {F3, 'R'}}),
                   SolveStatus::CornerTwisted,
                   {},
-                  {"One corner is twisted"}},
+                  {"One corner is twisted: every piece is real, but a corner's colours are "
+                   "turned in its place. Check the corners' stickers."}},
         CheckCase{"FlippedEdge",
                   with(kSolved, {{U6, 'R'}, {R2, 'U'}}),
                   SolveStatus::EdgeFlipped,
                   {},
-                  {"One edge is flipped"}},
+                  {"One edge is flipped: every piece is real, but an edge shows its two colours "
+                   "the wrong way round. Check the edges' stickers."}},
         // The up-right and up-front edges exchanged.
         CheckCase{"ExchangedPieces",
                   with(kSolved, {{R2, 'F'}, {F2, 'R'}}),
                   SolveStatus::PiecesExchanged,
                   {},
-                  {"Two pieces are exchanged"}}),
+                  {"Two pieces are exchanged: every piece is real, but two corners or two edges "
+                   "have swapped places, which no real cube can show."}}),
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST(LiveCheck, ASolvedPaintingIsSaidToBeSolved) {

@@ -194,9 +194,9 @@ TEST(PlaybackPlayer, SpacePlaysToTheEndWithAPauseBetweenMovesAndPausesAgain) {
   EXPECT_EQ(p.step, 3);
   EXPECT_FALSE(p.playing);
   ASSERT_EQ(arrivals.size(), 3u);
-  // Each next move waits for the previous turn (a quarter second per quarter turn) and a pause.
-  EXPECT_NEAR(arrivals[1] - arrivals[0], 0.25f + playback::kPauseBetweenMoves, 2 * dt);
-  EXPECT_NEAR(arrivals[2] - arrivals[1], 0.5f + playback::kPauseBetweenMoves, 2 * dt);
+  // Each next move waits for the previous turn (0.35 s per quarter turn) and a pause.
+  EXPECT_NEAR(arrivals[1] - arrivals[0], 0.35f + playback::kPauseBetweenMoves, 2 * dt);
+  EXPECT_NEAR(arrivals[2] - arrivals[1], 0.7f + playback::kPauseBetweenMoves, 2 * dt);
 
   // Space in the middle pauses; Space at the end plays again from the painting.
   playback::play_command(p, playback::PlayCommand::PlayPause, f.painted);
@@ -220,18 +220,54 @@ TEST(PlaybackPlayer, TextsWithoutMovesGiveNothingToPlay) {
   }
 }
 
-TEST(PlaybackPlayer, ATurnEasesRoundToItsAngleInAQuarterSecondPerQuarter) {
-  playback::TurnAnimation t;
-  playback::start_turn(t, {}, 5);  // R'
-  EXPECT_FLOAT_EQ(playback::turn_angle_now(t), 0.0f);
-  playback::advance_turn(t, 0.125f);
-  EXPECT_NEAR(playback::turn_angle_now(t), 45.0f, 0.01f);
-  playback::advance_turn(t, 0.126f);
-  EXPECT_FALSE(t.active);
-  playback::start_turn(t, {}, 4);  // R2
-  playback::advance_turn(t, 0.45f);
-  EXPECT_TRUE(t.active);
-  EXPECT_LT(playback::turn_angle_now(t), -170.0f);
+TEST(PlaybackPlayer, ATurnEasesRoundToItsAngleAtItsSpeed) {
+  for (const float quarter : {playback::kDefaultQuarterSeconds, 0.15f, 1.0f}) {
+    playback::TurnAnimation t;
+    playback::start_turn(t, {}, 5, quarter);  // R'
+    EXPECT_FLOAT_EQ(playback::turn_angle_now(t), 0.0f);
+    playback::advance_turn(t, quarter / 2);
+    EXPECT_NEAR(playback::turn_angle_now(t), 45.0f, 0.01f) << quarter;
+    playback::advance_turn(t, quarter / 2 + 0.001f);
+    EXPECT_FALSE(t.active) << quarter;
+    playback::start_turn(t, {}, 4, quarter);  // R2
+    playback::advance_turn(t, 1.8f * quarter);
+    EXPECT_TRUE(t.active) << quarter;
+    EXPECT_LT(playback::turn_angle_now(t), -170.0f) << quarter;
+  }
+}
+
+// The speed control steps between the slowest and the fastest turn and is kept from one answer
+// to the next; a step's turn takes the time the control shows.
+TEST(PlaybackPlayer, TheSpeedControlSetsHowLongATurnTakes) {
+  PlayerFixture f;
+  auto& p = f.player;
+  EXPECT_EQ(playback::turn_speed_text(p), "0.35 s");
+  playback::change_turn_speed(p, -1);
+  EXPECT_EQ(playback::turn_speed_text(p), "0.50 s");
+  playback::change_turn_speed(p, -10);
+  EXPECT_EQ(playback::turn_speed_text(p), "1.00 s");
+  playback::change_turn_speed(p, 10);
+  EXPECT_EQ(playback::turn_speed_text(p), "0.15 s");
+  playback::play_command(p, playback::PlayCommand::Forward, f.painted);
+  EXPECT_FLOAT_EQ(p.turn.quarter_seconds, 0.15f);
+  playback::load_answer(p, "R U ");
+  EXPECT_EQ(playback::turn_speed_text(p), "0.15 s") << "a new answer keeps the speed";
+}
+
+// A click on a move goes straight to the cube after it; one move away it is shown turning.
+TEST(PlaybackPlayer, PlayToGoesStraightToAStep) {
+  PlayerFixture f;
+  auto& p = f.player;
+  playback::play_command(p, playback::PlayCommand::PlayPause, f.painted);
+  playback::play_to(p, 3, f.painted);
+  EXPECT_EQ(p.step, 3);
+  EXPECT_FALSE(p.playing);
+  EXPECT_FALSE(p.turn.active) << "three moves at once are not animated";
+  playback::play_to(p, 2, f.painted);
+  EXPECT_EQ(p.step, 2);
+  EXPECT_TRUE(p.turn.active);
+  playback::play_to(p, 99, f.painted);
+  EXPECT_EQ(p.step, 3);
 }
 
 }  // namespace

@@ -3,20 +3,23 @@
 //
 //   quorvel_render_probe R,G,B ITEM...
 //
-// R,G,B is the background. Each ITEM is "T|x|y|size|r|g|b|text" (DrawText) or
-// "R|x|y|w|h|r|g|b" (DrawRectangle). The window ("quorvel render probe", 1000x900) stays open
-// until it is closed or the process is killed.
+// R,G,B is the background. Each ITEM is "T|x|y|size|r|g|b|text" (DrawText), "U|x|y|size|r|g|b|text"
+// (the window's own font for the texts it adds, ui_font.h) or "R|x|y|w|h|r|g|b" (DrawRectangle).
+// The window ("quorvel render probe", 1000x900) stays open until it is closed or the process is
+// killed.
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "raylib.h"
+#include "ui_font.h"
 
 namespace {
 
 struct Item {
   bool is_text = false;
+  bool ui_font = false;
   int x = 0, y = 0, w = 0, h = 0, size = 0;
   Color color{};
   std::string text;
@@ -32,11 +35,13 @@ bool parse_color(const char* s, Color* c) {
 
 bool parse_item(const char* s, Item* item) {
   int r, g, b, n = 0;
-  if (s[0] == 'T' &&
-      std::sscanf(s, "T|%d|%d|%d|%d|%d|%d|%n", &item->x, &item->y, &item->size, &r, &g, &b, &n) ==
-          6 &&
+  if ((s[0] == 'T' || s[0] == 'U') && s[1] == '|' &&
+      std::sscanf(s + 1, "|%d|%d|%d|%d|%d|%d|%n", &item->x, &item->y, &item->size, &r, &g, &b,
+                  &n) == 6 &&
       n > 0) {
     item->is_text = true;
+    item->ui_font = s[0] == 'U';
+    ++n;
     item->text = s + n;
   } else if (s[0] == 'R' && std::sscanf(s, "R|%d|%d|%d|%d|%d|%d|%d", &item->x, &item->y, &item->w,
                                         &item->h, &r, &g, &b) == 7) {
@@ -75,7 +80,9 @@ int main(int argc, char** argv) {
     BeginDrawing();
     ClearBackground(background);
     for (const Item& item : items) {
-      if (item.is_text) {
+      if (item.is_text && item.ui_font) {
+        draw_ui_text(item.text, item.x, item.y, item.size, item.color);
+      } else if (item.is_text) {
         DrawText(item.text.c_str(), item.x, item.y, item.size, item.color);
       } else {
         DrawRectangle(item.x, item.y, item.w, item.h, item.color);
@@ -83,6 +90,7 @@ int main(int argc, char** argv) {
     }
     EndDrawing();
   }
+  unload_ui_fonts();
   CloseWindow();
   return 0;
 }

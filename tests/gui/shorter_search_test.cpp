@@ -3,10 +3,13 @@
 #include "shorter_search.h"
 
 #include <gtest/gtest.h>
+#include <quorvel/tables.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -15,11 +18,15 @@
 #include "editor_state.h"
 #include "solve_job.h"
 #include "table_fixture.h"
+#include "temp_files.h"
 
 namespace {
 
 // The cube after R U, whose shortest answer (U' R') has two moves.
 const std::string kAfterRU = "UUUUUUFFFUBBRRRRRRRRRFFDFFDDDBDDBDDBFFDLLLLLLLLLUBBUBB";
+
+// The large lower-bound table's file in a cache directory.
+constexpr const char* kLargeTable = "Optimal_SliceOrderParity_Dist3";
 
 // The proof needs the speed tables: the build tree's shared tables have them (without those, as
 // in the Windows build, they are built for this process).
@@ -82,6 +89,28 @@ TEST(ShorterSearch, ALongAnswerEndsAtTheShortestProven) {
   EXPECT_TRUE(proved) << "the end came without the shortest-answer search";
 }
 
+// With the large table at hand the search proves at once, without two-phase steps first, and
+// still finds the shortest answer: the answer after R U F shown as nine moves.
+TEST(ShorterSearch, WithTheLargeTableTheProofComesFirst) {
+  REQUIRE_SHARED_TABLES();
+  symmetry::wait_until_ready(proof_tables_dir().c_str());
+  if (!optimal_table::load(proof_tables_dir().c_str())) {
+    GTEST_SKIP() << "the large table is not built (quorvel_optimal_table_build builds it)";
+  }
+  const std::string facelets = cube_testing::apply_moves(cube_testing::kSolved, "R U F");
+  const std::vector<ShorterProgress> reports = run(facelets, "F' U' R' U2 U2 . R R' L L' ");
+  ASSERT_FALSE(reports.empty());
+  for (const ShorterProgress& r : reports) {
+    EXPECT_TRUE(r.stage != ShorterStage::TwoPhase || r.answers_found == 0)
+        << "a two-phase answer came before the proof";
+  }
+  const ShorterProgress& p = reports.back();
+  EXPECT_EQ(p.end, ShorterEnd::Optimal);
+  EXPECT_EQ(p.shortest, 3);
+  EXPECT_EQ(p.answers_found, 1);
+  EXPECT_FALSE(p.without_large_table);
+}
+
 // Stopped while proving, the search says what was proven and never "optimal".
 TEST(ShorterSearch, AProofStoppedHalfwaySaysWhatWasProven) {
   REQUIRE_SHARED_TABLES();
@@ -100,6 +129,49 @@ TEST(ShorterSearch, AProofStoppedHalfwaySaysWhatWasProven) {
   EXPECT_EQ(shorter_status_text(p), "none under " + std::to_string(p.proven_below) + " moves");
 }
 
+// A proof is released only on a large table known sound when it ended: the table rewritten in
+// place after a first proof is found damaged before the next proof counts, which is then made
+// again without it (and the window offers to build the table again).
+TEST(ShorterSearch, AProofOnATableDamagedSinceItWasLoadedIsMadeAgainWithoutIt) {
+  REQUIRE_SHARED_TABLES();
+  namespace fs = std::filesystem;
+  const fs::path shared = proof_tables_dir();
+  if (!fs::exists(shared / kLargeTable))
+    GTEST_SKIP() << "the large table is not built (quorvel_optimal_table_build builds it)";
+  if (optimal_table::ready()) GTEST_SKIP() << "another test of this process loaded the table";
+  const fs::path copy = temp_files::temp_dir();
+  for (const fs::directory_entry& e : fs::directory_iterator(shared)) {
+    if (e.is_regular_file() && e.path().filename().string().find(".tmp") == std::string::npos)
+      fs::copy_file(e.path(), copy / e.path().filename());
+  }
+  std::atomic<bool> cancel{false};
+  const auto search = [&] {
+    ShorterProgress last;
+    search_shorter(kAfterRU, "U' R' ", copy.string(), cancel,
+                   [&](const ShorterProgress& p) { last = p; });
+    return last;
+  };
+  const ShorterProgress sound = search();
+  EXPECT_EQ(sound.end, ShorterEnd::Optimal);
+  EXPECT_FALSE(sound.without_large_table);
+
+  const fs::path table = copy / kLargeTable;
+  fs::permissions(table, fs::perms::owner_write, fs::perm_options::add);
+  {
+    std::fstream out(table, std::ios::binary | std::ios::in | std::ios::out);
+    out.seekg(777777);
+    const char c = static_cast<char>(out.get());
+    out.seekp(777777);
+    out.put(static_cast<char>(c ^ 0x5a));
+  }
+  const ShorterProgress damaged = search();
+  EXPECT_EQ(damaged.end, ShorterEnd::Optimal);
+  EXPECT_EQ(damaged.shortest, 2);
+  EXPECT_EQ(shorter_status_text(damaged), "2 moves, optimal");
+  EXPECT_TRUE(damaged.without_large_table) << "a proof on the damaged table was released";
+  EXPECT_FALSE(optimal_table::ready());
+}
+
 TEST(ShorterSearch, TheStatusLineSaysWhatTheSearchDoes) {
   struct Case {
     ShorterEnd end;
@@ -110,7 +182,8 @@ TEST(ShorterSearch, TheStatusLineSaysWhatTheSearchDoes) {
   };
   const Case cases[] = {
       {ShorterEnd::Running, ShorterStage::TwoPhase, 19, 20, 0, 3.7, "trying 19 moves: 3 s"},
-      {ShorterEnd::Running, ShorterStage::Proving, 17, 18, 17, 12.2, "proving 17: 12 s"},
+      {ShorterEnd::Running, ShorterStage::Proving, 17, 18, 17, 12.2,
+       "no answer under 17 moves so far; checking 17: 12 s"},
       {ShorterEnd::Optimal, ShorterStage::Proving, 17, 18, 18, 40.0, "18 moves, optimal"},
       {ShorterEnd::Cancelled, ShorterStage::Proving, 17, 18, 17, 40.0, "none under 17 moves"},
       {ShorterEnd::Cancelled, ShorterStage::TwoPhase, 19, 20, 0, 1.0, "stopped"},
@@ -157,7 +230,8 @@ TEST(WindowJobs, AStoppedSearchAndATableBuildReportTheirEnds) {
   EXPECT_FALSE(t.running);
   EditorState state;
   follow_table_build(state, t);
-  EXPECT_EQ(state.table_status, t.built ? "" : "table build failed");
+  EXPECT_EQ(state.table_status, t.built ? "faster table ready: Shorter uses it"
+                                        : "table build stopped: nothing was saved");
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
    QUORVEL_TEST_STALL_TABLE never returns, as on a disk that stopped answering, so that a test
    can watch the window while its solve is stuck for as long as it likes; the stalled thread is
    named "stalled". With
+   QUORVEL_TEST_STALL_UNTIL naming a file, the opening returns once that file exists, as on a slow
+   disk, and the file named by it with ".stalled" added is made when the stall begins. With
    QUORVEL_TEST_STALL_SECOND_DISPLAY set, the first display connection opens as usual and every
    later one never returns, as with an X server that stopped answering after the first. */
 #define _GNU_SOURCE
@@ -9,6 +11,7 @@
 #include <fcntl.h>
 #include <stdarg.h>
 #include <stdatomic.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/prctl.h>
@@ -19,9 +22,19 @@ static void stall_if_named(const char* path) {
   if (name == NULL || *name == '\0' || path == NULL) return;
   const char* slash = strrchr(path, '/');
   if (strcmp(slash != NULL ? slash + 1 : path, name) != 0) return;
-  /* The thread says it is stalled (in /proc/PID/task/TID/comm), so a test can find it. */
-  prctl(PR_SET_NAME, "stalled", 0, 0, 0);
-  for (;;) pause();
+  const char* until = getenv("QUORVEL_TEST_STALL_UNTIL");
+  if (until == NULL || *until == '\0') {
+    /* The thread says it is stalled (in /proc/PID/task/TID/comm), so a test can find it. */
+    prctl(PR_SET_NAME, "stalled", 0, 0, 0);
+    for (;;) pause();
+  }
+  if (access(until, F_OK) == 0) return;
+  char mark[4096];
+  snprintf(mark, sizeof mark, "%s.stalled", until);
+  int (*real_open)(const char*, int, ...) = (int (*)(const char*, int, ...))dlsym(RTLD_NEXT, "open");
+  const int fd = real_open(mark, O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+  if (fd >= 0) close(fd);
+  while (access(until, F_OK) != 0) usleep(10000);
 }
 
 /* open() and open64() alike: stall on the named file, otherwise pass the call on. */

@@ -3,10 +3,9 @@
 #ifndef QUORVEL_PUBLIC_LIMITS_H
 #define QUORVEL_PUBLIC_LIMITS_H
 
-#include <quorvel/search.h>
-
-// The longest answer the search gives: its levels run from 0 (the input cube) to this.
-inline constexpr int kLongestAnswer = LEVEL_COUNT - 1;
+// The longest answer the search gives: the levels of its record (LEVEL_COUNT, <quorvel/search.h>)
+// run from 0 (the input cube) to this.
+inline constexpr int kLongestAnswer = 30;
 // The longest answer accepted, and the seconds a cube may take, unless told otherwise.
 inline constexpr int kDefaultMaxLength = 24;
 inline constexpr int kDefaultTimeLimit = 30;

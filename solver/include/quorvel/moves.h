@@ -56,6 +56,31 @@ std::optional<MoveAt> read_move(std::string_view text, std::size_t at);
 // it was.
 bool parse_moves(std::string_view text, std::vector<int>& moves, std::size_t* error_pos = nullptr);
 
+// A cube read from move text as people paste it from algorithm sites and timers (see
+// read_move_text).
+struct MoveTextReading {
+  bool ok = false;
+  // The cube the moves make from the solved cube, as a facelet string, held the standard way
+  // (the up face's colour on top, the front face's in front).
+  std::string facelets;
+  // Rotations or slice turns moved the centres: the cube was turned whole to hold it the
+  // standard way again.
+  bool turned_whole = false;
+  // When not ok: the index in the text of the character at fault, and what is wrong with it
+  // ("is no move", "closes no group", ...), to follow the character in a message.
+  std::size_t error_pos = 0;
+  const char* problem = "";
+};
+
+// Reads move text as people write it: the face turns parse_moves reads (also "R2'", a half turn),
+// wide turns in either spelling ("r", "Rw", "r2", "Rw'"), slice turns M (as L), E (as D) and S
+// (as F), whole-cube turns x (as R), y (as U) and z (as F), each with a power (a number, then
+// optionally an inverse mark); groups in parentheses with a repeat count and an inverse mark
+// ("(R U R' U')3", "(R U)2'"); comments in square brackets or braces and from "//" to the end of
+// the line; blanks, "." and "," between moves. The cube these make is turned whole at the end so
+// that it is held the standard way.
+MoveTextReading read_move_text(std::string_view text);
+
 // The moves of an answer as the solver writes it, "R U' . F2 ": moves and the phase mark "."
 // stand apart, with spaces between them; the mark is no move. Nothing when the text holds
 // anything else ("No solution!" for instance, or "RU").

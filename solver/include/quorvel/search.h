@@ -19,8 +19,9 @@ extern "C" {
 #endif
 
 // Reads exactly the first 54 characters of facelets; max_length must lie in 0..30. time_limit is
-// in whole seconds, counted on a steady clock from the start of the call (table loading
-// included); the clock is read each time a level of the phase-1 search is used up, so a limit
+// in whole seconds, counted on a steady clock from when the search can start (once the tables are
+// loaded, built or read: a slow disk does not use it up); the clock is read each time a level of
+// the phase-1 search is used up, so a limit
 // of 0 allows no search beyond what is immediate (a cube one move from solved). The solved cube
 // gets its usual answer when the limits allow it, else the empty text (zero moves).
 char* solution(const char* facelets, int max_length, int time_limit, int mark_phases,
@@ -32,6 +33,8 @@ void patternize(const char* facelets, const char* pattern, char* out);
 
 #ifdef __cplusplus
 }  // extern "C"
+
+#include <quorvel/limits.h>
 
 #include <atomic>
 #include <functional>
@@ -75,7 +78,7 @@ char* solution(std::string_view facelets, int max_length, int time_limit, int ma
                const char* table_dir, SolveStatus* status = nullptr);
 
 // Levels of a search record: 0 (the input cube) to 30, so no answer is longer than 30 moves.
-inline constexpr int LEVEL_COUNT = 31;
+inline constexpr int LEVEL_COUNT = kLongestAnswer + 1;
 
 // The state of one search: the moves and, for every level n (0..30), the coordinates of the cube
 // after the first n moves and the lower bounds taken from the pruning tables.
@@ -136,17 +139,20 @@ struct SolveProgress {
 };
 
 // The time limit of the two-phase answer that a shortest-answer search starts from (its upper
-// bound); the request's time limit is for the search after it.
+// bound, found at once for every cube; should it not be, the search goes on without one); the
+// request's time limit is for the search after it.
 inline constexpr int kUpperBoundSeconds = 30;
 
 // One cube to solve, and how.
 struct SolveRequest {
   std::string_view facelets;  // exactly 54 letters (WrongLength otherwise); need not end in NUL
-  int max_length = 24;        // 0..30 (BadArgument otherwise)
-  // Whole seconds on a steady clock from the start of the call, as solution()'s time_limit.
+  int max_length = kDefaultMaxLength;  // 0..30 (BadArgument otherwise)
+  // Whole seconds on a steady clock from when the search can start, as solution()'s time_limit.
   // Shortest: for the search after the two-phase answer (found within kUpperBoundSeconds);
-  // negative: no limit.
-  int time_limit = 30;
+  // negative: no limit. Shortest with max_length: the shortest answer when it has at most
+  // max_length moves, else MoveLimit once no answer of that many moves or fewer is proven to
+  // exist (the two-phase answer's own length does not matter).
+  int time_limit = kDefaultTimeLimit;
   bool mark_phases = false;  // FirstAnswer: ". " after the last phase-1 move
   const char* table_dir = "cache";
   SolveGoal goal = SolveGoal::FirstAnswer;
@@ -168,6 +174,7 @@ enum class ProofStop {
   TimeLimit,      // the request's time limit ran out
   Cancelled,      // the request's cancel flag was set
   NoSpeedTables,  // the speed tables the search needs are not there (or the wait was cancelled)
+  NoBound,        // the tables gave no lower bound for the cube: they are damaged
 };
 
 struct SolveResult {
@@ -184,12 +191,18 @@ struct SolveResult {
   // Shortest: the search was bounded by the large table (tables.h), which the cache
   // directory held; without it the search is slower.
   bool large_table = false;
+  // Shortest: the cache directory's large table turned out damaged (its hash did not match), so
+  // the search was made without it; it is not used until it is built again.
+  bool large_table_damaged = false;
 };
 
 // Solves the request's cube. FirstAnswer: solve_cube()'s answer and status. Shortest: the
-// two-phase answer first (its refusals are solve_cube()'s), then the shortest answer searched
-// from it: status Solved (proven; AlreadySolved for the solved cube), or NotProven with the best
-// answer found, the length proven impossible below it, and why.
+// two-phase answer first (its refusals of the cube are solve_cube()'s), then the shortest answer
+// searched from it: status Solved (proven; AlreadySolved for the solved cube), or NotProven with
+// the best answer found, the length proven impossible below it, and why. When no answer within
+// max_length is known: MoveLimit (proven: no answer has max_length moves or fewer; proven_below
+// is max_length + 1), or, stopped first, TimeLimit or Cancelled with no answer, proven_below
+// saying how far the proof came.
 SolveResult solve(const SolveRequest& request);
 
 // solution() with the choice of bounds and work counters (stats may be null).

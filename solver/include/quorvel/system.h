@@ -1,6 +1,6 @@
 // What a program asks of the system the way the solver library does it, on POSIX systems and on
-// Windows alike: its standard descriptors made safe, reads and writes of a descriptor, and (on
-// Windows) UTF-8 text from the UTF-16 the system gives.
+// Windows alike: its standard descriptors made safe, reads and writes of a descriptor, the
+// processors it may use, and (on Windows) UTF-8 text from the UTF-16 the system gives.
 #ifndef QUORVEL_PUBLIC_SYSTEM_H
 #define QUORVEL_PUBLIC_SYSTEM_H
 
@@ -25,6 +25,13 @@ namespace platform {
 // bytes, 0 at the end of the file (reading), or -1 with errno set.
 long read_some(int fd, void* buffer, size_t size);
 long write_some(int fd, const void* buffer, size_t size);
+
+// The number of processors this process may run on, as nproc counts them: those its processor
+// affinity allows (Windows: the process's affinity mask), fewer where a Linux control group caps
+// its processor time (cgroup v2 cpu.max, v1 cpu.cfs_quota_us over cpu.cfs_period_us; a quota of
+// one and a half processors counts as two). At least 1. Read anew on each call, so that a
+// change of affinity while the program runs is followed.
+unsigned usable_processors();
 
 #ifdef _WIN32
 // UTF-8 and UTF-16 text, converted for the wide-character Win32 calls (and from them: the

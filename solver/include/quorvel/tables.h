@@ -105,9 +105,26 @@ int typical_build_seconds();
 // True once the table is loaded and checked: the shortest-answer search uses it from then on.
 bool ready();
 
-// Loads the table from the cache directory when its files are there and sound (true), never
-// building it. Needs the speed tables (symmetry::ready()).
+// Loads the table from the cache directory when its files are there (true), never building it.
+// Needs the speed tables (symmetry::ready()). Its contents are hashed at every load, on a thread
+// of their own while the search may already read them: a proof made with the table counts only
+// once confirm() agrees.
 bool load(const char* table_dir);
+
+// True when the loaded table is sound: its hash (waited for) matches, and its file looks as it
+// did when it was hashed (else it is hashed again). A damaged table is dropped (ready() is then
+// false, and load() refuses it until build() replaces it) and a message says so.
+bool confirm();
+
+// True once confirm() has found the table damaged in this process.
+bool found_damaged();
+
+// True when load() found the table's file in table_dir but could not map it: not enough address
+// space (a limit on memory), not a missing or damaged file.
+bool cannot_be_mapped(const char* table_dir);
+
+// True when build() could save the table in table_dir: the directory can be written (or made).
+bool can_save(const char* table_dir);
 
 // How far a build has come.
 struct BuildProgress {
