@@ -434,7 +434,7 @@ TEST_F(FastSearch, BenchSignatureIsStable) {
             run.out.find("shortest answers: cubes 16 (phase-1 bound, one thread), unproven 0\n"))
       << run.out;
   EXPECT_NE(std::string::npos,
-            run.out.find("\nshortest-answer signature: nodes 346164 answers 651c3ecd3abb2a29\n"))
+            run.out.find("\nshortest-answer signature: nodes 348457 answers 651c3ecd3abb2a29\n"))
       << run.out;
 }
 

@@ -96,7 +96,9 @@ TEST_F(Optimal, ACubeTwelveMovesFromThePhaseTwoGroup) {
 
 // Of a node's children, the two axes farther from their goals are read only for those the
 // nearest axis leaves room (a child at that axis's distance `remaining` is doomed already):
-// pinned on one thread, on bounds of the phase-1 distances alone, for a fixed cube.
+// pinned on one thread, on bounds of the phase-1 distances alone, for a fixed cube. (The
+// search takes the nodes of one level in runs: the run where the answer is found is searched
+// whole, and counted.)
 TEST_F(Optimal, TheOtherAxesAreReadOnlyForChildrenTheTightestAxisKeeps) {
   OptimalRequest request;
   request.threads = 1;
@@ -104,8 +106,8 @@ TEST_F(Optimal, TheOtherAxesAreReadOnlyForChildrenTheTightestAxisKeeps) {
       solve_optimal(cubeAfter(moves_of("F2 U' R D2 B L' U2 F' R2 D L U B2")), {}, request);
   ASSERT_EQ(r.end, OptimalEnd::Proven);
   EXPECT_EQ(r.moves.size(), 13u);
-  EXPECT_EQ(r.nodes, 9712u);
-  EXPECT_EQ(r.entries, 186392u);
+  EXPECT_EQ(r.nodes, 9722u);
+  EXPECT_EQ(r.entries, 186460u);
 }
 
 TEST_F(Optimal, TurningTheCubeTurnsItsThreeAxes) {

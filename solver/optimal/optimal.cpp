@@ -14,6 +14,11 @@
 #include <system_error>
 #include <thread>
 
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define QUORVEL_OPTIMAL_LANES 1
+#endif
+
 #include "coordcube.h"
 #include "optimal_table_index.h"
 #include "phase1_distance.h"
@@ -356,9 +361,9 @@ struct Round {
   std::vector<uint64_t> counted;
 };
 
-// A node's children as far as they can be made before the table answers: the moves the
-// canonical order allows, the tightest axis's coordinates of each child, and its table entry
-// there, whose byte has been asked for.
+// A node's children as far as the search has made them: the moves the canonical order allows
+// (then those the bound keeps), the axes' coordinates of each child, and their table entries,
+// whose bytes have been asked for.
 struct Prepared {
   int count;
   int order[kAxisCount];
@@ -405,6 +410,8 @@ inline void axisEntries(int k, Prepared& p) {
   }
 }
 
+// The first step: the children's moves and their tightest axis's coordinates, the class words
+// asked for. (The entries follow in a later step, axisEntries(0, p), once the words have come.)
 template <bool kLarge>
 void prepare(const Axes& ax, const MovesAfter& lists, const Node& node, int lastFace, Prepared& p) {
   const MoveList& moves = lists[lastFace + 1];
@@ -418,7 +425,6 @@ void prepare(const Axes& ax, const MovesAfter& lists, const Node& node, int last
   if (node[order[2]].distance > node[order[1]].distance) std::swap(order[1], order[2]);
   if (node[order[1]].distance > node[order[0]].distance) std::swap(order[0], order[1]);
   axisCoordinates<kLarge>(ax, node, order[0], p);
-  axisEntries<kLarge>(0, p);
 }
 
 // A child's exact distance along one axis from its parent's and its entry; false when that
@@ -454,17 +460,16 @@ inline void keepByTightestAxis(const Node& node, int remaining, Prepared& p) {
   p.count = kept;
 }
 
-// The second step, once the tightest axis's entries have come: the children that axis keeps,
-// and the other two axes' coordinates and entries of those, asked for. Returns how many table
-// entries the node's children take: one each on the tightest axis, two more for each it keeps.
+// The next step, once the tightest axis's entries have come: the children that axis keeps,
+// and the other two axes' coordinates of those, their class words asked for (their entries
+// follow in a later step). Returns how many table entries the node's children take: one each on
+// the tightest axis, two more for each it keeps.
 template <bool kLarge>
 int advance(const Axes& ax, const Node& node, int remaining, Prepared& p) {
   const int children = p.count;
   keepByTightestAxis<kLarge>(node, remaining, p);
   axisCoordinates<kLarge>(ax, node, p.order[1], p);
   axisCoordinates<kLarge>(ax, node, p.order[2], p);
-  axisEntries<kLarge>(1, p);
-  axisEntries<kLarge>(2, p);
   return children + 2 * p.count;
 }
 
@@ -496,8 +501,304 @@ int finish(const Node& node, int remaining, Prepared& p) {
   return kept;
 }
 
+#if defined(QUORVEL_OPTIMAL_LANES)
+// The same steps with the large table, a node's children side by side: one 16-lane vector holds
+// one value of every child (a node has at most 15 children after its first move), so that a
+// move-table row is read once and permuted into the children, and the distances are lifted and
+// the children kept or dropped with a few instructions for all of them. (The class words,
+// conjugates and table bytes are read one child at a time: a gather of 16 takes longer.) Each
+// child's values are those of the steps above, and the children the bound keeps are the same,
+// in the same order.
+namespace lanes {
+
+#if !defined(__clang__)
+// (GCC takes the intrinsics' unset first operands for uninitialised values)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+
+#define QUORVEL_LANES_TARGET __attribute__((target("avx512f,avx512bw")))
+
+constexpr int kLanes = 16;
+
+bool supported() {
+  static const bool has = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
+  }();
+  return has;
+}
+
+// One axis's values of a node's children, lane i for child i.
+struct alignas(64) AxisLanes {
+  int32_t twist[kLanes];
+  int32_t flip[kLanes];
+  int32_t slice[kLanes];  // FRtoBR: the slice edges' places and order
+  int32_t parity[kLanes];
+  int32_t distance[kLanes];
+  int32_t other[kLanes];
+  // The child's table entry: its byte and the shift of its two bits there.
+  int32_t byte[kLanes];
+  int32_t shift[kLanes];
+};
+
+struct alignas(64) Children {
+  int32_t live[kLanes];  // the children's moves
+  int count;
+  int order[kAxisCount];  // the axes, tightest first
+  AxisLanes axis[kAxisCount];
+};
+
+// Each axis's view of the 18 moves in two vectors' worth.
+struct Constants {
+  alignas(64) int32_t seen[kAxisCount][2 * kLanes];
+};
+
+const Constants& constants() {
+  static const Constants made = [] {
+    Constants c{};
+    const Axes& ax = axes();
+    for (int a = 0; a < kAxisCount; ++a) {
+      for (int m = 0; m < MOVE_COUNT; ++m) c.seen[a][m] = ax.move[a][m];
+    }
+    return c;
+  }();
+  return made;
+}
+
+// v / 24 for 0 <= v < FRtoBR_COUNT, as (v * 0xAAAB) >> 20.
+constexpr bool kDivideBy24 = [] {
+  for (int v = 0; v < FRtoBR_COUNT; ++v) {
+    if ((v * 0xAAAB) >> 20 != v / SLICE_PERM_COUNT) return false;
+  }
+  return true;
+}();
+static_assert(kDivideBy24, "the slice edges' places by a multiplication");
+static_assert(optimal_table::STRIDE % 4 == 0 && SLICE_PERM_COUNT == 24);
+static_assert(symmetry::FLIPSLICE_CLASS_COUNT * int64_t{optimal_table::STRIDE / 4} < INT32_MAX,
+              "a table byte's place fits a lane");
+
+QUORVEL_LANES_TARGET inline __m512i at(const int32_t* lanes) {
+  return _mm512_loadu_si512(lanes);
+}
+
+// Row `row` of a move table (MOVE_COUNT values) at the moves in m, kept below count.
+QUORVEL_LANES_TARGET inline __m512i moved(const int16_t* row, __m512i m, int count) {
+  const __m512i values = _mm512_maskz_loadu_epi16((1u << MOVE_COUNT) - 1, row);
+  const __m512i words = _mm512_zextsi256_si512(_mm512_cvtepi32_epi16(m));
+  const __m512i picked = _mm512_permutexvar_epi16(words, values);
+  const __m512i wide = _mm512_cvtepi16_epi32(_mm512_castsi512_si256(picked));
+  return _mm512_min_epu32(wide, _mm512_set1_epi32(count - 1));
+}
+
+// The coordinates along axis a of the children in p (the node's values there: n).
+QUORVEL_LANES_TARGET void axisChildren(const Node& n, int a, Children& p) {
+  const Constants& k = constants();
+  const AxisState& from = n[a];
+  AxisLanes& to = p.axis[a];
+  const __m512i m = _mm512_permutex2var_epi32(at(k.seen[a]), at(p.live), at(k.seen[a] + kLanes));
+  const __m512i twist = moved(twistMove[from.twist], m, TWIST_COUNT);
+  const __m512i flip = moved(flipMove[from.flip], m, FLIP_COUNT);
+  const __m512i slice = moved(FRtoBR_Move[from.slice], m, FRtoBR_COUNT);
+  const __m512i quarter = _mm512_and_si512(
+      _mm512_srlv_epi32(_mm512_set1_epi32(optimal_table::kQuarterTurns), m), _mm512_set1_epi32(1));
+  const __m512i parity = _mm512_xor_si512(quarter, _mm512_set1_epi32(from.parity & 1));
+  _mm512_storeu_si512(to.twist, twist);
+  _mm512_storeu_si512(to.flip, flip);
+  _mm512_storeu_si512(to.slice, slice);
+  _mm512_storeu_si512(to.parity, parity);
+  // The flip and the slice edges' places as one index of the class words, held where the
+  // entry's byte goes until the entry is made; the class words are asked for.
+  const __m512i places =
+      _mm512_srli_epi32(_mm512_mullo_epi32(slice, _mm512_set1_epi32(0xAAAB)), 20);
+  static_assert(FLIP_COUNT == 1 << 11);
+  _mm512_storeu_si512(to.byte, _mm512_add_epi32(_mm512_slli_epi32(places, 11), flip));
+  for (int c = 0; c < p.count; ++c) prefetchClass(to.byte[c]);
+}
+
+// The children's table entries along axis a, once their class words have come, split into the
+// byte and the two bits there (a class's entries start on a whole byte); the bytes are asked
+// for.
+inline void axisEntries(int a, Children& p) {
+  AxisLanes& to = p.axis[a];
+  const uint8_t* table = optimal_table::distances;
+  for (int c = 0; c < p.count; ++c) {
+    const int64_t e =
+        optimal_table::indexByFlipSlice(to.twist[c], to.byte[c], to.slice[c], to.parity[c]);
+    to.byte[c] = static_cast<int32_t>(e >> 2);
+    to.shift[c] = static_cast<int32_t>((e & 3) * 2);
+    __builtin_prefetch(&table[to.byte[c]]);
+  }
+}
+
+// The children's exact distances along axis a from the node's (n) and their table bytes, which
+// must have been asked for; returns the children under `remaining` there.
+QUORVEL_LANES_TARGET inline __mmask16 exactAxis(const Node& n, int a, int remaining, Children& p) {
+  AxisLanes& to = p.axis[a];
+  const __mmask16 used = static_cast<__mmask16>((1u << p.count) - 1);
+  alignas(64) int32_t bytes[kLanes];
+  const uint8_t* table = optimal_table::distances;
+  for (int c = 0; c < p.count; ++c) bytes[c] = table[to.byte[c]];
+  const __m512i word = _mm512_maskz_mov_epi32(used, at(bytes));
+  const __m512i shift = at(to.shift);
+  const __m512i three = _mm512_set1_epi32(3);
+  const __m512i mod3 = _mm512_and_si512(_mm512_srlv_epi32(word, shift), three);
+  const __m512i otherMod3 = _mm512_and_si512(
+      _mm512_srlv_epi32(word, _mm512_xor_si512(shift, _mm512_set1_epi32(2))), three);
+  // What each remainder makes of the parent's distances.
+  const int d = n[a].distance;
+  const int o = n[a].other;
+  const __m512i lift =
+      _mm512_setr_epi32(childDistance(d, 0), childDistance(d, 1), childDistance(d, 2),
+                        childDistance(d, 3), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+  const __m512i liftOther =
+      _mm512_setr_epi32(childDistance(o, 0), childDistance(o, 1), childDistance(o, 2),
+                        childDistance(o, 3), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+  const __m512i distance = _mm512_permutexvar_epi32(mod3, lift);
+  _mm512_storeu_si512(to.distance, distance);
+  _mm512_storeu_si512(to.other, _mm512_permutexvar_epi32(otherMod3, liftOther));
+  return _mm512_mask_cmplt_epi32_mask(used, distance, _mm512_set1_epi32(remaining));
+}
+
+QUORVEL_LANES_TARGET inline void squeeze(__mmask16 keep, int32_t* lanes) {
+  _mm512_storeu_si512(lanes, _mm512_maskz_compress_epi32(keep, at(lanes)));
+}
+
+// Keeps the children of `keep` in p, in order: their moves and the values of `axes` axes in
+// p's order (those made so far).
+QUORVEL_LANES_TARGET inline void keepOnly(__mmask16 keep, int axes, Children& p) {
+  squeeze(keep, p.live);
+  for (int k = 0; k < axes; ++k) {
+    AxisLanes& x = p.axis[p.order[k]];
+    squeeze(keep, x.twist), squeeze(keep, x.flip), squeeze(keep, x.slice);
+    squeeze(keep, x.parity), squeeze(keep, x.distance), squeeze(keep, x.other);
+  }
+  p.count = __builtin_popcount(keep);
+}
+
+struct Steps {
+  using Children = lanes::Children;
+  // Child i of p.
+  static void child(const Children& p, int i, Node& c) {
+    for (int a = 0; a < kAxisCount; ++a) {
+      const AxisLanes& x = p.axis[a];
+      AxisState& s = c[a];
+      s.twist = static_cast<int16_t>(x.twist[i]), s.flip = static_cast<int16_t>(x.flip[i]);
+      s.slice = static_cast<int16_t>(x.slice[i]), s.parity = static_cast<int16_t>(x.parity[i]);
+      s.distance = static_cast<int16_t>(x.distance[i]);
+      s.other = static_cast<int16_t>(x.other[i]);
+    }
+  }
+  static int move(const Children& p, int i) { return p.live[i]; }
+
+  QUORVEL_LANES_TARGET static void prepare(const Axes&, const MovesAfter& lists, const Node& n,
+                                           int lastFace, Children& p) {
+    const MoveList& moves = lists[lastFace + 1];
+    p.count = moves.count;
+    static_assert(MOVE_COUNT >= kLanes);
+    _mm512_storeu_si512(p.live, _mm512_loadu_si512(moves.move.data()));
+    int* order = p.order;
+    order[0] = 0, order[1] = 1, order[2] = 2;
+    if (n[order[1]].distance > n[order[0]].distance) std::swap(order[0], order[1]);
+    if (n[order[2]].distance > n[order[1]].distance) std::swap(order[1], order[2]);
+    if (n[order[1]].distance > n[order[0]].distance) std::swap(order[0], order[1]);
+    axisChildren(n, order[0], p);
+  }
+  static void look(Children& p) { axisEntries(p.order[0], p); }
+
+  QUORVEL_LANES_TARGET static int advance(const Axes&, const Node& n, int remaining, Children& p) {
+    const int children = p.count;
+    keepOnly(exactAxis(n, p.order[0], remaining, p), 1, p);
+    if (p.count > 0) {
+      axisChildren(n, p.order[1], p);
+      axisChildren(n, p.order[2], p);
+    }
+    return children + 2 * p.count;
+  }
+  static void lookFurther(Children& p) {
+    axisEntries(p.order[1], p);
+    axisEntries(p.order[2], p);
+  }
+
+  QUORVEL_LANES_TARGET static int finish(const Node& n, int remaining, Children& p) {
+    if (p.count == 0) return 0;
+    const __mmask16 kept =
+        exactAxis(n, p.order[1], remaining, p) & exactAxis(n, p.order[2], remaining, p);
+    // lowerBound() of each child
+    const __m512i d0 = at(p.axis[0].distance), d1 = at(p.axis[1].distance),
+                  d2 = at(p.axis[2].distance);
+    const __m512i most = _mm512_max_epi32(d0, _mm512_max_epi32(d1, d2));
+    const __m512i a0 = _mm512_min_epi32(d0, at(p.axis[0].other));
+    const __m512i a1 = _mm512_min_epi32(d1, at(p.axis[1].other));
+    const __m512i a2 = _mm512_min_epi32(d2, at(p.axis[2].other));
+    const __mmask16 level = _mm512_cmpeq_epi32_mask(a0, a1) & _mm512_cmpeq_epi32_mask(a1, a2) &
+                            _mm512_cmpgt_epi32_mask(a0, _mm512_setzero_si512());
+    const __m512i bound =
+        _mm512_mask_max_epi32(most, level, most, _mm512_add_epi32(a0, _mm512_set1_epi32(1)));
+    const __mmask16 keep = _mm512_mask_cmplt_epi32_mask(kept, bound, _mm512_set1_epi32(remaining));
+    keepOnly(keep, kAxisCount, p);
+    return p.count;
+  }
+};
+
+#if !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+
+}  // namespace lanes
+#endif
+
+// The steps of the search over a node's children one at a time, for either bound.
 template <bool kLarge, bool kQuarter>
+struct ChildSteps {
+  using Children = Prepared;
+  static void child(const Children& p, int i, Node& c) { c = p.kids[i]; }
+  static int move(const Children& p, int i) { return p.live[i]; }
+  static void prepare(const Axes& ax, const MovesAfter& lists, const Node& n, int lastFace,
+                      Children& p) {
+    ::prepare<kLarge>(ax, lists, n, lastFace, p);
+  }
+  static void look(Children& p) { axisEntries<kLarge>(0, p); }
+  static int advance(const Axes& ax, const Node& n, int remaining, Children& p) {
+    return ::advance<kLarge>(ax, n, remaining, p);
+  }
+  static void lookFurther(Children& p) {
+    axisEntries<kLarge>(1, p);
+    axisEntries<kLarge>(2, p);
+  }
+  static int finish(const Node& n, int remaining, Children& p) {
+    return ::finish<kLarge, kQuarter>(n, remaining, p);
+  }
+};
+
+// A node of the search below a task's prefix: its cube as the bound sees it, where it came from
+// (its parent's place in the level above, and the move from there), and what is left of the
+// length after that move.
+struct LevelNode {
+  Node node;
+  int32_t parent;
+  int16_t move;
+  int16_t left;
+};
+
+// Searches a task's sequences in move order, a level at a time over runs of at most kRun nodes
+// of one level (in move order). The five steps of a node's children (prepare, look, advance,
+// lookFurther, finish) are taken kAhead nodes apart, so that while one node's children are
+// finished the class words and table bytes of the next nodes' children are on their way: a
+// wait on memory lasts as long as several nodes' work, and a search one node at a time has too
+// few reads on their way to fill it where a node keeps one child or none (most of them). The
+// children a run keeps form the level below, searched in order: the children with nothing
+// left are checked where they stand, and those between them in runs. The sequences are met in
+// the order of a search one child at a time, and so the first answer is the same; so are the
+// nodes counted, but for the last run of a task with an answer (searched whole).
+template <class Steps, bool kQuarter>
 class Walker {
+  using Children = typename Steps::Children;
+  static constexpr int kRun = 256;
+  static constexpr int kAhead = 2;  // nodes between a node's steps
+  static constexpr int kRing = 4 * kAhead + 1;
+
  public:
   Walker(Round& round, int task) : round_(round), task_(task) {}
 
@@ -505,14 +806,17 @@ class Walker {
   bool run() {
     const Task& t = round_.tasks[task_];
     for (int i = 0; i < t.length; ++i) path_[i] = t.moves[i];
-    const int lastFace = t.length > 0 ? t.moves[t.length - 1] / 3 : -1;
+    top_ = t.length;
     const int remaining = round_.depth - t.cost;
-    Prepared first;
-    if (remaining > 0) {
-      prepare<kLarge>(ax_, moves_, t.node, lastFace, first);
-      entries_ += advance<kLarge>(ax_, t.node, remaining, first);
+    bool hit = false;
+    if (remaining == 0) {
+      hit = solves(top_) && taken(top_);
+    } else {
+      const int last = t.length > 0 ? t.moves[t.length - 1] : -3;  // (face -1: any)
+      levels_[top_].assign(
+          1, {t.node, -1, static_cast<int16_t>(last), static_cast<int16_t>(remaining)});
+      hit = searchRun(top_, 0, 1);
     }
-    const bool hit = search(t.node, first, t.length, remaining);
     round_.nodes->fetch_add(pending_, std::memory_order_relaxed);
     round_.entries->fetch_add(entries_, std::memory_order_relaxed);
     if (round_.cap > 0) return round_.counted[task_] > 0;
@@ -521,13 +825,11 @@ class Walker {
   std::vector<int> path() const { return {path_.begin(), path_.begin() + length_}; }
 
  private:
-  // p: the node's children, prepared and advanced (when remaining > 0). The children the bound
-  // keeps are searched in move order, and the next two are made ready while one is searched, a
-  // step each: the search waits on memory, and so the table bytes it needs next are on their
-  // way a whole subtree ahead.
-  bool search(const Node& node, Prepared& p, int level, int remaining) {
-    if (remaining == 0) return solves(level) && taken(level);
-    if ((++pending_ & 4095) == 0) {
+  // The nodes [begin, begin + count) of level `at` (each with moves left); true when the search
+  // is over (an answer, or stopped).
+  bool searchRun(int at, int begin, int count) {
+    pending_ += static_cast<uint64_t>(count);
+    if (pending_ >= 4096) {
       round_.nodes->fetch_add(pending_, std::memory_order_relaxed);
       pending_ = 0;
       if (round_.stop->load(std::memory_order_relaxed) ||
@@ -535,30 +837,55 @@ class Walker {
         abandoned_ = true;
       }
     }
-    if (abandoned_) return false;
-    const int count = finish<kLarge, kQuarter>(node, remaining, p);
-    if (count == 0) return false;
-    Prepared next[3];
-    // What is left after child i's move (children with nothing left are not expanded).
-    const auto left = [&](int i) { return remaining - moveCost<kQuarter>(p.live[i]); };
-    const auto ready = [&](int i) -> Prepared& { return next[i % 3]; };
-    const auto expand = [&](int i) {
-      if (left(i) > 0) prepare<kLarge>(ax_, moves_, p.kids[i], p.live[i] / 3, ready(i));
-    };
-    const auto further = [&](int i) {
-      if (left(i) > 0) entries_ += advance<kLarge>(ax_, p.kids[i], left(i), ready(i));
-    };
-    expand(0);
-    if (count > 1) expand(1);
-    further(0);
-    for (int i = 0; i < count; ++i) {
-      if (i + 2 < count) expand(i + 2);
-      if (i + 1 < count) further(i + 1);
-      path_[level] = p.live[i];
-      if (search(p.kids[i], ready(i), level + 1, left(i))) return true;
-      if (abandoned_) return false;
+    if (abandoned_) return true;
+    const LevelNode* nodes = levels_[at].data() + begin;
+    std::vector<LevelNode>& below = levels_[at + 1];
+    below.clear();
+    for (int j = 0; j < count + 4 * kAhead; ++j) {
+      if (j < count) {
+        Steps::prepare(ax_, moves_, nodes[j].node, nodes[j].move / 3, ring_[j % kRing]);
+      }
+      if (const int l = j - kAhead; l >= 0 && l < count) Steps::look(ring_[l % kRing]);
+      if (const int a = j - 2 * kAhead; a >= 0 && a < count) {
+        entries_ += Steps::advance(ax_, nodes[a].node, nodes[a].left, ring_[a % kRing]);
+      }
+      if (const int l = j - 3 * kAhead; l >= 0 && l < count) Steps::lookFurther(ring_[l % kRing]);
+      if (const int f = j - 4 * kAhead; f >= 0 && f < count) {
+        Children& p = ring_[f % kRing];
+        const int kept = Steps::finish(nodes[f].node, nodes[f].left, p);
+        for (int i = 0; i < kept; ++i) {
+          LevelNode& c = below.emplace_back();
+          Steps::child(p, i, c.node);
+          c.parent = begin + f;
+          const int m = Steps::move(p, i);
+          c.move = static_cast<int16_t>(m);
+          c.left = static_cast<int16_t>(nodes[f].left - moveCost<kQuarter>(m));
+        }
+      }
+    }
+    // (levels_[at + 1] stays as it is while the levels below are searched)
+    const int made = static_cast<int>(below.size());
+    int run = 0;  // the first node of the run being gathered
+    for (int i = 0; i <= made; ++i) {
+      const bool leaf = i < made && below[i].left == 0;
+      if (i < made && !leaf && i - run < kRun) continue;
+      if (i > run && searchRun(at + 1, run, i - run)) return true;
+      run = leaf ? i + 1 : i;
+      if (leaf) {
+        pathTo(at + 1, i);
+        if (solves(at + 1) && taken(at + 1)) return true;
+      }
     }
     return false;
+  }
+
+  // path_ up to level `at` for node i there.
+  void pathTo(int at, int i) {
+    for (int l = at; l > top_; --l) {
+      const LevelNode& n = levels_[l][i];
+      path_[l - 1] = n.move;
+      i = n.parent;
+    }
   }
 
   // An answer ends the task, unless every answer is wanted: then it is counted, kept while the
@@ -583,8 +910,11 @@ class Walker {
   const Axes& ax_ = axes();
   const MovesAfter& moves_ = *round_.moves;
   const int task_;
+  int top_ = 0;
   std::array<int, kMaxLength> path_{};
   int length_ = 0;  // of the answer in path_
+  std::vector<std::vector<LevelNode>> levels_ = std::vector<std::vector<LevelNode>>(kMaxLength + 2);
+  Children ring_[kRing];
   uint64_t pending_ = 0;
   uint64_t entries_ = 0;
   bool abandoned_ = false;
@@ -648,6 +978,27 @@ std::vector<Task> tasksFor(const Node& root, int depth, const MovesAfter& lists,
   return tasks;
 }
 
+// Searches task i of the round; true with path holding its answer.
+template <bool kLarge, bool kQuarter>
+bool searchTask(Round& round, int i, std::vector<int>& path) {
+#if defined(QUORVEL_OPTIMAL_LANES)
+  // The children of a node side by side, where the processor has the instructions (and the
+  // task has a first move: a node has 16 children at most after one).
+  if constexpr (kLarge && !kQuarter) {
+    if (lanes::supported() && round.tasks[i].length > 0) {
+      Walker<lanes::Steps, false> walker(round, i);
+      const bool hit = walker.run();
+      if (hit) path = walker.path();
+      return hit;
+    }
+  }
+#endif
+  Walker<ChildSteps<kLarge, kQuarter>, kQuarter> walker(round, i);
+  const bool hit = walker.run();
+  if (hit) path = walker.path();
+  return hit;
+}
+
 template <bool kLarge, bool kQuarter>
 void runWorker(Round& round) {
   for (;;) {
@@ -655,12 +1006,12 @@ void runWorker(Round& round) {
     if (i >= static_cast<int>(round.tasks.size()) || i > round.found.load() || round.stop->load()) {
       return;
     }
-    Walker<kLarge, kQuarter> walker(round, i);
-    if (walker.run() && round.cap == 0) {
+    std::vector<int> path;
+    if (searchTask<kLarge, kQuarter>(round, i, path) && round.cap == 0) {
       std::lock_guard<std::mutex> hold(round.lock);
       if (i < round.found.load()) {
         round.found.store(i);
-        round.answer = walker.path();
+        round.answer = path;
       }
     }
   }
