@@ -23,6 +23,10 @@ using namespace std::chrono_literals;
 constexpr auto kDeadline = 4s;
 constexpr auto kRetryPause = 200ms;
 constexpr int kAttempts = 3;
+// How long the window's own start may take (its connection, the graphics driver's set-up and a
+// window manager's first answer): far longer than a loaded machine needs, so that only a server
+// that stopped answering ends the program.
+constexpr auto kWindowStartDeadline = 30s;
 
 Display* g_display = nullptr;
 
@@ -69,7 +73,7 @@ void release_display_check() {
 void watch_window_start() {
   g_start_watch = std::thread([] {
     std::unique_lock lock(g_start_mutex);
-    if (g_start_changed.wait_for(lock, kDeadline, [] { return g_start_done; })) return;
+    if (g_start_changed.wait_for(lock, kWindowStartDeadline, [] { return g_start_done; })) return;
     // The main thread is stuck inside the display library: end the program from here.
     std::fputs(kNoDisplayMessage, stderr);
     std::fflush(stderr);

@@ -974,7 +974,7 @@ TEST(EditorWindow, GivesUpOnADisplayThatNeverAnswers) {
 }
 
 // A server that answers the display check's connection but not the window's own (raylib's,
-// opened right after it): the editor gives up within the same time limit and the same message.
+// opened right after it): the editor gives up, with the same message.
 TEST(EditorWindow, GivesUpWhenTheDisplayStopsAnsweringAfterTheCheck) {
   REQUIRE_X();
   const Output o =
