@@ -371,19 +371,25 @@ class XServer : public ::testing::Environment {
       return;
     }
     manager_pid_ = spawn({manager}, {{"DISPLAY", display_name_.c_str()}});
-    const Atom check = XInternAtom(display_, "_NET_SUPPORTING_WM_CHECK", False);
-    const auto end = std::chrono::steady_clock::now() + 20s;
-    while (std::chrono::steady_clock::now() < end) {
+    // The manager says it is there (its check window), then, once its screen is set up, which
+    // part of the screen it leaves free: a window opened before that may wait for ever for the
+    // manager's first answer.
+    const auto on_root = [&](const char* name) {
       Atom type = 0;
       int format = 0;
       unsigned long items = 0, after = 0;
       unsigned char* data = nullptr;
       const bool found =
-          XGetWindowProperty(display_, DefaultRootWindow(display_), check, 0, 1, False,
-                             AnyPropertyType, &type, &format, &items, &after, &data) == Success &&
+          XGetWindowProperty(display_, DefaultRootWindow(display_),
+                             XInternAtom(display_, name, False), 0, 1, False, AnyPropertyType,
+                             &type, &format, &items, &after, &data) == Success &&
           items > 0;
       if (data != nullptr) XFree(data);
-      if (found) return;
+      return found;
+    };
+    const auto end = std::chrono::steady_clock::now() + 60s;
+    while (std::chrono::steady_clock::now() < end) {
+      if (on_root("_NET_SUPPORTING_WM_CHECK") && on_root("_NET_WORKAREA")) return;
       std::this_thread::sleep_for(20ms);
     }
     failure_ = manager + " did not take the screen";
